@@ -1,0 +1,457 @@
+#include "core/data/Dataset.h"
+
+#include "core/data/SchemaCatalog.h"
+
+#include <QSqlRecord>
+
+namespace krv3 {
+
+Dataset::Dataset(Database& db, const TableDef& table, Rules* rules) : db_(db), table_(table), rules_(rules) {}
+
+Dataset::Dataset(Database& db, const QString& tableName, Rules* rules)
+    : Dataset(db, SchemaCatalog::instance().require(tableName), rules)
+{
+}
+
+Dataset::~Dataset()
+{
+    if (master_)
+        std::erase(master_->details_, this);
+    for (Dataset* d : details_)
+        d->master_ = nullptr;
+}
+
+int Dataset::col(const QString& column) const
+{
+    const int i = table_.indexOf(column);
+    if (i < 0)
+        throw DbError(DbError::Kind::Other, QStringLiteral("Campo '%1' no existe en %2").arg(column, table_.name));
+    return i;
+}
+
+void Dataset::open(const QString& condition, const Binds& binds, const QStringList& orderBy)
+{
+    for (const QString& c : orderBy)
+        if (!isPlainIdentifier(c) || table_.indexOf(c) < 0)
+            throw DbError(DbError::Kind::Other, QStringLiteral("Orden no válido: ") + c);
+    condition_ = condition;
+    binds_ = binds;
+    orderBy_ = orderBy;
+    if (master_)
+        reloadFromMaster();
+    else
+        load(condition_, binds_);
+}
+
+void Dataset::close()
+{
+    rows_.clear();
+    buffer_.clear();
+    original_.clear();
+    current_ = -1;
+    state_ = State::Inactive;
+    for (Dataset* d : details_)
+        d->close();
+    notify();
+}
+
+void Dataset::load(const QString& condition, const Binds& binds)
+{
+    QStringList names;
+    for (const ColumnDef& c : table_.columns)
+        names << c.name;
+    QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_.name;
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    const QStringList order = orderBy_.isEmpty() ? table_.key : orderBy_;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    QSqlQuery q = db_.exec(sql, binds);
+    rows_.clear();
+    const int n = int(table_.columns.size());
+    while (q.next()) {
+        Row r(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            r[size_t(i)] = q.value(i);
+        rows_.push_back(std::move(r));
+    }
+    state_ = State::Browse;
+    current_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    afterScroll();
+}
+
+void Dataset::refresh()
+{
+    if (state_ == State::Inactive)
+        return;
+    if (isEditing())
+        throw DbError(DbError::Kind::Other, QStringLiteral("No se puede refrescar mientras se edita ") + table_.name);
+    QVariantList keyValues;
+    if (current_ >= 0)
+        for (const QString& k : table_.key)
+            keyValues << rows_[size_t(current_)][size_t(col(k))];
+    if (master_)
+        reloadFromMaster();
+    else
+        load(condition_, binds_);
+    if (!keyValues.isEmpty())
+        locate(table_.key, keyValues);
+}
+
+void Dataset::setMaster(Dataset* master, const QStringList& linkColumns)
+{
+    if (master_)
+        std::erase(master_->details_, this);
+    master_ = master;
+    links_ = linkColumns;
+    for (const QString& l : links_)
+        col(l);
+    if (master_)
+        master_->details_.push_back(this);
+}
+
+bool Dataset::anyDetailEditing() const
+{
+    for (const Dataset* d : details_)
+        if (d->isEditing() || d->anyDetailEditing())
+            return true;
+    return false;
+}
+
+void Dataset::reloadFromMaster()
+{
+    if (!master_ || master_->state_ == State::Inactive) {
+        close();
+        return;
+    }
+    if (master_->state_ == State::Insert || master_->current_ < 0) {
+        // A master not yet stored has no details.
+        rows_.clear();
+        state_ = State::Browse;
+        current_ = -1;
+        bof_ = eof_ = true;
+        afterScroll();
+        return;
+    }
+    QStringList conditions;
+    Binds binds;
+    for (const QString& l : links_) {
+        conditions << l + QStringLiteral(" = ?");
+        binds << master_->value(l);
+    }
+    if (!condition_.isEmpty()) {
+        conditions << QLatin1Char('(') + condition_ + QLatin1Char(')');
+        binds += binds_;
+    }
+    load(conditions.join(QStringLiteral(" AND ")), binds);
+}
+
+void Dataset::afterScroll()
+{
+    calc_.clear();
+    if (rules_ && (current_ >= 0 || state_ == State::Insert))
+        rules_->calcFields(*this);
+    for (Dataset* d : details_)
+        d->reloadFromMaster();
+    notify();
+}
+
+void Dataset::notify()
+{
+    for (const auto& l : listeners_)
+        l();
+}
+
+void Dataset::first() { moveTo(0); bof_ = true; }
+void Dataset::last() { moveTo(recordCount() - 1); eof_ = true; }
+
+void Dataset::next()
+{
+    if (current_ + 1 >= recordCount()) {
+        eof_ = true;
+        return;
+    }
+    moveTo(current_ + 1);
+}
+
+void Dataset::prior()
+{
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    moveTo(current_ - 1);
+}
+
+void Dataset::moveTo(int row)
+{
+    if (isEditing())
+        post();
+    if (rows_.empty()) {
+        current_ = -1;
+        bof_ = eof_ = true;
+        return;
+    }
+    current_ = std::clamp(row, 0, recordCount() - 1);
+    bof_ = eof_ = false;
+    afterScroll();
+}
+
+bool Dataset::locate(const QStringList& columns, const QVariantList& values)
+{
+    std::vector<int> idx;
+    for (const QString& c : columns)
+        idx.push_back(col(c));
+    for (int r = 0; r < recordCount(); ++r) {
+        bool match = true;
+        for (size_t i = 0; i < idx.size() && match; ++i) {
+            const QVariant& v = rows_[size_t(r)][size_t(idx[i])];
+            match = v.toString() == values.value(qsizetype(i)).toString();
+        }
+        if (match) {
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Dataset::value(const QString& column) const
+{
+    const int i = col(column);
+    if (isEditing())
+        return buffer_[size_t(i)];
+    if (current_ < 0)
+        return QVariant();
+    return rows_[size_t(current_)][size_t(i)];
+}
+
+QVariant Dataset::oldValue(const QString& column) const
+{
+    const int i = col(column);
+    if (state_ == State::Edit)
+        return original_[size_t(i)];
+    if (state_ == State::Insert || current_ < 0)
+        return QVariant();
+    return rows_[size_t(current_)][size_t(i)];
+}
+
+void Dataset::setValue(const QString& column, const QVariant& v)
+{
+    if (!isEditing())
+        edit();
+    buffer_[size_t(col(column))] = v;
+}
+
+QDate Dataset::date(const QString& column) const
+{
+    const QVariant v = value(column);
+    QDate d = v.toDate();
+    return d.isValid() ? d : QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QTime Dataset::time(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    QTime t = v.toTime();
+    return t.isValid() ? t : QTime::fromString(v.toString(), Qt::ISODateWithMs);
+}
+
+void Dataset::append()
+{
+    if (state_ == State::Inactive)
+        throw DbError(DbError::Kind::Other, QStringLiteral("La tabla %1 no está abierta").arg(table_.name));
+    if (isEditing())
+        post();
+    if (rules_)
+        rules_->beforeInsert(*this);
+    buffer_.assign(table_.columns.size(), QVariant());
+    original_.clear();
+    state_ = State::Insert;
+    if (master_ && master_->current_ >= 0)
+        for (const QString& l : links_)
+            buffer_[size_t(col(l))] = master_->value(l);
+    try {
+        if (rules_)
+            rules_->onNewRecord(*this);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    calc_.clear();
+    if (rules_)
+        rules_->calcFields(*this);
+    notify();
+}
+
+void Dataset::edit()
+{
+    if (isEditing())
+        return;
+    if (current_ < 0)
+        throw DbError(DbError::Kind::Other, QStringLiteral("No hay registro para editar en ") + table_.name);
+    buffer_ = rows_[size_t(current_)];
+    original_ = buffer_;
+    state_ = State::Edit;
+    notify();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    buffer_.clear();
+    original_.clear();
+    state_ = State::Browse;
+    afterScroll();
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    if (rules_)
+        rules_->beforePost(*this);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            db_.withSavepoint([&] { state_ == State::Insert ? insertRow() : updateRow(); });
+            break;
+        } catch (const DbError& e) {
+            if (!rules_ || attempt >= maxPostRetries_ || rules_->onPostError(*this, e) != Rules::PostErrorAction::Retry)
+                throw;
+        }
+    }
+    // The stored form of each value becomes the row's original for the next update.
+    Row stored(buffer_.size());
+    for (size_t i = 0; i < buffer_.size(); ++i)
+        stored[i] = toBindValue(table_.columns[i].type, buffer_[i]);
+    if (state_ == State::Insert) {
+        const int at = current_ < 0 ? recordCount() : current_ + 1;
+        rows_.insert(rows_.begin() + at, std::move(stored));
+        current_ = at;
+    } else {
+        rows_[size_t(current_)] = std::move(stored);
+    }
+    buffer_.clear();
+    original_.clear();
+    state_ = State::Browse;
+    bof_ = eof_ = false;
+    if (rules_)
+        rules_->afterPost(*this);
+    afterScroll();
+}
+
+void Dataset::insertRow()
+{
+    QStringList names, marks;
+    Binds binds;
+    for (size_t i = 0; i < table_.columns.size(); ++i) {
+        if (buffer_[i].isNull() || !buffer_[i].isValid())
+            continue; // let the column default apply
+        names << table_.columns[i].name;
+        marks << QStringLiteral("?");
+        binds << toBindValue(table_.columns[i].type, buffer_[i]);
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table_.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    db_.execute(sql, binds);
+    // Columns left to their defaults: read them back so the row shows what was stored.
+    bool defaults = false;
+    for (const QVariant& v : buffer_)
+        defaults = defaults || v.isNull();
+    if (defaults && !table_.key.isEmpty()) {
+        QStringList where;
+        Binds keyBinds;
+        for (const QString& k : table_.key) {
+            where << k + QStringLiteral(" = ?");
+            keyBinds << toBindValue(table_.column(k)->type, buffer_[size_t(col(k))]);
+        }
+        QStringList cols;
+        for (const ColumnDef& c : table_.columns)
+            cols << c.name;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                   .arg(cols.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND "))),
+                               keyBinds);
+        if (q.next())
+            for (size_t i = 0; i < buffer_.size(); ++i)
+                if (buffer_[i].isNull())
+                    buffer_[i] = q.value(int(i));
+    }
+}
+
+void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool allColumns) const
+{
+    QStringList terms;
+    for (size_t i = 0; i < table_.columns.size(); ++i) {
+        const ColumnDef& c = table_.columns[i];
+        if (!allColumns && !table_.isKey(c.name))
+            continue;
+        if (allColumns && c.type == ColumnType::Text && c.length == 0)
+            continue; // long texts are not compared, as the data layer always did for memos
+        terms << db_.dialect().nullSafeEquals(c.name, QStringLiteral("?"));
+        *binds << toBindValue(c.type, original[i]);
+    }
+    *where = terms.join(QStringLiteral(" AND "));
+}
+
+void Dataset::updateRow()
+{
+    QStringList sets;
+    Binds binds;
+    for (size_t i = 0; i < table_.columns.size(); ++i) {
+        const ColumnDef& c = table_.columns[i];
+        const QVariant now = toBindValue(c.type, buffer_[i]);
+        if (now == toBindValue(c.type, original_[i]) && now.isNull() == original_[i].isNull())
+            continue; // only changed columns are written, so concurrent edits of others survive
+        sets << c.name + QStringLiteral(" = ?");
+        binds << now;
+    }
+    if (sets.isEmpty())
+        return;
+    QString where;
+    whereFor(original_, &where, &binds, table_.updateMode == UpdateMode::ByAllColumns || table_.key.isEmpty());
+    const int touched = db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_.name, sets.join(QStringLiteral(", ")), where), binds);
+    if (touched == 0)
+        throw DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText));
+}
+
+void Dataset::deleteRow()
+{
+    QString where;
+    Binds binds;
+    whereFor(rows_[size_t(current_)], &where, &binds, table_.updateMode == UpdateMode::ByAllColumns || table_.key.isEmpty());
+    const int touched = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_.name, where), binds);
+    if (touched == 0)
+        throw DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText));
+}
+
+void Dataset::remove()
+{
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (isEditing())
+        cancel();
+    if (current_ < 0)
+        return;
+    if (rules_)
+        rules_->beforeDelete(*this);
+    db_.withSavepoint([&] { deleteRow(); });
+    deleted_.clear();
+    for (size_t i = 0; i < table_.columns.size(); ++i)
+        deleted_.insert(table_.columns[i].name.toLower(), rows_[size_t(current_)][i]);
+    rows_.erase(rows_.begin() + current_);
+    if (current_ >= recordCount())
+        current_ = recordCount() - 1;
+    if (rules_)
+        rules_->afterDelete(*this);
+    eof_ = bof_ = rows_.empty();
+    afterScroll();
+}
+
+} // namespace krv3

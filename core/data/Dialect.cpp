@@ -1,0 +1,76 @@
+#include "core/data/Dialect.h"
+
+#include <QRegularExpression>
+
+namespace krv3 {
+
+QString Dialect::name() const
+{
+    return engine_ == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+}
+
+QString Dialect::qtDriver() const
+{
+    return engine_ == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
+QString Dialect::now() const
+{
+    // Same text form Qt uses when it binds a QDateTime into SQLite, so stored values compare.
+    return engine_ == Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')")
+                                     : QStringLiteral("LOCALTIMESTAMP(3)");
+}
+
+QString Dialect::today() const
+{
+    return engine_ == Engine::SQLite ? QStringLiteral("date('now','localtime')") : QStringLiteral("CURRENT_DATE");
+}
+
+QString Dialect::concat(const QString& a, const QString& b) const
+{
+    return QStringLiteral("(%1 || %2)").arg(a, b);
+}
+
+QString Dialect::nullSafeEquals(const QString& column, const QString& placeholder) const
+{
+    return engine_ == Engine::SQLite ? QStringLiteral("%1 IS %2").arg(column, placeholder)
+                                     : QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(column, placeholder);
+}
+
+QString Dialect::limitOffset(int limit, int offset) const
+{
+    return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+}
+
+bool Dialect::isKeyViolation(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    if (engine_ == Engine::PostgreSQL)
+        return code == QLatin1String("23505") || error.databaseText().contains(QLatin1String("duplicate key"));
+    // 1555 primary key, 2067 unique; older drivers report the base code 19 with the text.
+    return code == QLatin1String("1555") || code == QLatin1String("2067") ||
+           error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+bool Dialect::parseEngine(const QString& text, Engine* out)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("sqlite") || t == QLatin1String("qsqlite")) {
+        *out = Engine::SQLite;
+        return true;
+    }
+    if (t == QLatin1String("postgresql") || t == QLatin1String("postgres") || t == QLatin1String("pg") ||
+        t == QLatin1String("qpsql")) {
+        *out = Engine::PostgreSQL;
+        return true;
+    }
+    return false;
+}
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+} // namespace krv3

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+
+namespace krv3 {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// The few places where the two engines speak differently. Everything else is plain SQL.
+class Dialect {
+public:
+    explicit Dialect(Engine engine) : engine_(engine) {}
+
+    Engine engine() const { return engine_; }
+    QString name() const;
+    QString qtDriver() const;
+
+    // Current local date-time of the server, at millisecond precision on both engines.
+    QString now() const;
+    QString today() const;
+    QString concat(const QString& a, const QString& b) const;
+    // "column equals the bound value, NULL equal to NULL".
+    QString nullSafeEquals(const QString& column, const QString& placeholder) const;
+    QString limitOffset(int limit, int offset) const;
+    bool isKeyViolation(const QSqlError& error) const;
+
+    static bool parseEngine(const QString& text, Engine* out);
+
+private:
+    Engine engine_;
+};
+
+// Identifiers that come from code (table, column and counter names, sort orders) are
+// checked against this before they are written into a statement; values are always bound.
+bool isPlainIdentifier(const QString& name);
+
+} // namespace krv3

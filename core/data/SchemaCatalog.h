@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/data/TableDef.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace krv3 {
+
+// The schema, described once in schema/*.sql and compiled into the program. The table
+// descriptions the datasets use are read from the same text that creates the tables.
+class SchemaCatalog {
+public:
+    static const SchemaCatalog& instance();
+    // Parses DDL text; exposed for tests.
+    static SchemaCatalog parse(const QStringList& ddlFiles);
+
+    const TableDef* table(const QString& name) const; // case-insensitive
+    const TableDef& require(const QString& name) const; // throws DbError when unknown
+    QStringList tableNames() const;
+    // The DDL statements, in file order, each without its trailing ";".
+    const QStringList& statements() const { return statements_; }
+
+    static QStringList ddlFiles();
+
+private:
+    QHash<QString, TableDef> tables_; // keyed by lower-case name
+    QStringList order_;
+    QStringList statements_;
+};
+
+// Tables the record rules update by key alone; every other table updates by all columns.
+bool updatesByKey(const QString& table);
+
+} // namespace krv3
