@@ -144,6 +144,15 @@ void Database::run(QSqlQuery& query, const QString& sql)
 
 QSqlQuery Database::exec(const QString& sql, const Binds& binds)
 {
+    if (binds.isEmpty()) {
+        // Statements without values run directly: the PostgreSQL driver cannot prepare
+        // utility statements (DDL, SET, SAVEPOINT).
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            throw errorFrom(q.lastError(), sql);
+        return q;
+    }
     QSqlQuery q = prepare(sql);
     for (const QVariant& v : binds)
         q.addBindValue(v);

@@ -285,6 +285,8 @@ void Dataset::append()
     calc_.clear();
     if (rules_)
         rules_->calcFields(*this);
+    for (Dataset* d : details_)
+        d->reloadFromMaster();
     notify();
 }
 

@@ -52,6 +52,14 @@ bool Dialect::isKeyViolation(const QSqlError& error) const
            error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
 }
 
+QString Dialect::tablesLikeSql() const
+{
+    return engine_ == Engine::SQLite
+               ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND lower(name) LIKE ?")
+               : QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
+                                "WHERE table_schema = current_schema() AND lower(table_name) LIKE ?");
+}
+
 bool Dialect::parseEngine(const QString& text, Engine* out)
 {
     const QString t = text.trimmed().toLower();

@@ -42,10 +42,7 @@ const std::vector<Step>& steps()
 
 bool tableExists(Database& db, const QString& name)
 {
-    for (const QString& t : db.handle().tables())
-        if (t.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return db.exec(db.dialect().tablesLikeSql(), {name.toLower()}).next();
 }
 
 } // namespace
@@ -64,10 +61,7 @@ int SchemaInstaller::installedVersion(Database& db)
 
 bool SchemaInstaller::hasTables(Database& db)
 {
-    for (const QString& t : db.handle().tables())
-        if (t.startsWith(QLatin1String("krv"), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return db.exec(db.dialect().tablesLikeSql(), {QStringLiteral("krv%")}).next();
 }
 
 int SchemaInstaller::upgrade(Database& db)

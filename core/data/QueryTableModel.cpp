@@ -1,0 +1,106 @@
+#include "core/data/QueryTableModel.h"
+
+#include <QSqlRecord>
+
+namespace krv3 {
+
+QueryTableModel::QueryTableModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db) {}
+
+void QueryTableModel::setQuery(const QString& sql, const Binds& binds)
+{
+    sql_ = sql;
+    binds_ = binds;
+    refresh();
+}
+
+void QueryTableModel::refresh()
+{
+    beginResetModel();
+    cache_.clear();
+    fields_.clear();
+    rows_ = 0;
+    lastError_.clear();
+    try {
+        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql_ + QStringLiteral(") krv3_count"), binds_).toInt();
+        QSqlQuery q = db_.exec(sql_ + db_.dialect().limitOffset(0, 0), binds_);
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            fields_ << rec.fieldName(i);
+    } catch (const DbError& e) {
+        lastError_ = e.text();
+        rows_ = 0;
+    }
+    endResetModel();
+}
+
+const QueryTableModel::Page* QueryTableModel::page(int number) const
+{
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->first == number) {
+            cache_.splice(cache_.begin(), cache_, it);
+            return &cache_.front().second;
+        }
+    }
+    Page rows;
+    try {
+        QSqlQuery q = const_cast<Database&>(db_).exec(sql_ + db_.dialect().limitOffset(pageSize_, number * pageSize_), binds_);
+        const int n = int(fields_.size());
+        while (q.next()) {
+            std::vector<QVariant> r(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                r[size_t(i)] = q.value(i);
+            rows.push_back(std::move(r));
+        }
+        ++pagesFetched_;
+    } catch (const DbError& e) {
+        lastError_ = e.text();
+    }
+    cache_.emplace_front(number, std::move(rows));
+    while (int(cache_.size()) > maxPages_)
+        cache_.pop_back();
+    return &cache_.front().second;
+}
+
+int QueryTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int QueryTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(fields_.size());
+}
+
+QVariant QueryTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const Page* p = page(index.row() / pageSize_);
+    const size_t r = size_t(index.row() % pageSize_);
+    if (r >= p->size())
+        return QVariant();
+    return (*p)[r][size_t(index.column())];
+}
+
+QVariant QueryTableModel::value(int row, const QString& field) const
+{
+    const int c = int(fields_.indexOf(field, 0));
+    int column = c;
+    if (column < 0)
+        for (int i = 0; i < fields_.size(); ++i)
+            if (fields_.at(i).compare(field, Qt::CaseInsensitive) == 0)
+                column = i;
+    return column < 0 ? QVariant() : data(index(row, column));
+}
+
+QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= fields_.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    for (auto it = headers_.cbegin(); it != headers_.cend(); ++it)
+        if (it.key().compare(fields_.at(section), Qt::CaseInsensitive) == 0)
+            return it.value();
+    return fields_.at(section);
+}
+
+} // namespace krv3

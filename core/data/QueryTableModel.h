@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/data/Database.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+
+#include <list>
+#include <vector>
+
+namespace krv3 {
+
+// A read-only grid model over a query that fetches only the pages a view asks for, so a list
+// of 100,000 rows opens as fast as one of 30 and memory stays bounded while scrolling.
+class QueryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    QueryTableModel(Database& db, QObject* parent = nullptr);
+
+    // The statement must carry its own ORDER BY so that pages are stable.
+    void setQuery(const QString& sql, const Binds& binds = {});
+    void refresh();
+    void setPageSize(int rows) { pageSize_ = std::max(1, rows); }
+    void setMaxCachedPages(int pages) { maxPages_ = std::max(1, pages); }
+    // Display headers for columns, by field name (case-insensitive); others show the field name.
+    void setHeaders(const QHash<QString, QString>& headers) { headers_ = headers; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    QVariant value(int row, const QString& field) const;
+    QStringList fieldNames() const { return fields_; }
+    int pagesFetched() const { return pagesFetched_; }
+    int cachedPages() const { return int(cache_.size()); }
+    QString lastError() const { return lastError_; }
+
+private:
+    using Page = std::vector<std::vector<QVariant>>;
+    const Page* page(int number) const;
+
+    Database& db_;
+    QString sql_;
+    Binds binds_;
+    QStringList fields_;
+    QHash<QString, QString> headers_;
+    int rows_ = 0;
+    int pageSize_ = 200;
+    int maxPages_ = 16;
+    mutable std::list<std::pair<int, Page>> cache_; // most recently used first
+    mutable int pagesFetched_ = 0;
+    mutable QString lastError_;
+};
+
+} // namespace krv3

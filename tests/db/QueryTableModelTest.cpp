@@ -1,0 +1,47 @@
+#include "core/data/QueryTableModel.h"
+#include "tests/support/TestDatabase.h"
+
+using namespace krv3;
+
+class QueryTableModelTest : public DbTest {};
+
+TEST_F(QueryTableModelTest, FetchesOnlyThePagesShown)
+{
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 1000; ++i)
+            db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre) VALUES (?, ?)"),
+                         {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRODUCTO %1").arg(i)});
+        t.commit();
+    }
+    QueryTableModel model(db());
+    model.setPageSize(50);
+    model.setMaxCachedPages(4);
+    model.setHeaders({{QStringLiteral("Codigo"), QStringLiteral("Código")}});
+    model.setQuery(QStringLiteral("SELECT Codigo, Nombre FROM KRVProducto ORDER BY Codigo"));
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
+    EXPECT_EQ(model.pagesFetched(), 0);
+
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("000001"));
+    EXPECT_EQ(model.data(model.index(49, 1)).toString(), QStringLiteral("PRODUCTO 50"));
+    EXPECT_EQ(model.pagesFetched(), 1);
+    EXPECT_EQ(model.value(999, QStringLiteral("nombre")).toString(), QStringLiteral("PRODUCTO 1000"));
+    EXPECT_EQ(model.pagesFetched(), 2);
+
+    for (int row = 0; row < 1000; row += 10)
+        ASSERT_EQ(model.data(model.index(row, 0)).toString(), QStringLiteral("%1").arg(row + 1, 6, 10, QLatin1Char('0')));
+    EXPECT_LE(model.cachedPages(), 4);
+}
+
+TEST_F(QueryTableModelTest, BoundFilterWithQuotes)
+{
+    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre) VALUES ('000001', 'TUBO 1/2'''), ('000002', 'TUBO 3/4')"));
+    QueryTableModel model(db());
+    model.setQuery(QStringLiteral("SELECT Codigo FROM KRVProducto WHERE Nombre LIKE ? ORDER BY Codigo"), {QStringLiteral("TUBO 1/2'%")});
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_TRUE(model.lastError().isEmpty());
+    model.setQuery(QStringLiteral("SELECT Codigo FROM KRVProducto WHERE Nombre LIKE ? ORDER BY Codigo"), {QStringLiteral("' OR 1=1 --")});
+    EXPECT_EQ(model.rowCount(), 0);
+}
