@@ -68,6 +68,30 @@ ConnectionSettings ConnectionSettings::locate(const QString& explicitPath, const
     return defaults();
 }
 
+ConnectionSettings ConnectionSettings::fromConnInfo(const QString& conninfo)
+{
+    ConnectionSettings s = defaults();
+    s.engine = Engine::PostgreSQL;
+    s.database = QStringLiteral("postgres");
+    QString password;
+    for (const QString& pair : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0);
+        const QString value = pair.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("dbname"))
+            s.database = value;
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            password = value;
+    }
+    s.credential = Encipher(password, s.passwordKey);
+    return s;
+}
+
 void ConnectionSettings::save(const QString& iniPath) const
 {
     QSettings ini(iniPath, QSettings::IniFormat);

@@ -27,6 +27,9 @@ struct ConnectionSettings {
     // Looks the file up: explicit path, beside the program, the user's config folder.
     static ConnectionSettings locate(const QString& explicitPath, const QString& programFolder);
     void save(const QString& iniPath) const;
+    // PostgreSQL from a libpq-style text: "host=... port=... dbname=... user=... password=...".
+    // The password is kept enciphered like every other credential.
+    static ConnectionSettings fromConnInfo(const QString& conninfo);
 
     // "-d NAME" anywhere on the command line replaces the database; a trailing "-d" is ignored.
     void applyCommandLine(const QStringList& arguments);

@@ -52,6 +52,12 @@ bool Dialect::isKeyViolation(const QSqlError& error) const
            error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
 }
 
+QString Dialect::isDigits(const QString& column) const
+{
+    return engine_ == Engine::SQLite ? QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(column)
+                                     : QStringLiteral("(%1 ~ '^[0-9]+$')").arg(column);
+}
+
 QString Dialect::tablesLikeSql() const
 {
     return engine_ == Engine::SQLite

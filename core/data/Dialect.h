@@ -24,6 +24,8 @@ public:
     QString nullSafeEquals(const QString& column, const QString& placeholder) const;
     QString limitOffset(int limit, int offset) const;
     bool isKeyViolation(const QSqlError& error) const;
+    // True when the text column holds only decimal digits (zero-padded document numbers).
+    QString isDigits(const QString& column) const;
     // Names of the tables of the current schema, lower case; one bound value: a LIKE pattern.
     QString tablesLikeSql() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/UiPort.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QStringList>
 

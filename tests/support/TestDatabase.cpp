@@ -27,29 +27,10 @@ bool testEngineAvailable()
 
 ConnectionSettings pgSettingsFromEnvironment()
 {
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    s.database = QStringLiteral("postgres");
-    QString password;
-    for (const QString& pair : qEnvironmentVariable("KRV3_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0);
-        const QString value = pair.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("dbname"))
-            s.database = value;
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            password = value;
-    }
-    s.credential = Encipher(password, s.passwordKey);
-    return s;
+    return ConnectionSettings::fromConnInfo(qEnvironmentVariable("KRV3_TEST_PG"));
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(bool install)
 {
     if (testEngine() == Engine::SQLite) {
         settings_ = ConnectionSettings::defaults();
@@ -67,7 +48,8 @@ TestDatabase::TestDatabase()
         admin_->exec(QStringLiteral("CREATE SCHEMA ") + settings_.schema);
     }
     db_ = Database::open(settings_);
-    SchemaInstaller::upgrade(*db_);
+    if (install)
+        SchemaInstaller::upgrade(*db_);
 }
 
 TestDatabase::~TestDatabase()

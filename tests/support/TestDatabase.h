@@ -23,7 +23,8 @@ ConnectionSettings pgSettingsFromEnvironment();
 // of its own on PostgreSQL (dropped afterwards), so tests never see each other's rows.
 class TestDatabase {
 public:
-    TestDatabase();
+    // install=false leaves the database empty (for tools that create the schema themselves).
+    explicit TestDatabase(bool install = true);
     ~TestDatabase();
 
     const ConnectionSettings& settings() const { return settings_; }

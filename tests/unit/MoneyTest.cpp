@@ -1,5 +1,7 @@
 #include "core/common/Money.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace krv3;

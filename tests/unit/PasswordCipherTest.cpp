@@ -1,6 +1,8 @@
 #include "core/common/Ansi.h"
 #include "core/common/PasswordCipher.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace krv3;

@@ -1,6 +1,8 @@
 #include "core/session/RegUsuario.h"
 #include "tests/support/ScriptedUiPort.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace krv3;

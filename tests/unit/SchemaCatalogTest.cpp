@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTime>
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace krv3;

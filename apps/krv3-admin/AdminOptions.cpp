@@ -1,0 +1,116 @@
+#include "AdminOptions.h"
+
+namespace krv3 {
+
+AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& programFolder)
+{
+    AdminOptions o;
+    QString config, sqlite, pgEnv, schema, engine, databaseOverride;
+    // Connection options come before the command; everything from the command on is its own.
+    qsizetype i = 1;
+    for (; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        QString* target = nullptr;
+        if (a == QLatin1String("--config"))
+            target = &config;
+        else if (a == QLatin1String("--sqlite"))
+            target = &sqlite;
+        else if (a == QLatin1String("--pg-env"))
+            target = &pgEnv;
+        else if (a == QLatin1String("--schema"))
+            target = &schema;
+        else if (a == QLatin1String("--engine"))
+            target = &engine;
+        else if (a == QLatin1String("-d"))
+            target = &databaseOverride; // a trailing "-d" is ignored
+        else
+            break;
+        if (i + 1 < arguments.size())
+            *target = arguments.at(++i);
+        else if (target != &databaseOverride)
+            o.error = a + QStringLiteral(" necesita un valor");
+    }
+    o.command = arguments.mid(i);
+
+    if (!sqlite.isEmpty() && !pgEnv.isEmpty())
+        o.error = QStringLiteral("--sqlite y --pg-env no pueden usarse juntos");
+    if (!sqlite.isEmpty()) {
+        o.settings = ConnectionSettings::defaults();
+        o.settings.database = sqlite;
+    } else if (!pgEnv.isEmpty()) {
+        const QString conninfo = qEnvironmentVariable(pgEnv.toUtf8().constData());
+        if (conninfo.isEmpty())
+            o.error = QStringLiteral("La variable de entorno %1 está vacía").arg(pgEnv);
+        o.settings = ConnectionSettings::fromConnInfo(conninfo);
+    } else {
+        o.settings = ConnectionSettings::locate(config, programFolder);
+    }
+    if (!engine.isEmpty()) {
+        Engine e;
+        if (!Dialect::parseEngine(engine, &e))
+            o.error = QStringLiteral("Motor desconocido: %1 (use sqlite o postgresql)").arg(engine);
+        else if (e != o.settings.engine) {
+            o.error = QStringLiteral("La configuración es de %1, no de %2").arg(Dialect(o.settings.engine).name(), Dialect(e).name());
+            o.errorCode = ExitSchemaState;
+        }
+    }
+    if (!schema.isEmpty())
+        o.settings.schema = schema;
+    if (!databaseOverride.isEmpty())
+        o.settings.database = databaseOverride;
+    if (o.command.isEmpty() && o.error.isEmpty())
+        o.error = QStringLiteral("Falta el comando");
+    return o;
+}
+
+CommandArgs::CommandArgs(const QStringList& words, const QStringList& valueOptions, const QStringList& flags)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
+        if (valueOptions.contains(w)) {
+            if (i + 1 >= words.size()) {
+                error_ = w + QStringLiteral(" necesita un valor");
+                return;
+            }
+            values_.insert(w, words.at(++i));
+        } else if (flags.contains(w)) {
+            flags_ << w;
+        } else if (w.startsWith(QLatin1String("--"))) {
+            error_ = QStringLiteral("Opción desconocida: ") + w;
+            return;
+        } else {
+            positional_ << w;
+        }
+    }
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Uso: krv3-admin [conexión] COMANDO [opciones]\n"
+        "\n"
+        "Conexión (por omisión, krv3.conf junto al programa o en la carpeta de configuración):\n"
+        "  --config ARCHIVO      archivo de conexión (INI)\n"
+        "  --sqlite ARCHIVO      base de datos SQLite\n"
+        "  --pg-env VARIABLE     PostgreSQL; la variable tiene \"host=... port=... dbname=... user=... password=...\"\n"
+        "  --schema NOMBRE       esquema de PostgreSQL\n"
+        "  --engine MOTOR        exige que la conexión sea de ese motor (sqlite, postgresql)\n"
+        "  -d NOMBRE             otra base de datos\n"
+        "\n"
+        "Comandos:\n"
+        "  init [--replace]      crea el esquema; --replace borra primero las tablas existentes\n"
+        "  upgrade               aplica los pasos de esquema que falten\n"
+        "  seed-demo             carga la empresa de demostración en una base vacía\n"
+        "  user add USERID --name NOMBRE [--type TIPO] [--access POSICIONES] [--office OFICINAS]\n"
+        "           [--cia CIA] [--work-type TIPOOBRA] [--inactive]\n"
+        "                        el password se lee de la entrada estándar\n"
+        "  user passwd USERID    nuevo password desde la entrada estándar\n"
+        "  user list\n"
+        "  verify [--repair]     recalcula lo derivado y lista diferencias; --repair las corrige\n"
+        "  info                  conexión y versión del esquema\n"
+        "\n"
+        "Salida: 0 bien, 1 falló o hay diferencias, 2 uso incorrecto, 3 sin base de datos,\n"
+        "        4 estado incorrecto (sin esquema, esquema ya existente, o motor distinto del pedido).\n");
+}
+
+} // namespace krv3
