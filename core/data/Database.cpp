@@ -48,6 +48,7 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings)
 
 Database::~Database()
 {
+    statements_.clear(); // prepared statements go before their connection
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen())
@@ -73,6 +74,7 @@ void Database::openConnection(const QString& user, const QString& password)
     if (!db.isValid())
         throw DbError(DbError::Kind::Connection,
                       QStringLiteral("The database driver %1 is not available.").arg(dialect_.qtDriver()));
+    statements_.clear();
     if (db.isOpen())
         db.close();
     if (dialect_.engine() == Engine::SQLite) {
@@ -169,15 +171,50 @@ QSqlQuery Database::execNamed(const QString& sql, const NamedBinds& binds)
     return q;
 }
 
+QSqlQuery& Database::cached(const QString& sql)
+{
+    constexpr size_t Capacity = 64;
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) {
+        if (it->first == sql) {
+            statements_.splice(statements_.begin(), statements_, it);
+            return statements_.front().second;
+        }
+    }
+    statements_.emplace_front(sql, prepare(sql));
+    if (statements_.size() > Capacity)
+        statements_.pop_back();
+    return statements_.front().second;
+}
+
+void Database::runCached(QSqlQuery& q, const QString& sql, const Binds& binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    run(q, sql);
+}
+
 int Database::execute(const QString& sql, const Binds& binds)
 {
-    return exec(sql, binds).numRowsAffected();
+    if (binds.isEmpty())
+        return exec(sql).numRowsAffected();
+    QSqlQuery& q = cached(sql);
+    runCached(q, sql, binds);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QVariant Database::scalar(const QString& sql, const Binds& binds)
 {
-    QSqlQuery q = exec(sql, binds);
-    return q.next() ? q.value(0) : QVariant();
+    if (binds.isEmpty()) {
+        QSqlQuery q = exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QSqlQuery& q = cached(sql);
+    runCached(q, sql, binds);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
 }
 
 QVariant Database::LeeValor(const QString& table, const QString& column, const QString& condition,

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     QSqlQuery execNamed(const QString& sql, const NamedBinds& binds);
     // Runs a prepared query already bound; throws on failure.
     void run(QSqlQuery& query, const QString& sql);
+    // Statements run through execute() and scalar() are prepared once per connection and
+    // reused; their results are consumed before the call returns.
     int execute(const QString& sql, const Binds& binds = {});
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const Binds& binds = {});
@@ -85,6 +88,8 @@ public:
 private:
     Database(const ConnectionSettings& settings);
     void openConnection(const QString& user, const QString& password);
+    QSqlQuery& cached(const QString& sql);
+    void runCached(QSqlQuery& q, const QString& sql, const Binds& binds);
 
     ConnectionSettings settings_;
     Dialect dialect_;
@@ -92,6 +97,7 @@ private:
     QVariant lastValue_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    std::list<std::pair<QString, QSqlQuery>> statements_; // most recently used first
 };
 
 // Scope guard: begins on construction, rolls back unless commit() was called.

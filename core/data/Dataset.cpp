@@ -270,6 +270,9 @@ void Dataset::append()
     if (rules_)
         rules_->beforeInsert(*this);
     buffer_.assign(table_.columns.size(), QVariant());
+    // A new record shows the stored defaults at once, and the insert then writes them.
+    for (size_t i = 0; i < table_.columns.size(); ++i)
+        buffer_[i] = table_.columns[i].defaultValue;
     original_.clear();
     state_ = State::Insert;
     if (master_ && master_->current_ >= 0)
@@ -353,7 +356,7 @@ void Dataset::insertRow()
     Binds binds;
     for (size_t i = 0; i < table_.columns.size(); ++i) {
         if (buffer_[i].isNull() || !buffer_[i].isValid())
-            continue; // let the column default apply
+            continue;
         names << table_.columns[i].name;
         marks << QStringLiteral("?");
         binds << toBindValue(table_.columns[i].type, buffer_[i]);
@@ -361,28 +364,6 @@ void Dataset::insertRow()
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table_.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     db_.execute(sql, binds);
-    // Columns left to their defaults: read them back so the row shows what was stored.
-    bool defaults = false;
-    for (const QVariant& v : buffer_)
-        defaults = defaults || v.isNull();
-    if (defaults && !table_.key.isEmpty()) {
-        QStringList where;
-        Binds keyBinds;
-        for (const QString& k : table_.key) {
-            where << k + QStringLiteral(" = ?");
-            keyBinds << toBindValue(table_.column(k)->type, buffer_[size_t(col(k))]);
-        }
-        QStringList cols;
-        for (const ColumnDef& c : table_.columns)
-            cols << c.name;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                   .arg(cols.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND "))),
-                               keyBinds);
-        if (q.next())
-            for (size_t i = 0; i < buffer_.size(); ++i)
-                if (buffer_[i].isNull())
-                    buffer_[i] = q.value(int(i));
-    }
 }
 
 void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool allColumns) const

@@ -14,11 +14,11 @@ bool allowed(const QString& column, std::initializer_list<const char*> names)
     return false;
 }
 
-std::optional<qint64> drawn(QSqlQuery& q)
+std::optional<qint64> drawn(const QVariant& v)
 {
-    if (!q.next() || q.value(0).isNull())
+    if (v.isNull() || !v.isValid())
         return std::nullopt;
-    return q.value(0).toLongLong();
+    return v.toLongLong();
 }
 
 } // namespace
@@ -31,9 +31,9 @@ std::optional<qint64> SiguienteFolio(AppContext& ctx, const QString& column)
         return std::nullopt;
     }
     try {
-        QSqlQuery q = ctx.db.exec(QStringLiteral("UPDATE KRVFolio SET %1 = COALESCE(%1, 0) + 1 WHERE Sistema = ? RETURNING %1").arg(column),
-                                  {QStringLiteral("KRV")});
-        if (auto n = drawn(q))
+        const QVariant v = ctx.db.scalar(QStringLiteral("UPDATE KRVFolio SET %1 = COALESCE(%1, 0) + 1 WHERE Sistema = ? RETURNING %1").arg(column),
+                                         {QStringLiteral("KRV")});
+        if (auto n = drawn(v))
             return n;
         ctx.reportaError(message, QStringLiteral("No existe el renglón de folios 'KRV' en KRVFolio."));
     } catch (const DbError& e) {
@@ -53,10 +53,10 @@ std::optional<qint64> FolioOficina(AppContext& ctx, const QString& office, const
         return std::nullopt;
     }
     try {
-        QSqlQuery q = advance
-                          ? ctx.db.exec(QStringLiteral("UPDATE KRVOficina SET %1 = COALESCE(%1, 0) + 1 WHERE Clave = ? RETURNING %1").arg(column), {office})
-                          : ctx.db.exec(QStringLiteral("SELECT COALESCE(%1, 0) FROM KRVOficina WHERE Clave = ?").arg(column), {office});
-        if (auto n = drawn(q))
+        const QVariant v = advance
+                               ? ctx.db.scalar(QStringLiteral("UPDATE KRVOficina SET %1 = COALESCE(%1, 0) + 1 WHERE Clave = ? RETURNING %1").arg(column), {office})
+                               : ctx.db.scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM KRVOficina WHERE Clave = ?").arg(column), {office});
+        if (auto n = drawn(v))
             return n;
         ctx.ui.error(QStringLiteral("Error al Extrar Folio ") + column + QStringLiteral(" de Oficina: ") + office);
     } catch (const DbError& e) {
@@ -80,8 +80,7 @@ std::optional<qint64> FolioCia(AppContext& ctx, const QString& company, const QS
     const QString update = QStringLiteral("UPDATE KRVCiaFolio SET %1 = COALESCE(%1, 0) + 1 WHERE Clave = ? AND PeriodoAge = ? RETURNING %1").arg(column);
     try {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            QSqlQuery q = ctx.db.exec(update, {company, year});
-            if (auto n = drawn(q))
+            if (auto n = drawn(ctx.db.scalar(update, {company, year})))
                 return n;
             // First number of the year: create the row. Another client may create it at the
             // same moment; its key then wins and the update above is simply run again.

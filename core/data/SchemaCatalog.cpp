@@ -70,6 +70,8 @@ SchemaCatalog SchemaCatalog::parse(const QStringList& ddlFiles)
                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression columnLine(QStringLiteral("^(\\w+)\\s+([A-Za-z]+(?:\\s+PRECISION)?(?:\\s*\\(([0-9, ]+)\\))?)"),
                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression defaultClause(QStringLiteral("\\bDEFAULT\\s+('(?:[^']|'')*'|-?[0-9.]+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
     SchemaCatalog catalog;
     for (const QString& file : ddlFiles) {
         for (QString statement : stripComments(file).split(QLatin1Char(';'))) {
@@ -103,6 +105,14 @@ SchemaCatalog SchemaCatalog::parse(const QStringList& ddlFiles)
                 col.type = typeFromSql(c.captured(2));
                 if (col.type == ColumnType::Text && c.captured(2).startsWith(QLatin1String("VARCHAR"), Qt::CaseInsensitive))
                     col.length = c.captured(3).toInt();
+                if (const auto dv = defaultClause.match(part); dv.hasMatch()) {
+                    const QString literal = dv.captured(1);
+                    col.defaultValue = literal.startsWith(QLatin1Char('\''))
+                                           ? QVariant(literal.mid(1, literal.size() - 2).replace(QLatin1String("''"), QLatin1String("'")))
+                                           : QVariant(literal.toDouble());
+                    if (col.type == ColumnType::Integer || col.type == ColumnType::SmallInt)
+                        col.defaultValue = literal.toLongLong();
+                }
                 def.columns.push_back(col);
             }
             def.updateMode = updatesByKey(def.name) ? UpdateMode::ByKey : UpdateMode::ByAllColumns;

@@ -15,6 +15,7 @@ struct ColumnDef {
     QString name;
     ColumnType type = ColumnType::Text;
     int length = 0; // VARCHAR size, 0 for unbounded text and non-text columns
+    QVariant defaultValue; // the column's DEFAULT, null when it has none
 };
 
 // How an update or delete names its row.

@@ -27,6 +27,18 @@ TEST(SchemaCatalog, ParsesColumnsTypesAndKeys)
     EXPECT_EQ(t.column(QStringLiteral("G"))->type, ColumnType::Timestamp);
     EXPECT_EQ(t.column(QStringLiteral("H"))->length, 0);
     EXPECT_EQ(c.statements().size(), 2);
+    EXPECT_EQ(t.column(QStringLiteral("B"))->defaultValue.toDouble(), 0.0);
+    EXPECT_FALSE(t.column(QStringLiteral("B"))->defaultValue.isNull());
+    EXPECT_TRUE(t.column(QStringLiteral("E"))->defaultValue.isNull());
+}
+
+TEST(SchemaCatalog, DefaultsOfTheParameterRow)
+{
+    const TableDef& p = SchemaCatalog::instance().require(QStringLiteral("KRVParam"));
+    EXPECT_EQ(p.column(QStringLiteral("MailPuerto"))->defaultValue.toInt(), 25);
+    EXPECT_EQ(p.column(QStringLiteral("FechaHoraTipo"))->defaultValue.toInt(), 1);
+    EXPECT_EQ(p.column(QStringLiteral("ProveedorDigitos"))->defaultValue.toInt(), 4);
+    EXPECT_TRUE(p.column(QStringLiteral("MonedaBase"))->defaultValue.isNull());
 }
 
 TEST(SchemaCatalog, ShippedSchemaDescribesTheCoreTables)

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs the frame benchmarks on SQLite and on the local PostgreSQL server.
+# Each line prints the frame's rate, the bare driver's rate for the same rows, and
+# frame/raw (1.00 = no overhead), all measured in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+N=${1:-2000}
+bash scripts/build.sh >/dev/null
+eval "$(bash scripts/start-test-postgres.sh)"
+export KRV3_TEST_PG
+build/bench/krv3_bench_frame sqlite "$N"
+build/bench/krv3_bench_frame pg KRV3_TEST_PG "$N"
