@@ -1,19 +1,16 @@
-#include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/ConnectionWindow.h"
+#include "ui/common/MessageBoxUiPort.h"
 
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
-#include "core/data/Database.h"
+#include "core/data/ConectaBD.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QMessageBox>
 
 using namespace krv3;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("krv3"));
     QApplication::setApplicationDisplayName(QStringLiteral("KRV3 Compras"));
@@ -21,23 +18,15 @@ int main(int argc, char** argv)
     QString configPath;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i + 1 < args.size(); ++i)
-        if (args.at(i) == QLatin1String("--config"))
-            configPath = args.at(i + 1);
+        if (args.at(i) == QLatin1String("--config")) configPath = args.at(i + 1);
 
     ConnectionSettings settings = ConnectionSettings::locate(configPath, QApplication::applicationDirPath());
     settings.applyCommandLine(args);
     QDir().mkpath(settings.dataFolder);
 
     MessageBoxUiPort ui;
-    std::unique_ptr<Database> db;
-    try {
-        db = Database::open(settings);
-    } catch (const DbError& e) {
-        ui.beep();
-        ui.error(QStringLiteral("Error al abrir la Base de Datos '") + settings.database + QStringLiteral("'. Verificar..."));
-        ui.error(e.text());
-        return 1;
-    }
+    std::unique_ptr<Database> db = ConectaBD(settings, ui);
+    if (!db) return 1;
 
     AppContext ctx(*db, ui, settings.dataFolder);
     ctx.programa = Programa::deEjecutable(QApplication::applicationFilePath());
