@@ -21,8 +21,7 @@ namespace {
 
 class QuietPort : public SilentUiPort {};
 
-double perSecond(int n, qint64 ns)
-{
+double perSecond(int n, qint64 ns) {
     return ns > 0 ? double(n) * 1e9 / double(ns) : 0;
 }
 
@@ -30,20 +29,20 @@ struct Row {
     QString codigo, nombre, modelo;
 };
 
-Row rowFor(int i, const char* prefix)
-{
+Row rowFor(int i, const char* prefix) {
     return {QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 6, 10, QLatin1Char('0')),
             QStringLiteral("PRODUCTO %1").arg(i), QStringLiteral("MODELO %1").arg(i % 97)};
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const bool pg = args.value(1) == QLatin1String("pg");
-    const int n = (pg ? args.value(3) : args.value(2)).toInt() > 0 ? (pg ? args.value(3) : args.value(2)).toInt() : 2000;
+    const int n = (pg ? args.value(3) : args.value(2)).toInt() > 0
+                      ? (pg ? args.value(3) : args.value(2)).toInt()
+                      : 2000;
 
     QTemporaryDir dir;
     ConnectionSettings settings;
@@ -77,7 +76,9 @@ int main(int argc, char** argv)
                 throw DbError(DbError::Kind::Other, QStringLiteral("counter draw failed"));
         const qint64 drawNs = t.nsecsElapsed();
         // The same statement prepared once and run bare.
-        QSqlQuery raw = db->prepare(QStringLiteral("UPDATE KRVOficina SET FolioRecepcion = COALESCE(FolioRecepcion, 0) + 1 WHERE Clave = ? RETURNING FolioRecepcion"));
+        QSqlQuery raw =
+            db->prepare(QStringLiteral("UPDATE KRVOficina SET FolioRecepcion = COALESCE(FolioRecepcion, 0) + "
+                                       "1 WHERE Clave = ? RETURNING FolioRecepcion"));
         t.start();
         for (int i = 0; i < n; ++i) {
             raw.bindValue(0, QStringLiteral("01"));
@@ -101,7 +102,8 @@ int main(int argc, char** argv)
             products.post();
         }
         const qint64 postNs = t.nsecsElapsed();
-        QSqlQuery insert = db->prepare(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, Costo) VALUES (?, ?, ?, ?, ?)"));
+        QSqlQuery insert = db->prepare(QStringLiteral(
+            "INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, Costo) VALUES (?, ?, ?, ?, ?)"));
         t.start();
         for (int i = 0; i < n; ++i) {
             const Row r = rowFor(i, "R");
@@ -118,16 +120,17 @@ int main(int argc, char** argv)
         const QString engine = pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
         out << QStringLiteral("%1  rows=%2\n").arg(engine).arg(n);
         out << QStringLiteral("  counter draws/s      frame %1   raw %2   frame/raw %3\n")
-                   .arg(perSecond(n, drawNs), 10, 'f', 0).arg(perSecond(n, rawDrawNs), 10, 'f', 0)
+                   .arg(perSecond(n, drawNs), 10, 'f', 0)
+                   .arg(perSecond(n, rawDrawNs), 10, 'f', 0)
                    .arg(double(rawDrawNs) / double(drawNs), 0, 'f', 2);
         out << QStringLiteral("  dataset posts/s      frame %1   raw %2   frame/raw %3\n")
-                   .arg(perSecond(n, postNs), 10, 'f', 0).arg(perSecond(n, rawInsertNs), 10, 'f', 0)
+                   .arg(perSecond(n, postNs), 10, 'f', 0)
+                   .arg(perSecond(n, rawInsertNs), 10, 'f', 0)
                    .arg(double(rawInsertNs) / double(postNs), 0, 'f', 2);
     } catch (const DbError& e) {
         QTextStream(stderr) << "bench failed: " << e.text() << "\n";
         rc = 1;
     }
-    if (admin)
-        admin->exec(QStringLiteral("DROP SCHEMA ") + settings.schema + QStringLiteral(" CASCADE"));
+    if (admin) admin->exec(QStringLiteral("DROP SCHEMA ") + settings.schema + QStringLiteral(" CASCADE"));
     return rc;
 }

@@ -2,8 +2,7 @@
 
 namespace krv3 {
 
-AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& programFolder)
-{
+AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& programFolder) {
     AdminOptions o;
     QString config, sqlite, pgEnv, schema, engine, databaseOverride;
     // Connection options come before the command; everything from the command on is its own.
@@ -39,8 +38,7 @@ AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& pr
         o.settings.database = sqlite;
     } else if (!pgEnv.isEmpty()) {
         const QString conninfo = qEnvironmentVariable(pgEnv.toUtf8().constData());
-        if (conninfo.isEmpty())
-            o.error = QStringLiteral("La variable de entorno %1 está vacía").arg(pgEnv);
+        if (conninfo.isEmpty()) o.error = QStringLiteral("La variable de entorno %1 está vacía").arg(pgEnv);
         o.settings = ConnectionSettings::fromConnInfo(conninfo);
     } else {
         o.settings = ConnectionSettings::locate(config, programFolder);
@@ -50,21 +48,19 @@ AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& pr
         if (!Dialect::parseEngine(engine, &e))
             o.error = QStringLiteral("Motor desconocido: %1 (use sqlite o postgresql)").arg(engine);
         else if (e != o.settings.engine) {
-            o.error = QStringLiteral("La configuración es de %1, no de %2").arg(Dialect(o.settings.engine).name(), Dialect(e).name());
+            o.error = QStringLiteral("La configuración es de %1, no de %2")
+                          .arg(Dialect(o.settings.engine).name(), Dialect(e).name());
             o.errorCode = ExitSchemaState;
         }
     }
-    if (!schema.isEmpty())
-        o.settings.schema = schema;
-    if (!databaseOverride.isEmpty())
-        o.settings.database = databaseOverride;
-    if (o.command.isEmpty() && o.error.isEmpty())
-        o.error = QStringLiteral("Falta el comando");
+    if (!schema.isEmpty()) o.settings.schema = schema;
+    if (!databaseOverride.isEmpty()) o.settings.database = databaseOverride;
+    if (o.command.isEmpty() && o.error.isEmpty()) o.error = QStringLiteral("Falta el comando");
     return o;
 }
 
-CommandArgs::CommandArgs(const QStringList& words, const QStringList& valueOptions, const QStringList& flags)
-{
+CommandArgs::CommandArgs(const QStringList& words, const QStringList& valueOptions,
+                         const QStringList& flags) {
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& w = words.at(i);
         if (valueOptions.contains(w)) {
@@ -84,15 +80,15 @@ CommandArgs::CommandArgs(const QStringList& words, const QStringList& valueOptio
     }
 }
 
-QString usageText()
-{
+QString usageText() {
     return QStringLiteral(
         "Uso: krv3-admin [conexión] COMANDO [opciones]\n"
         "\n"
         "Conexión (por omisión, krv3.conf junto al programa o en la carpeta de configuración):\n"
         "  --config ARCHIVO      archivo de conexión (INI)\n"
         "  --sqlite ARCHIVO      base de datos SQLite\n"
-        "  --pg-env VARIABLE     PostgreSQL; la variable tiene \"host=... port=... dbname=... user=... password=...\"\n"
+        "  --pg-env VARIABLE     PostgreSQL; la variable tiene \"host=... port=... dbname=... user=... "
+        "password=...\"\n"
         "  --schema NOMBRE       esquema de PostgreSQL\n"
         "  --engine MOTOR        exige que la conexión sea de ese motor (sqlite, postgresql)\n"
         "  -d NOMBRE             otra base de datos\n"

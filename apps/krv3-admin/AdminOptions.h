@@ -23,14 +23,14 @@ struct AdminOptions {
 
 // "--name VALUE" style options of a command; flags are options without a value.
 class CommandArgs {
-public:
+  public:
     CommandArgs(const QStringList& words, const QStringList& valueOptions, const QStringList& flags);
     QString value(const QString& option) const { return values_.value(option); }
     bool has(const QString& option) const { return values_.contains(option) || flags_.contains(option); }
     const QStringList& positional() const { return positional_; }
     const QString& error() const { return error_; }
 
-private:
+  private:
     QHash<QString, QString> values_;
     QStringList flags_;
     QStringList positional_;

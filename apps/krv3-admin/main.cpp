@@ -23,14 +23,12 @@ using namespace krv3;
 
 namespace {
 
-QTextStream& out()
-{
+QTextStream& out() {
     static QTextStream s(stdout);
     return s;
 }
 
-int fail(int code, const QString& message)
-{
+int fail(int code, const QString& message) {
     QTextStream err(stderr);
     err << "krv3-admin: " << message << Qt::endl;
     return code;
@@ -38,8 +36,7 @@ int fail(int code, const QString& message)
 
 // The password comes from standard input, never from the command line (where any user
 // of the machine could read it); echo is turned off when a person types it.
-QString readPassword(const QString& prompt)
-{
+QString readPassword(const QString& prompt) {
     const bool tty = ::isatty(STDIN_FILENO);
     termios old{};
     QTextStream err(stderr);
@@ -59,14 +56,14 @@ QString readPassword(const QString& prompt)
     return line;
 }
 
-std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile)
-{
+std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile) {
     if (s.engine == Engine::SQLite && createFile) {
         QDir().mkpath(QFileInfo(s.database).absolutePath());
         if (!QFileInfo::exists(s.database)) {
             QFile f(s.database);
             if (!f.open(QIODevice::WriteOnly))
-                throw DbError(DbError::Kind::Connection, QStringLiteral("No se pudo crear ") + s.database + QStringLiteral(": ") + f.errorString());
+                throw DbError(DbError::Kind::Connection, QStringLiteral("No se pudo crear ") + s.database +
+                                                             QStringLiteral(": ") + f.errorString());
         }
     }
     auto db = Database::open(s);
@@ -75,23 +72,24 @@ std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile)
     return db;
 }
 
-int needSchema(Database& db)
-{
+int needSchema(Database& db) {
     if (SchemaInstaller::installedVersion(db) == 0)
-        return fail(ExitSchemaState, QStringLiteral("La base de datos no tiene el esquema de KRV3 (use init)."));
+        return fail(ExitSchemaState,
+                    QStringLiteral("La base de datos no tiene el esquema de KRV3 (use init)."));
     if (SchemaInstaller::installedVersion(db) < SchemaInstaller::currentVersion())
         return fail(ExitSchemaState, QStringLiteral("El esquema es anterior a este programa (use upgrade)."));
     return ExitOk;
 }
 
-int cmdInit(Database& db, const QStringList& words)
-{
+int cmdInit(Database& db, const QStringList& words) {
     const CommandArgs args(words, {}, {QStringLiteral("--replace")});
     if (!args.error().isEmpty() || !args.positional().isEmpty())
-        return fail(ExitUsage, args.error().isEmpty() ? QStringLiteral("init no lleva argumentos") : args.error());
+        return fail(ExitUsage,
+                    args.error().isEmpty() ? QStringLiteral("init no lleva argumentos") : args.error());
     if (SchemaInstaller::hasTables(db)) {
         if (!args.has(QStringLiteral("--replace")))
-            return fail(ExitSchemaState, QStringLiteral("La base de datos ya tiene tablas de KRV3; use --replace para borrarlas y crearlas de nuevo."));
+            return fail(ExitSchemaState, QStringLiteral("La base de datos ya tiene tablas de KRV3; use "
+                                                        "--replace para borrarlas y crearlas de nuevo."));
         Transaction t(db);
         QStringList tables = SchemaCatalog::instance().tableNames();
         tables << QStringLiteral("KRV3Esquema");
@@ -100,21 +98,20 @@ int cmdInit(Database& db, const QStringList& words)
         t.commit();
     }
     SchemaInstaller::upgrade(db);
-    out() << "Esquema creado, versión " << SchemaInstaller::currentVersion() << ": " << db.settings().describe() << Qt::endl;
+    out() << "Esquema creado, versión " << SchemaInstaller::currentVersion() << ": "
+          << db.settings().describe() << Qt::endl;
     return ExitOk;
 }
 
-int cmdUpgrade(Database& db)
-{
+int cmdUpgrade(Database& db) {
     const int applied = SchemaInstaller::upgrade(db);
-    out() << "Pasos aplicados: " << applied << ". Versión " << SchemaInstaller::installedVersion(db) << Qt::endl;
+    out() << "Pasos aplicados: " << applied << ". Versión " << SchemaInstaller::installedVersion(db)
+          << Qt::endl;
     return ExitOk;
 }
 
-int cmdSeedDemo(Database& db, const ConnectionSettings& s)
-{
-    if (const int rc = needSchema(db))
-        return rc;
+int cmdSeedDemo(Database& db, const ConnectionSettings& s) {
+    if (const int rc = needSchema(db)) return rc;
     seedDemo(db, s.passwordKey, QDir(s.dataFolder).filePath(QStringLiteral("documentos")));
     int n = 0;
     const DemoUser* users = demoUsers(&n);
@@ -125,23 +122,22 @@ int cmdSeedDemo(Database& db, const ConnectionSettings& s)
     return ExitOk;
 }
 
-int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words)
-{
-    if (const int rc = needSchema(db))
-        return rc;
+int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words) {
+    if (const int rc = needSchema(db)) return rc;
     Usuarios usuarios(db, s.passwordKey);
     const QString sub = words.value(0);
     const CommandArgs args(words.mid(1),
-                           {QStringLiteral("--name"), QStringLiteral("--type"), QStringLiteral("--access"), QStringLiteral("--office"),
-                            QStringLiteral("--cia"), QStringLiteral("--work-type")},
+                           {QStringLiteral("--name"), QStringLiteral("--type"), QStringLiteral("--access"),
+                            QStringLiteral("--office"), QStringLiteral("--cia"),
+                            QStringLiteral("--work-type")},
                            {QStringLiteral("--inactive")});
-    if (!args.error().isEmpty())
-        return fail(ExitUsage, args.error());
+    if (!args.error().isEmpty()) return fail(ExitUsage, args.error());
     if (sub == QLatin1String("list")) {
         for (const UsuarioResumen& u : usuarios.lista())
             out() << u.UserId.leftJustified(16) << u.Usuario.leftJustified(22) << u.Tipo.leftJustified(15)
-                  << (u.Activado ? "activo   " : "inactivo ") << "accesos " << QString::number(u.NumAcceso).leftJustified(6)
-                  << "posiciones " << u.posicionesConcedidas << "  oficina " << u.Oficina << Qt::endl;
+                  << (u.Activado ? "activo   " : "inactivo ") << "accesos "
+                  << QString::number(u.NumAcceso).leftJustified(6) << "posiciones " << u.posicionesConcedidas
+                  << "  oficina " << u.Oficina << Qt::endl;
         return ExitOk;
     }
     if (args.positional().size() != 1)
@@ -151,14 +147,17 @@ int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words)
         UsuarioNuevo n;
         n.UserId = userId;
         n.Usuario = args.value(QStringLiteral("--name"));
-        if (n.Usuario.isEmpty())
-            return fail(ExitUsage, QStringLiteral("user add necesita --name"));
-        if (args.has(QStringLiteral("--type")))
-            n.Tipo = args.value(QStringLiteral("--type")).toUpper();
+        if (n.Usuario.isEmpty()) return fail(ExitUsage, QStringLiteral("user add necesita --name"));
+        if (args.has(QStringLiteral("--type"))) n.Tipo = args.value(QStringLiteral("--type")).toUpper();
         bool ok = true;
-        n.NivelAcceso = Usuarios::nivelAccesoDe(args.has(QStringLiteral("--access")) ? args.value(QStringLiteral("--access")) : QStringLiteral("15"), &ok);
+        n.NivelAcceso = Usuarios::nivelAccesoDe(args.has(QStringLiteral("--access"))
+                                                    ? args.value(QStringLiteral("--access"))
+                                                    : QStringLiteral("15"),
+                                                &ok);
         if (!ok)
-            return fail(ExitUsage, QStringLiteral("--access: use all, una lista como 15,20-23,255 o una cadena de 0 y 1"));
+            return fail(
+                ExitUsage,
+                QStringLiteral("--access: use all, una lista como 15,20-23,255 o una cadena de 0 y 1"));
         n.Oficina = args.value(QStringLiteral("--office"));
         n.Cia = args.value(QStringLiteral("--cia"));
         n.TipoObra = args.value(QStringLiteral("--work-type"));
@@ -188,35 +187,32 @@ int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words)
     return fail(ExitUsage, QStringLiteral("user: use add, passwd o list"));
 }
 
-int cmdVerify(Database& db, const QStringList& words)
-{
-    if (const int rc = needSchema(db))
-        return rc;
+int cmdVerify(Database& db, const QStringList& words) {
+    if (const int rc = needSchema(db)) return rc;
     const CommandArgs args(words, {}, {QStringLiteral("--repair")});
     if (!args.error().isEmpty() || !args.positional().isEmpty())
-        return fail(ExitUsage, args.error().isEmpty() ? QStringLiteral("verify solo acepta --repair") : args.error());
+        return fail(ExitUsage,
+                    args.error().isEmpty() ? QStringLiteral("verify solo acepta --repair") : args.error());
     const bool repair = args.has(QStringLiteral("--repair"));
     const auto found = verificaTodo(db, repair);
     for (const Diferencia& d : found)
-        out() << d.tabla << " " << d.clave << " " << d.columna << ": guardado " << d.guardado << ", calculado " << d.calculado
-              << (repair ? "  (corregido)" : "") << Qt::endl;
-    out() << "Revisiones: " << verificaciones().size() << ". Diferencias: " << found.size() << (repair && !found.empty() ? ", corregidas." : ".")
-          << Qt::endl;
+        out() << d.tabla << " " << d.clave << " " << d.columna << ": guardado " << d.guardado
+              << ", calculado " << d.calculado << (repair ? "  (corregido)" : "") << Qt::endl;
+    out() << "Revisiones: " << verificaciones().size() << ". Diferencias: " << found.size()
+          << (repair && !found.empty() ? ", corregidas." : ".") << Qt::endl;
     return found.empty() || repair ? ExitOk : ExitFailed;
 }
 
-int cmdInfo(Database& db)
-{
+int cmdInfo(Database& db) {
     out() << "Conexión: " << db.settings().describe() << Qt::endl;
-    out() << "Esquema: versión " << SchemaInstaller::installedVersion(db) << " (este programa: " << SchemaInstaller::currentVersion()
-          << ")" << Qt::endl;
+    out() << "Esquema: versión " << SchemaInstaller::installedVersion(db)
+          << " (este programa: " << SchemaInstaller::currentVersion() << ")" << Qt::endl;
     return ExitOk;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
@@ -231,8 +227,9 @@ int main(int argc, char** argv)
     }
     const QString command = o.command.first();
     const QStringList rest = o.command.mid(1);
-    static const QStringList known = {QStringLiteral("init"), QStringLiteral("upgrade"), QStringLiteral("seed-demo"), QStringLiteral("user"),
-                                      QStringLiteral("verify"), QStringLiteral("info")};
+    static const QStringList known = {QStringLiteral("init"),      QStringLiteral("upgrade"),
+                                      QStringLiteral("seed-demo"), QStringLiteral("user"),
+                                      QStringLiteral("verify"),    QStringLiteral("info")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;
@@ -242,19 +239,15 @@ int main(int argc, char** argv)
     try {
         db = connect(o.settings, command == QLatin1String("init"));
     } catch (const DbError& e) {
-        return fail(ExitNoDatabase, QStringLiteral("No se pudo abrir la base de datos (%1): %2").arg(o.settings.describe(), e.text()));
+        return fail(ExitNoDatabase, QStringLiteral("No se pudo abrir la base de datos (%1): %2")
+                                        .arg(o.settings.describe(), e.text()));
     }
     try {
-        if (command == QLatin1String("init"))
-            return cmdInit(*db, rest);
-        if (command == QLatin1String("upgrade"))
-            return cmdUpgrade(*db);
-        if (command == QLatin1String("seed-demo"))
-            return cmdSeedDemo(*db, o.settings);
-        if (command == QLatin1String("user"))
-            return cmdUser(*db, o.settings, rest);
-        if (command == QLatin1String("verify"))
-            return cmdVerify(*db, rest);
+        if (command == QLatin1String("init")) return cmdInit(*db, rest);
+        if (command == QLatin1String("upgrade")) return cmdUpgrade(*db);
+        if (command == QLatin1String("seed-demo")) return cmdSeedDemo(*db, o.settings);
+        if (command == QLatin1String("user")) return cmdUser(*db, o.settings, rest);
+        if (command == QLatin1String("verify")) return cmdVerify(*db, rest);
         return cmdInfo(*db);
     } catch (const DbError& e) {
         return fail(e.kind() == DbError::Kind::Connection ? ExitNoDatabase : ExitFailed, e.text());

@@ -10,8 +10,7 @@ constexpr char16_t High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0
                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
-QByteArray toWindows1252(const QString& text)
-{
+QByteArray toWindows1252(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     for (QChar qc : text) {
@@ -22,15 +21,13 @@ QByteArray toWindows1252(const QString& text)
         }
         char mapped = '?';
         for (int i = 0; i < 32; ++i)
-            if (High[i] != 0 && High[i] == c)
-                mapped = char(0x80 + i);
+            if (High[i] != 0 && High[i] == c) mapped = char(0x80 + i);
         out.append(mapped);
     }
     return out;
 }
 
-QString fromWindows1252(const QByteArray& bytes)
-{
+QString fromWindows1252(const QByteArray& bytes) {
     QString out;
     out.reserve(bytes.size());
     for (char ch : bytes) {

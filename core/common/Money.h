@@ -12,7 +12,7 @@ namespace krv3 {
 // Exact currency amount: a whole number of ten-thousandths, like the currency type the
 // stored data was designed for. Arithmetic never goes through binary floating point.
 class Money {
-public:
+  public:
     static constexpr std::int64_t Scale = 10000;
 
     constexpr Money() = default;
@@ -47,12 +47,18 @@ public:
     Money operator+(Money o) const { return Money(units_ + o.units_); }
     Money operator-(Money o) const { return Money(units_ - o.units_); }
     Money operator-() const { return Money(-units_); }
-    Money& operator+=(Money o) { units_ += o.units_; return *this; }
-    Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    Money& operator+=(Money o) {
+        units_ += o.units_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        units_ -= o.units_;
+        return *this;
+    }
     // Multiplies by a rate or quantity and rounds to four decimals, halves away from zero.
     Money times(double factor) const;
 
-private:
+  private:
     constexpr explicit Money(std::int64_t u) : units_(u) {}
     std::int64_t units_ = 0;
 };

@@ -20,8 +20,7 @@ struct CipherState {
     CryptoPP::BlowfishDecryption dec;
     Block feedback{};
 
-    explicit CipherState(const QByteArray& key)
-    {
+    explicit CipherState(const QByteArray& key) {
         const QByteArray digest = ripemd256(key);
         const auto* k = reinterpret_cast<const CryptoPP::byte*>(digest.constData());
         enc.SetKey(k, size_t(digest.size()));
@@ -31,8 +30,7 @@ struct CipherState {
         enc.ProcessBlock(ones.data(), feedback.data());
     }
 
-    void xorInto(Block& target, const Block& other) const
-    {
+    void xorInto(Block& target, const Block& other) const {
         for (size_t i = 0; i < 8; ++i)
             target[i] ^= other[i];
     }
@@ -40,10 +38,8 @@ struct CipherState {
 
 enum class Direction { Encipher, Decipher };
 
-QByteArray run(const QByteArray& input, const QByteArray& key, Direction direction)
-{
-    if (input.isEmpty())
-        return QByteArray();
+QByteArray run(const QByteArray& input, const QByteArray& key, Direction direction) {
+    if (input.isEmpty()) return QByteArray();
     CipherState s(key);
     QByteArray out(input.size(), Qt::Uninitialized);
     const auto* in = reinterpret_cast<const CryptoPP::byte*>(input.constData());
@@ -77,44 +73,40 @@ QByteArray run(const QByteArray& input, const QByteArray& key, Direction directi
 
 } // namespace
 
-QByteArray ripemd256(const QByteArray& data)
-{
+QByteArray ripemd256(const QByteArray& data) {
     QByteArray digest(CryptoPP::RIPEMD256::DIGESTSIZE, Qt::Uninitialized);
     CryptoPP::RIPEMD256().CalculateDigest(reinterpret_cast<CryptoPP::byte*>(digest.data()),
-                                          reinterpret_cast<const CryptoPP::byte*>(data.constData()), size_t(data.size()));
+                                          reinterpret_cast<const CryptoPP::byte*>(data.constData()),
+                                          size_t(data.size()));
     return digest;
 }
 
-QByteArray blowfishEncryptBlock(const QByteArray& key, const QByteArray& block8)
-{
-    CryptoPP::BlowfishEncryption e(reinterpret_cast<const CryptoPP::byte*>(key.constData()), size_t(key.size()));
+QByteArray blowfishEncryptBlock(const QByteArray& key, const QByteArray& block8) {
+    CryptoPP::BlowfishEncryption e(reinterpret_cast<const CryptoPP::byte*>(key.constData()),
+                                   size_t(key.size()));
     QByteArray out(8, Qt::Uninitialized);
-    e.ProcessBlock(reinterpret_cast<const CryptoPP::byte*>(block8.constData()), reinterpret_cast<CryptoPP::byte*>(out.data()));
+    e.ProcessBlock(reinterpret_cast<const CryptoPP::byte*>(block8.constData()),
+                   reinterpret_cast<CryptoPP::byte*>(out.data()));
     return out;
 }
 
-QByteArray encipherBytes(const QByteArray& plain, const QByteArray& key)
-{
+QByteArray encipherBytes(const QByteArray& plain, const QByteArray& key) {
     return run(plain, key, Direction::Encipher);
 }
 
-QByteArray decipherBytes(const QByteArray& cipher, const QByteArray& key)
-{
+QByteArray decipherBytes(const QByteArray& cipher, const QByteArray& key) {
     return run(cipher, key, Direction::Decipher);
 }
 
-QString Encipher(const QString& text, const QString& key)
-{
+QString Encipher(const QString& text, const QString& key) {
     return QString::fromLatin1(encipherBytes(toWindows1252(text), toWindows1252(key)).toBase64());
 }
 
-QString Decipher(const QString& text, const QString& key)
-{
-    if (text.isEmpty())
-        return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return QString();
+QString Decipher(const QString& text, const QString& key) {
+    if (text.isEmpty()) return QString();
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return QString();
     return fromWindows1252(decipherBytes(*decoded, toWindows1252(key)));
 }
 

@@ -14,7 +14,7 @@ namespace krv3 {
 // reference instead of living in globals: the connection, the person's screen, who is
 // working, the program, the parameter row, the clock and the two local logs.
 class AppContext {
-public:
+  public:
     AppContext(Database& db, UiPort& ui, const QString& dataFolder);
 
     Database& db;
@@ -37,7 +37,7 @@ public:
     // and write both as audit rows (the first as an error row unless told otherwise).
     void reportaError(const QString& message, const QString& errorText, bool firstRowIsError = true);
 
-private:
+  private:
     QString dataFolder_;
 };
 

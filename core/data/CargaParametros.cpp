@@ -12,67 +12,54 @@
 
 namespace krv3 {
 
-const char* empresaFija()
-{
+const char* empresaFija() {
     return KRV3_EMPRESA_FIJA;
 }
 
 namespace {
 
 // A null column keeps the value the parameter had before loading.
-void read(const QSqlQuery& q, const char* column, QString* target)
-{
+void read(const QSqlQuery& q, const char* column, QString* target) {
     const QVariant v = q.value(QLatin1String(column));
-    if (!v.isNull())
-        *target = v.toString();
+    if (!v.isNull()) *target = v.toString();
 }
-void read(const QSqlQuery& q, const char* column, int* target)
-{
+void read(const QSqlQuery& q, const char* column, int* target) {
     const QVariant v = q.value(QLatin1String(column));
-    if (!v.isNull())
-        *target = v.toInt();
+    if (!v.isNull()) *target = v.toInt();
 }
-void read(const QSqlQuery& q, const char* column, double* target)
-{
+void read(const QSqlQuery& q, const char* column, double* target) {
     const QVariant v = q.value(QLatin1String(column));
-    if (!v.isNull())
-        *target = v.toDouble();
+    if (!v.isNull()) *target = v.toDouble();
 }
-void read(const QSqlQuery& q, const char* column, bool* target)
-{
+void read(const QSqlQuery& q, const char* column, bool* target) {
     const QVariant v = q.value(QLatin1String(column));
-    if (!v.isNull())
-        *target = v.toInt() != 0;
+    if (!v.isNull()) *target = v.toInt() != 0;
 }
-void read(const QSqlQuery& q, const char* column, QDateTime* target)
-{
+void read(const QSqlQuery& q, const char* column, QDateTime* target) {
     const QVariant v = q.value(QLatin1String(column));
-    if (v.isNull())
-        return;
+    if (v.isNull()) return;
     QDateTime dt = v.toDateTime();
-    if (!dt.isValid())
-        dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(v.toString().left(10), Qt::ISODate), QTime(0, 0));
-    if (dt.isValid())
-        *target = dt;
+    if (!dt.isValid()) dt = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime(QDate::fromString(v.toString().left(10), Qt::ISODate), QTime(0, 0));
+    if (dt.isValid()) *target = dt;
 }
 
-bool isUsable(const QString& sessionValue)
-{
+bool isUsable(const QString& sessionValue) {
     return !sessionValue.isEmpty() && sessionValue != QLatin1String("NA");
 }
 
 } // namespace
 
-bool CargaParametros(AppContext& ctx)
-{
+bool CargaParametros(AppContext& ctx) {
     Parametros& p = ctx.parametros;
     p.ParametrosCargados = false;
     try {
-        QSqlQuery q = ctx.db.exec(QStringLiteral("SELECT * FROM KRVParam\nWHERE Sistema = ?"), {QStringLiteral("KRV")});
+        QSqlQuery q =
+            ctx.db.exec(QStringLiteral("SELECT * FROM KRVParam\nWHERE Sistema = ?"), {QStringLiteral("KRV")});
         if (!q.next())
-            throw DbError(DbError::Kind::Other, QStringLiteral("No existe el renglón de parámetros del sistema 'KRV' en KRVParam."));
+            throw DbError(
+                DbError::Kind::Other,
+                QStringLiteral("No existe el renglón de parámetros del sistema 'KRV' en KRVParam."));
         read(q, "EmpresaNombre", &p.EmpresaNombre);
         read(q, "FechaRevision", &p.FechaRevision);
         read(q, "PorcIva", &p.PorcIva);
@@ -106,11 +93,9 @@ bool CargaParametros(AppContext& ctx)
         p.FechaHoraTipo = p.FechaHoraTipo & 0xFF;
         ctx.reloj.setModo(p.FechaHoraTipo);
 
-        if (const QString fija = QString::fromUtf8(empresaFija()); !fija.isEmpty())
-            p.EmpresaNombre = fija;
+        if (const QString fija = QString::fromUtf8(empresaFija()); !fija.isEmpty()) p.EmpresaNombre = fija;
 
-        if (isUsable(ctx.usuario.Cia))
-            p.CiaDefault = ctx.usuario.Cia;
+        if (isUsable(ctx.usuario.Cia)) p.CiaDefault = ctx.usuario.Cia;
         if (isUsable(ctx.usuario.Oficina))
             p.OficinaDefault = ElementoLista(1, ctx.usuario.Oficina, QStringLiteral(","));
 
@@ -118,11 +103,13 @@ bool CargaParametros(AppContext& ctx)
         if (p.FotoDirectorioLocal.isEmpty() || !folder.isDir()) {
             p.DirectorioDocumentosOk = false;
             ctx.ui.beep();
-            ctx.rastreo.EscribeRastreo(QStringLiteral("No se Pudo Accesar a Directorio de Documentos: ") + p.FotoDirectorioLocal);
+            ctx.rastreo.EscribeRastreo(QStringLiteral("No se Pudo Accesar a Directorio de Documentos: ") +
+                                       p.FotoDirectorioLocal);
         } else if (!folder.isReadable()) {
             p.DirectorioDocumentosOk = false;
             ctx.ui.beep();
-            ctx.ui.error(QStringLiteral("Error al Accesar a Directorio de Documentos: ") + p.FotoDirectorioLocal);
+            ctx.ui.error(QStringLiteral("Error al Accesar a Directorio de Documentos: ") +
+                         p.FotoDirectorioLocal);
         } else {
             p.DirectorioDocumentosOk = true;
         }

@@ -9,40 +9,35 @@
 
 namespace krv3 {
 
-QString defaultDataFolder()
-{
+QString defaultDataFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.local/share");
+    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.local/share");
     return dir + QStringLiteral("/krv3");
 }
 
-QString defaultConfigFolder()
-{
+QString defaultConfigFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.config");
+    if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config");
     return dir + QStringLiteral("/krv3");
 }
 
-ConnectionSettings ConnectionSettings::defaults()
-{
+ConnectionSettings ConnectionSettings::defaults() {
     ConnectionSettings s;
     s.dataFolder = defaultDataFolder();
     s.database = s.dataFolder + QStringLiteral("/krv3.sqlite");
     return s;
 }
 
-ConnectionSettings ConnectionSettings::fromFile(const QString& iniPath)
-{
+ConnectionSettings ConnectionSettings::fromFile(const QString& iniPath) {
     ConnectionSettings s = defaults();
     QSettings ini(iniPath, QSettings::IniFormat);
     Engine e;
-    if (Dialect::parseEngine(ini.value(QStringLiteral("Connection/Engine"), QStringLiteral("sqlite")).toString(), &e))
+    if (Dialect::parseEngine(
+            ini.value(QStringLiteral("Connection/Engine"), QStringLiteral("sqlite")).toString(), &e))
         s.engine = e;
     s.dataFolder = ini.value(QStringLiteral("Paths/DataFolder"), s.dataFolder).toString();
-    const QString defaultDb = s.engine == Engine::SQLite ? s.dataFolder + QStringLiteral("/krv3.sqlite")
-                                                         : QStringLiteral("DBKRV3");
+    const QString defaultDb =
+        s.engine == Engine::SQLite ? s.dataFolder + QStringLiteral("/krv3.sqlite") : QStringLiteral("DBKRV3");
     s.database = ini.value(QStringLiteral("Connection/Database"), defaultDb).toString();
     if (s.engine == Engine::SQLite && QFileInfo(s.database).isRelative())
         s.database = QFileInfo(iniPath).absoluteDir().filePath(s.database);
@@ -56,20 +51,16 @@ ConnectionSettings ConnectionSettings::fromFile(const QString& iniPath)
     return s;
 }
 
-ConnectionSettings ConnectionSettings::locate(const QString& explicitPath, const QString& programFolder)
-{
-    if (!explicitPath.isEmpty())
-        return fromFile(explicitPath);
+ConnectionSettings ConnectionSettings::locate(const QString& explicitPath, const QString& programFolder) {
+    if (!explicitPath.isEmpty()) return fromFile(explicitPath);
     for (const QString& candidate : {programFolder + QStringLiteral("/krv3.conf"),
                                      defaultConfigFolder() + QStringLiteral("/krv3.conf")}) {
-        if (QFileInfo::exists(candidate))
-            return fromFile(candidate);
+        if (QFileInfo::exists(candidate)) return fromFile(candidate);
     }
     return defaults();
 }
 
-ConnectionSettings ConnectionSettings::fromConnInfo(const QString& conninfo)
-{
+ConnectionSettings ConnectionSettings::fromConnInfo(const QString& conninfo) {
     ConnectionSettings s = defaults();
     s.engine = Engine::PostgreSQL;
     s.database = QStringLiteral("postgres");
@@ -92,27 +83,20 @@ ConnectionSettings ConnectionSettings::fromConnInfo(const QString& conninfo)
     return s;
 }
 
-void ConnectionSettings::save(const QString& iniPath) const
-{
+void ConnectionSettings::save(const QString& iniPath) const {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(QStringLiteral("Connection/Engine"), Dialect(engine).name());
     ini.setValue(QStringLiteral("Connection/Database"), database);
-    if (!host.isEmpty())
-        ini.setValue(QStringLiteral("Connection/Host"), host);
-    if (port)
-        ini.setValue(QStringLiteral("Connection/Port"), port);
-    if (!schema.isEmpty())
-        ini.setValue(QStringLiteral("Connection/Schema"), schema);
-    if (!user.isEmpty())
-        ini.setValue(QStringLiteral("Connection/User"), user);
-    if (!credential.isEmpty())
-        ini.setValue(QStringLiteral("Connection/Credential"), credential);
+    if (!host.isEmpty()) ini.setValue(QStringLiteral("Connection/Host"), host);
+    if (port) ini.setValue(QStringLiteral("Connection/Port"), port);
+    if (!schema.isEmpty()) ini.setValue(QStringLiteral("Connection/Schema"), schema);
+    if (!user.isEmpty()) ini.setValue(QStringLiteral("Connection/User"), user);
+    if (!credential.isEmpty()) ini.setValue(QStringLiteral("Connection/Credential"), credential);
     ini.setValue(QStringLiteral("Paths/DataFolder"), dataFolder);
     ini.sync();
 }
 
-void ConnectionSettings::applyCommandLine(const QStringList& arguments)
-{
+void ConnectionSettings::applyCommandLine(const QStringList& arguments) {
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("-d")) {
             database = arguments.at(i + 1);
@@ -121,20 +105,16 @@ void ConnectionSettings::applyCommandLine(const QStringList& arguments)
     }
 }
 
-QString ConnectionSettings::bootstrapUser() const
-{
+QString ConnectionSettings::bootstrapUser() const {
     return user.isEmpty() ? Decipher(credential, passwordKey) : user;
 }
 
-QString ConnectionSettings::bootstrapPassword() const
-{
+QString ConnectionSettings::bootstrapPassword() const {
     return Decipher(credential, passwordKey);
 }
 
-QString ConnectionSettings::describe() const
-{
-    if (engine == Engine::SQLite)
-        return QStringLiteral("SQLite: ") + database;
+QString ConnectionSettings::describe() const {
+    if (engine == Engine::SQLite) return QStringLiteral("SQLite: ") + database;
     return QStringLiteral("PostgreSQL: %1@%2:%3%4")
         .arg(database, host.isEmpty() ? QStringLiteral("localhost") : host)
         .arg(port ? port : 5432)

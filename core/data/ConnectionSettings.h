@@ -11,15 +11,15 @@ namespace krv3 {
 // --config, then beside the program, then in the user's config folder.
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
-    QString database;    // file name for SQLite, database name for PostgreSQL
+    QString database; // file name for SQLite, database name for PostgreSQL
     QString host;
     int port = 0;
-    QString schema;      // PostgreSQL search_path, for test isolation or several companies on one server
-    QString user;        // overrides the user name the bootstrap credential gives
-    QString credential;  // enciphered bootstrap credential: deciphered, it is user name and password
+    QString schema;     // PostgreSQL search_path, for test isolation or several companies on one server
+    QString user;       // overrides the user name the bootstrap credential gives
+    QString credential; // enciphered bootstrap credential: deciphered, it is user name and password
     QString passwordKey = QStringLiteral("PLYHUD5072"); // key of the password cipher
-    QString dataFolder;  // trace log, import log, user file, report files, generated PDFs
-    QString sourceFile;  // the INI file these came from (empty for defaults)
+    QString dataFolder; // trace log, import log, user file, report files, generated PDFs
+    QString sourceFile; // the INI file these came from (empty for defaults)
 
     // Defaults: an embedded database "krv3.sqlite" in the data folder.
     static ConnectionSettings defaults();

@@ -16,13 +16,13 @@
 
 namespace krv3 {
 
-using Binds = QVariantList;                                 // positional "?" values
+using Binds = QVariantList;                                   // positional "?" values
 using NamedBinds = std::vector<std::pair<QString, QVariant>>; // ":Name" values
 
 // One connection to the shared database. Every value enters SQL as a bound parameter;
 // failures come back as DbError with their kind.
 class Database {
-public:
+  public:
     // Opens a connection of its own; throws DbError(Connection) when it cannot.
     static std::unique_ptr<Database> open(const ConnectionSettings& settings, const QString& user,
                                           const QString& password);
@@ -69,8 +69,7 @@ public:
 
     // Runs statements so that their failure does not poison a caller's open transaction
     // (PostgreSQL aborts the whole transaction on an error unless it ran under a savepoint).
-    template <typename F> void withSavepoint(F&& statements)
-    {
+    template <typename F> void withSavepoint(F&& statements) {
         if (depth_ == 0) {
             statements();
             return;
@@ -85,7 +84,7 @@ public:
         exec(QStringLiteral("RELEASE SAVEPOINT krv3_sp"));
     }
 
-private:
+  private:
     Database(const ConnectionSettings& settings);
     void openConnection(const QString& user, const QString& password);
     QSqlQuery& cached(const QString& sql);
@@ -102,10 +101,9 @@ private:
 
 // Scope guard: begins on construction, rolls back unless commit() was called.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db) : db_(db) { db_.begin(); }
-    ~Transaction()
-    {
+    ~Transaction() {
         if (!done_) {
             try {
                 db_.rollback();
@@ -113,15 +111,14 @@ public:
             }
         }
     }
-    void commit()
-    {
+    void commit() {
         done_ = true;
         db_.commit();
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-private:
+  private:
     Database& db_;
     bool done_ = false;
 };

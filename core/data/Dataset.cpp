@@ -9,28 +9,23 @@ namespace krv3 {
 Dataset::Dataset(Database& db, const TableDef& table, Rules* rules) : db_(db), table_(table), rules_(rules) {}
 
 Dataset::Dataset(Database& db, const QString& tableName, Rules* rules)
-    : Dataset(db, SchemaCatalog::instance().require(tableName), rules)
-{
-}
+    : Dataset(db, SchemaCatalog::instance().require(tableName), rules) {}
 
-Dataset::~Dataset()
-{
-    if (master_)
-        std::erase(master_->details_, this);
+Dataset::~Dataset() {
+    if (master_) std::erase(master_->details_, this);
     for (Dataset* d : details_)
         d->master_ = nullptr;
 }
 
-int Dataset::col(const QString& column) const
-{
+int Dataset::col(const QString& column) const {
     const int i = table_.indexOf(column);
     if (i < 0)
-        throw DbError(DbError::Kind::Other, QStringLiteral("Campo '%1' no existe en %2").arg(column, table_.name));
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("Campo '%1' no existe en %2").arg(column, table_.name));
     return i;
 }
 
-void Dataset::open(const QString& condition, const Binds& binds, const QStringList& orderBy)
-{
+void Dataset::open(const QString& condition, const Binds& binds, const QStringList& orderBy) {
     for (const QString& c : orderBy)
         if (!isPlainIdentifier(c) || table_.indexOf(c) < 0)
             throw DbError(DbError::Kind::Other, QStringLiteral("Orden no válido: ") + c);
@@ -43,8 +38,7 @@ void Dataset::open(const QString& condition, const Binds& binds, const QStringLi
         load(condition_, binds_);
 }
 
-void Dataset::close()
-{
+void Dataset::close() {
     rows_.clear();
     buffer_.clear();
     original_.clear();
@@ -55,17 +49,15 @@ void Dataset::close()
     notify();
 }
 
-void Dataset::load(const QString& condition, const Binds& binds)
-{
+void Dataset::load(const QString& condition, const Binds& binds) {
     QStringList names;
     for (const ColumnDef& c : table_.columns)
         names << c.name;
-    QString sql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_.name;
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
+    QString sql =
+        QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_.name;
+    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
     const QStringList order = orderBy_.isEmpty() ? table_.key : orderBy_;
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     QSqlQuery q = db_.exec(sql, binds);
     rows_.clear();
     const int n = int(table_.columns.size());
@@ -82,12 +74,11 @@ void Dataset::load(const QString& condition, const Binds& binds)
     afterScroll();
 }
 
-void Dataset::refresh()
-{
-    if (state_ == State::Inactive)
-        return;
+void Dataset::refresh() {
+    if (state_ == State::Inactive) return;
     if (isEditing())
-        throw DbError(DbError::Kind::Other, QStringLiteral("No se puede refrescar mientras se edita ") + table_.name);
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("No se puede refrescar mientras se edita ") + table_.name);
     QVariantList keyValues;
     if (current_ >= 0)
         for (const QString& k : table_.key)
@@ -96,32 +87,25 @@ void Dataset::refresh()
         reloadFromMaster();
     else
         load(condition_, binds_);
-    if (!keyValues.isEmpty())
-        locate(table_.key, keyValues);
+    if (!keyValues.isEmpty()) locate(table_.key, keyValues);
 }
 
-void Dataset::setMaster(Dataset* master, const QStringList& linkColumns)
-{
-    if (master_)
-        std::erase(master_->details_, this);
+void Dataset::setMaster(Dataset* master, const QStringList& linkColumns) {
+    if (master_) std::erase(master_->details_, this);
     master_ = master;
     links_ = linkColumns;
     for (const QString& l : links_)
         col(l);
-    if (master_)
-        master_->details_.push_back(this);
+    if (master_) master_->details_.push_back(this);
 }
 
-bool Dataset::anyDetailEditing() const
-{
+bool Dataset::anyDetailEditing() const {
     for (const Dataset* d : details_)
-        if (d->isEditing() || d->anyDetailEditing())
-            return true;
+        if (d->isEditing() || d->anyDetailEditing()) return true;
     return false;
 }
 
-void Dataset::reloadFromMaster()
-{
+void Dataset::reloadFromMaster() {
     if (!master_ || master_->state_ == State::Inactive) {
         close();
         return;
@@ -148,27 +132,29 @@ void Dataset::reloadFromMaster()
     load(conditions.join(QStringLiteral(" AND ")), binds);
 }
 
-void Dataset::afterScroll()
-{
+void Dataset::afterScroll() {
     calc_.clear();
-    if (rules_ && (current_ >= 0 || state_ == State::Insert))
-        rules_->calcFields(*this);
+    if (rules_ && (current_ >= 0 || state_ == State::Insert)) rules_->calcFields(*this);
     for (Dataset* d : details_)
         d->reloadFromMaster();
     notify();
 }
 
-void Dataset::notify()
-{
+void Dataset::notify() {
     for (const auto& l : listeners_)
         l();
 }
 
-void Dataset::first() { moveTo(0); bof_ = true; }
-void Dataset::last() { moveTo(recordCount() - 1); eof_ = true; }
+void Dataset::first() {
+    moveTo(0);
+    bof_ = true;
+}
+void Dataset::last() {
+    moveTo(recordCount() - 1);
+    eof_ = true;
+}
 
-void Dataset::next()
-{
+void Dataset::next() {
     if (current_ + 1 >= recordCount()) {
         eof_ = true;
         return;
@@ -176,8 +162,7 @@ void Dataset::next()
     moveTo(current_ + 1);
 }
 
-void Dataset::prior()
-{
+void Dataset::prior() {
     if (current_ <= 0) {
         bof_ = true;
         return;
@@ -185,10 +170,8 @@ void Dataset::prior()
     moveTo(current_ - 1);
 }
 
-void Dataset::moveTo(int row)
-{
-    if (isEditing())
-        post();
+void Dataset::moveTo(int row) {
+    if (isEditing()) post();
     if (rows_.empty()) {
         current_ = -1;
         bof_ = eof_ = true;
@@ -199,8 +182,7 @@ void Dataset::moveTo(int row)
     afterScroll();
 }
 
-bool Dataset::locate(const QStringList& columns, const QVariantList& values)
-{
+bool Dataset::locate(const QStringList& columns, const QVariantList& values) {
     std::vector<int> idx;
     for (const QString& c : columns)
         idx.push_back(col(c));
@@ -218,57 +200,43 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values)
     return false;
 }
 
-QVariant Dataset::value(const QString& column) const
-{
+QVariant Dataset::value(const QString& column) const {
     const int i = col(column);
-    if (isEditing())
-        return buffer_[size_t(i)];
-    if (current_ < 0)
-        return QVariant();
+    if (isEditing()) return buffer_[size_t(i)];
+    if (current_ < 0) return QVariant();
     return rows_[size_t(current_)][size_t(i)];
 }
 
-QVariant Dataset::oldValue(const QString& column) const
-{
+QVariant Dataset::oldValue(const QString& column) const {
     const int i = col(column);
-    if (state_ == State::Edit)
-        return original_[size_t(i)];
-    if (state_ == State::Insert || current_ < 0)
-        return QVariant();
+    if (state_ == State::Edit) return original_[size_t(i)];
+    if (state_ == State::Insert || current_ < 0) return QVariant();
     return rows_[size_t(current_)][size_t(i)];
 }
 
-void Dataset::setValue(const QString& column, const QVariant& v)
-{
-    if (!isEditing())
-        edit();
+void Dataset::setValue(const QString& column, const QVariant& v) {
+    if (!isEditing()) edit();
     buffer_[size_t(col(column))] = v;
 }
 
-QDate Dataset::date(const QString& column) const
-{
+QDate Dataset::date(const QString& column) const {
     const QVariant v = value(column);
     QDate d = v.toDate();
     return d.isValid() ? d : QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-QTime Dataset::time(const QString& column) const
-{
+QTime Dataset::time(const QString& column) const {
     const QVariant v = value(column);
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
     QTime t = v.toTime();
     return t.isValid() ? t : QTime::fromString(v.toString(), Qt::ISODateWithMs);
 }
 
-void Dataset::append()
-{
+void Dataset::append() {
     if (state_ == State::Inactive)
         throw DbError(DbError::Kind::Other, QStringLiteral("La tabla %1 no está abierta").arg(table_.name));
-    if (isEditing())
-        post();
-    if (rules_)
-        rules_->beforeInsert(*this);
+    if (isEditing()) post();
+    if (rules_) rules_->beforeInsert(*this);
     buffer_.assign(table_.columns.size(), QVariant());
     // A new record shows the stored defaults at once, and the insert then writes them.
     for (size_t i = 0; i < table_.columns.size(); ++i)
@@ -279,24 +247,20 @@ void Dataset::append()
         for (const QString& l : links_)
             buffer_[size_t(col(l))] = master_->value(l);
     try {
-        if (rules_)
-            rules_->onNewRecord(*this);
+        if (rules_) rules_->onNewRecord(*this);
     } catch (...) {
         cancel();
         throw;
     }
     calc_.clear();
-    if (rules_)
-        rules_->calcFields(*this);
+    if (rules_) rules_->calcFields(*this);
     for (Dataset* d : details_)
         d->reloadFromMaster();
     notify();
 }
 
-void Dataset::edit()
-{
-    if (isEditing())
-        return;
+void Dataset::edit() {
+    if (isEditing()) return;
     if (current_ < 0)
         throw DbError(DbError::Kind::Other, QStringLiteral("No hay registro para editar en ") + table_.name);
     buffer_ = rows_[size_t(current_)];
@@ -305,28 +269,24 @@ void Dataset::edit()
     notify();
 }
 
-void Dataset::cancel()
-{
-    if (!isEditing())
-        return;
+void Dataset::cancel() {
+    if (!isEditing()) return;
     buffer_.clear();
     original_.clear();
     state_ = State::Browse;
     afterScroll();
 }
 
-void Dataset::post()
-{
-    if (!isEditing())
-        return;
-    if (rules_)
-        rules_->beforePost(*this);
+void Dataset::post() {
+    if (!isEditing()) return;
+    if (rules_) rules_->beforePost(*this);
     for (int attempt = 0;; ++attempt) {
         try {
             db_.withSavepoint([&] { state_ == State::Insert ? insertRow() : updateRow(); });
             break;
         } catch (const DbError& e) {
-            if (!rules_ || attempt >= maxPostRetries_ || rules_->onPostError(*this, e) != Rules::PostErrorAction::Retry)
+            if (!rules_ || attempt >= maxPostRetries_ ||
+                rules_->onPostError(*this, e) != Rules::PostErrorAction::Retry)
                 throw;
         }
     }
@@ -345,34 +305,30 @@ void Dataset::post()
     original_.clear();
     state_ = State::Browse;
     bof_ = eof_ = false;
-    if (rules_)
-        rules_->afterPost(*this);
+    if (rules_) rules_->afterPost(*this);
     afterScroll();
 }
 
-void Dataset::insertRow()
-{
+void Dataset::insertRow() {
     QStringList names, marks;
     Binds binds;
     for (size_t i = 0; i < table_.columns.size(); ++i) {
-        if (buffer_[i].isNull() || !buffer_[i].isValid())
-            continue;
+        if (buffer_[i].isNull() || !buffer_[i].isValid()) continue;
         names << table_.columns[i].name;
         marks << QStringLiteral("?");
         binds << toBindValue(table_.columns[i].type, buffer_[i]);
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table_.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table_.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     db_.execute(sql, binds);
 }
 
-void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool allColumns) const
-{
+void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool allColumns) const {
     QStringList terms;
     for (size_t i = 0; i < table_.columns.size(); ++i) {
         const ColumnDef& c = table_.columns[i];
-        if (!allColumns && !table_.isKey(c.name))
-            continue;
+        if (!allColumns && !table_.isKey(c.name)) continue;
         if (allColumns && c.type == ColumnType::Text && c.length == 0)
             continue; // long texts are not compared, as the data layer always did for memos
         terms << db_.dialect().nullSafeEquals(c.name, QStringLiteral("?"));
@@ -381,8 +337,7 @@ void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool a
     *where = terms.join(QStringLiteral(" AND "));
 }
 
-void Dataset::updateRow()
-{
+void Dataset::updateRow() {
     QStringList sets;
     Binds binds;
     for (size_t i = 0; i < table_.columns.size(); ++i) {
@@ -393,46 +348,40 @@ void Dataset::updateRow()
         sets << c.name + QStringLiteral(" = ?");
         binds << now;
     }
-    if (sets.isEmpty())
-        return;
+    if (sets.isEmpty()) return;
     QString where;
-    whereFor(original_, &where, &binds, table_.updateMode == UpdateMode::ByAllColumns || table_.key.isEmpty());
-    const int touched = db_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_.name, sets.join(QStringLiteral(", ")), where), binds);
-    if (touched == 0)
-        throw DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText));
+    whereFor(original_, &where, &binds,
+             table_.updateMode == UpdateMode::ByAllColumns || table_.key.isEmpty());
+    const int touched = db_.execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_.name, sets.join(QStringLiteral(", ")), where),
+        binds);
+    if (touched == 0) throw DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText));
 }
 
-void Dataset::deleteRow()
-{
+void Dataset::deleteRow() {
     QString where;
     Binds binds;
-    whereFor(rows_[size_t(current_)], &where, &binds, table_.updateMode == UpdateMode::ByAllColumns || table_.key.isEmpty());
+    whereFor(rows_[size_t(current_)], &where, &binds,
+             table_.updateMode == UpdateMode::ByAllColumns || table_.key.isEmpty());
     const int touched = db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_.name, where), binds);
-    if (touched == 0)
-        throw DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText));
+    if (touched == 0) throw DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText));
 }
 
-void Dataset::remove()
-{
+void Dataset::remove() {
     if (state_ == State::Insert) {
         cancel();
         return;
     }
-    if (isEditing())
-        cancel();
-    if (current_ < 0)
-        return;
-    if (rules_)
-        rules_->beforeDelete(*this);
+    if (isEditing()) cancel();
+    if (current_ < 0) return;
+    if (rules_) rules_->beforeDelete(*this);
     db_.withSavepoint([&] { deleteRow(); });
     deleted_.clear();
     for (size_t i = 0; i < table_.columns.size(); ++i)
         deleted_.insert(table_.columns[i].name.toLower(), rows_[size_t(current_)][i]);
     rows_.erase(rows_.begin() + current_);
-    if (current_ >= recordCount())
-        current_ = recordCount() - 1;
-    if (rules_)
-        rules_->afterDelete(*this);
+    if (current_ >= recordCount()) current_ = recordCount() - 1;
+    if (rules_) rules_->afterDelete(*this);
     eof_ = bof_ = rows_.empty();
     afterScroll();
 }

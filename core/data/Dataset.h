@@ -18,7 +18,7 @@ namespace krv3 {
 // A table opened for editing: its rows (optionally restricted to a master's key), a current
 // record, the original values of that record, and the table's record rules as hooks.
 class Dataset {
-public:
+  public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     Dataset(Database& db, const TableDef& table, Rules* rules = nullptr);
@@ -90,7 +90,7 @@ public:
     // Called after every change of position, data or state (grid models listen here).
     void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
-private:
+  private:
     using Row = std::vector<QVariant>;
     int col(const QString& column) const; // throws on unknown column
     void load(const QString& condition, const Binds& binds);

@@ -9,7 +9,7 @@ namespace krv3 {
 
 // A failed database operation, classified so record rules can react to the kinds they handle.
 class DbError : public std::runtime_error {
-public:
+  public:
     enum class Kind {
         KeyViolation,  // duplicate key: rules may renumber and retry
         RecordChanged, // an all-columns update or delete touched no row
@@ -18,16 +18,14 @@ public:
     };
 
     DbError(Kind kind, const QString& text, const QString& statement = QString())
-        : std::runtime_error(text.toStdString()), kind_(kind), text_(text), statement_(statement)
-    {
-    }
+        : std::runtime_error(text.toStdString()), kind_(kind), text_(text), statement_(statement) {}
 
     Kind kind() const { return kind_; }
     // The text shown to the user after the operation's own message.
     QString text() const { return text_; }
     QString statement() const { return statement_; }
 
-private:
+  private:
     Kind kind_;
     QString text_;
     QString statement_;
@@ -35,7 +33,7 @@ private:
 
 // Thrown by a rule to stop an operation after it has told the user why (a silent abort).
 class Abort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "operation aborted"; }
 };
 

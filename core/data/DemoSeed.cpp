@@ -16,60 +16,72 @@ const DemoUser Users[] = {
     {"ADMIN", "Admin.2026", "ADMINISTRADOR DEMO", "ADMINISTRADOR", "all", "01,02", "", true},
     {"SUPERVISOR", "Super.2026", "LAURA SUPERVISORA", "SUPERVISOR",
      "15,20-23,30-36,40-55,60-72,111-119,121-139,151,181-185,255", "01,02", "", true},
-    {"COMPRAS", "Compras.2026", "PEDRO COMPRADOR", "OPERADOR", "15,20-22,30-32,40,43,111-114,121-124,131,151,255", "01",
-     "EDIFICACION", true},
+    {"COMPRAS", "Compras.2026", "PEDRO COMPRADOR", "OPERADOR",
+     "15,20-22,30-32,40,43,111-114,121-124,131,151,255", "01", "EDIFICACION", true},
     {"CONSULTA", "Consulta.2026", "ANA CONSULTA", "OPERADOR", "15,20,30,40,60,111,121,151", "02", "", true},
     {"BAJA", "Baja.2026", "USUARIO DADO DE BAJA", "OPERADOR", "15,20,30", "01", "", false},
 };
 
-void insertAll(Database& db, const QString& sql, const std::vector<Binds>& rows)
-{
+void insertAll(Database& db, const QString& sql, const std::vector<Binds>& rows) {
     for (const Binds& r : rows)
         db.execute(sql, r);
 }
 
 } // namespace
 
-const DemoUser* demoUsers(int* count)
-{
+const DemoUser* demoUsers(int* count) {
     *count = int(std::size(Users));
     return Users;
 }
 
-void seedDemo(Database& db, const QString& passwordKey, const QString& documentsFolder)
-{
+void seedDemo(Database& db, const QString& passwordKey, const QString& documentsFolder) {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVParam WHERE Sistema = 'KRV'")).toInt() > 0)
-        throw DbError(DbError::Kind::Other, QStringLiteral("La base de datos ya tiene datos (KRVParam 'KRV'); no se cargó el demo."));
+        throw DbError(
+            DbError::Kind::Other,
+            QStringLiteral("La base de datos ya tiene datos (KRVParam 'KRV'); no se cargó el demo."));
     QDir().mkpath(documentsFolder);
 
     Transaction t(db);
-    db.execute(QStringLiteral("INSERT INTO KRVParam (Sistema, UserIdG, UserPassG, EmpresaNombre, FechaRevision, PorcIva, "
-                              "PorcIvaRetencion, MonedaBase, MailServer, MailEmail, MailEmailNombre, MailUsername, MailPassword, "
-                              "MailPuerto, FechaHoraTipo, FotoDirectorioLocal, Ciudad, Estado, Pais, FacturarA, EnviarA, "
-                              "ProveedorDigitos, CiaDefault, OficinaDefault, MatrizAge, CuentasMORVA, CuentasTELNA, TipoSIC, SIC, "
-                              "SICDigitosCuenta, SICDigitosSubCuenta, SICDigitosSubSubCuenta) "
-                              "VALUES ('KRV', ?, ?, ?, ?, 16, 10.6667, 'PESOS', '127.0.0.1', 'compras@constructora-demo.mx', "
-                              "'Compras Constructora Demo', '', '', 2525, 1, ?, 'MONTERREY', 'NUEVO LEON', 'MEXICO', ?, ?, 4, "
-                              "'CIA1', '01', ?, '', '', 1, 0, 6, 3, 2)"),
-               {QStringLiteral("krv3"), Encipher(QStringLiteral("krv3"), passwordKey), QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"),
-                QDateTime(QDate(2026, 1, 1), QTime(0, 0)), documentsFolder,
-                QStringLiteral("Constructora Demo del Norte, S.A. de C.V.\nAv. Constitución 1500, Centro, Monterrey, N.L."),
-                QStringLiteral("Almacén de obra: Carretera Nacional km 266, Monterrey, N.L."), QDate::currentDate().year()});
-    db.execute(QStringLiteral("INSERT INTO KRVFolio (Sistema, FolioProducto, FolioRequisicion) VALUES ('KRV', 0, 0)"));
+    db.execute(
+        QStringLiteral(
+            "INSERT INTO KRVParam (Sistema, UserIdG, UserPassG, EmpresaNombre, FechaRevision, PorcIva, "
+            "PorcIvaRetencion, MonedaBase, MailServer, MailEmail, MailEmailNombre, MailUsername, "
+            "MailPassword, "
+            "MailPuerto, FechaHoraTipo, FotoDirectorioLocal, Ciudad, Estado, Pais, FacturarA, EnviarA, "
+            "ProveedorDigitos, CiaDefault, OficinaDefault, MatrizAge, CuentasMORVA, CuentasTELNA, TipoSIC, "
+            "SIC, "
+            "SICDigitosCuenta, SICDigitosSubCuenta, SICDigitosSubSubCuenta) "
+            "VALUES ('KRV', ?, ?, ?, ?, 16, 10.6667, 'PESOS', '127.0.0.1', 'compras@constructora-demo.mx', "
+            "'Compras Constructora Demo', '', '', 2525, 1, ?, 'MONTERREY', 'NUEVO LEON', 'MEXICO', ?, ?, 4, "
+            "'CIA1', '01', ?, '', '', 1, 0, 6, 3, 2)"),
+        {QStringLiteral("krv3"), Encipher(QStringLiteral("krv3"), passwordKey),
+         QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+         documentsFolder,
+         QStringLiteral(
+             "Constructora Demo del Norte, S.A. de C.V.\nAv. Constitución 1500, Centro, Monterrey, N.L."),
+         QStringLiteral("Almacén de obra: Carretera Nacional km 266, Monterrey, N.L."),
+         QDate::currentDate().year()});
+    db.execute(QStringLiteral(
+        "INSERT INTO KRVFolio (Sistema, FolioProducto, FolioRequisicion) VALUES ('KRV', 0, 0)"));
     insertAll(db, QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES (?, ?)"),
-              {{QStringLiteral("01"), QStringLiteral("MONTERREY")}, {QStringLiteral("02"), QStringLiteral("SALTILLO")}});
-    insertAll(db, QStringLiteral("INSERT INTO KRVCia (Clave, Nombre, Direccion, Colonia, Ciudad, Estado, Pais, CP, RFC, Matriz) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, 'MEXICO', ?, ?, ?)"),
-              {{QStringLiteral("CIA1"), QStringLiteral("CONSTRUCTORA DEMO NORTE"), QStringLiteral("AV. CONSTITUCION 1500"),
-                QStringLiteral("CENTRO"), QStringLiteral("MONTERREY"), QStringLiteral("NUEVO LEON"), QStringLiteral("64000"),
-                QStringLiteral("CDN010101AB1"), 1},
-               {QStringLiteral("CIA2"), QStringLiteral("INMOBILIARIA DEMO"), QStringLiteral("BLVD. V. CARRANZA 2200"),
-                QStringLiteral("REPUBLICA"), QStringLiteral("SALTILLO"), QStringLiteral("COAHUILA"), QStringLiteral("25280"),
-                QStringLiteral("IDE020202CD2"), 2}});
+              {{QStringLiteral("01"), QStringLiteral("MONTERREY")},
+               {QStringLiteral("02"), QStringLiteral("SALTILLO")}});
+    insertAll(
+        db,
+        QStringLiteral(
+            "INSERT INTO KRVCia (Clave, Nombre, Direccion, Colonia, Ciudad, Estado, Pais, CP, RFC, Matriz) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'MEXICO', ?, ?, ?)"),
+        {{QStringLiteral("CIA1"), QStringLiteral("CONSTRUCTORA DEMO NORTE"),
+          QStringLiteral("AV. CONSTITUCION 1500"), QStringLiteral("CENTRO"), QStringLiteral("MONTERREY"),
+          QStringLiteral("NUEVO LEON"), QStringLiteral("64000"), QStringLiteral("CDN010101AB1"), 1},
+         {QStringLiteral("CIA2"), QStringLiteral("INMOBILIARIA DEMO"),
+          QStringLiteral("BLVD. V. CARRANZA 2200"), QStringLiteral("REPUBLICA"), QStringLiteral("SALTILLO"),
+          QStringLiteral("COAHUILA"), QStringLiteral("25280"), QStringLiteral("IDE020202CD2"), 2}});
 
     const auto names = [&](const char* table, std::initializer_list<const char*> values) {
         for (const char* v : values)
-            db.execute(QStringLiteral("INSERT INTO %1 (Nombre) VALUES (?)").arg(QLatin1String(table)), {QString::fromUtf8(v)});
+            db.execute(QStringLiteral("INSERT INTO %1 (Nombre) VALUES (?)").arg(QLatin1String(table)),
+                       {QString::fromUtf8(v)});
     };
     names("KRVObraTipo", {"CONSTRUCCION", "EDIFICACION", "MANTENIMIENTO", "URBANIZACION"});
     names("KRVCiudad", {"NO ASIGNADA", "MONTERREY", "SALTILLO", "GUADALAJARA", "CIUDAD DE MEXICO"});
@@ -81,18 +93,25 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
     names("KRVRecTipo", {"FACTURA", "ANTICIPO", "ESTIMACION", "GASTO"});
     names("KRVArea", {"OBRA", "OFICINA", "MANTENIMIENTO"});
     insertAll(db, QStringLiteral("INSERT INTO KRVMotivoC (Motivo) VALUES (?)"),
-              {{QStringLiteral("ERROR DE CAPTURA")}, {QStringLiteral("CANCELADA POR PROVEEDOR")}, {QStringLiteral("CAMBIO DE PROVEEDOR")},
+              {{QStringLiteral("ERROR DE CAPTURA")},
+               {QStringLiteral("CANCELADA POR PROVEEDOR")},
+               {QStringLiteral("CAMBIO DE PROVEEDOR")},
                {QStringLiteral("OBRA SUSPENDIDA")}});
     insertAll(db, QStringLiteral("INSERT INTO KRVAreaTipoCompra (Area, Nombre) VALUES (?, ?)"),
-              {{QStringLiteral("OBRA"), QStringLiteral("MATERIALES")}, {QStringLiteral("OBRA"), QStringLiteral("SUBCONTRATOS")},
-               {QStringLiteral("OFICINA"), QStringLiteral("PAPELERIA")}, {QStringLiteral("MANTENIMIENTO"), QStringLiteral("REFACCIONES")}});
+              {{QStringLiteral("OBRA"), QStringLiteral("MATERIALES")},
+               {QStringLiteral("OBRA"), QStringLiteral("SUBCONTRATOS")},
+               {QStringLiteral("OFICINA"), QStringLiteral("PAPELERIA")},
+               {QStringLiteral("MANTENIMIENTO"), QStringLiteral("REFACCIONES")}});
     insertAll(db, QStringLiteral("INSERT INTO KRVPersona (Oficina, Persona) VALUES (?, ?)"),
-              {{QStringLiteral("01"), QStringLiteral("ING. ROBERTO GARZA")}, {QStringLiteral("01"), QStringLiteral("ARQ. SOFIA TREVIÑO")},
+              {{QStringLiteral("01"), QStringLiteral("ING. ROBERTO GARZA")},
+               {QStringLiteral("01"), QStringLiteral("ARQ. SOFIA TREVIÑO")},
                {QStringLiteral("02"), QStringLiteral("ING. MIGUEL DE LA FUENTE")}});
-    insertAll(db, QStringLiteral("INSERT INTO KRVBanco (Banco, BancoDeposito) VALUES (?, ?)"),
-              {{QStringLiteral("BANORTE"), 1}, {QStringLiteral("BBVA"), 1}, {QStringLiteral("SANTANDER"), 0}});
+    insertAll(
+        db, QStringLiteral("INSERT INTO KRVBanco (Banco, BancoDeposito) VALUES (?, ?)"),
+        {{QStringLiteral("BANORTE"), 1}, {QStringLiteral("BBVA"), 1}, {QStringLiteral("SANTANDER"), 0}});
     insertAll(db, QStringLiteral("INSERT INTO KRVContratoTipo (Nombre, Clave) VALUES (?, ?)"),
-              {{QStringLiteral("OBRA A PRECIO ALZADO"), QStringLiteral("PA")}, {QStringLiteral("PRECIOS UNITARIOS"), QStringLiteral("PU")}});
+              {{QStringLiteral("OBRA A PRECIO ALZADO"), QStringLiteral("PA")},
+               {QStringLiteral("PRECIOS UNITARIOS"), QStringLiteral("PU")}});
 
     Usuarios usuarios(db, passwordKey);
     for (const DemoUser& u : Users) {

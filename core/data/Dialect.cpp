@@ -4,70 +4,62 @@
 
 namespace krv3 {
 
-QString Dialect::name() const
-{
+QString Dialect::name() const {
     return engine_ == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
 }
 
-QString Dialect::qtDriver() const
-{
+QString Dialect::qtDriver() const {
     return engine_ == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
 }
 
-QString Dialect::now() const
-{
+QString Dialect::now() const {
     // Same text form Qt uses when it binds a QDateTime into SQLite, so stored values compare.
     return engine_ == Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')")
                                      : QStringLiteral("LOCALTIMESTAMP(3)");
 }
 
-QString Dialect::today() const
-{
-    return engine_ == Engine::SQLite ? QStringLiteral("date('now','localtime')") : QStringLiteral("CURRENT_DATE");
+QString Dialect::today() const {
+    return engine_ == Engine::SQLite ? QStringLiteral("date('now','localtime')")
+                                     : QStringLiteral("CURRENT_DATE");
 }
 
-QString Dialect::concat(const QString& a, const QString& b) const
-{
+QString Dialect::concat(const QString& a, const QString& b) const {
     return QStringLiteral("(%1 || %2)").arg(a, b);
 }
 
-QString Dialect::nullSafeEquals(const QString& column, const QString& placeholder) const
-{
+QString Dialect::nullSafeEquals(const QString& column, const QString& placeholder) const {
     return engine_ == Engine::SQLite ? QStringLiteral("%1 IS %2").arg(column, placeholder)
                                      : QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(column, placeholder);
 }
 
-QString Dialect::limitOffset(int limit, int offset) const
-{
+QString Dialect::limitOffset(int limit, int offset) const {
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
-bool Dialect::isKeyViolation(const QSqlError& error) const
-{
+bool Dialect::isKeyViolation(const QSqlError& error) const {
     const QString code = error.nativeErrorCode();
     if (engine_ == Engine::PostgreSQL)
-        return code == QLatin1String("23505") || error.databaseText().contains(QLatin1String("duplicate key"));
+        return code == QLatin1String("23505") ||
+               error.databaseText().contains(QLatin1String("duplicate key"));
     // 1555 primary key, 2067 unique; older drivers report the base code 19 with the text.
     return code == QLatin1String("1555") || code == QLatin1String("2067") ||
            error.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
 }
 
-QString Dialect::isDigits(const QString& column) const
-{
+QString Dialect::isDigits(const QString& column) const {
     return engine_ == Engine::SQLite ? QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(column)
                                      : QStringLiteral("(%1 ~ '^[0-9]+$')").arg(column);
 }
 
-QString Dialect::tablesLikeSql() const
-{
+QString Dialect::tablesLikeSql() const {
     return engine_ == Engine::SQLite
-               ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND lower(name) LIKE ?")
+               ? QStringLiteral(
+                     "SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND lower(name) LIKE ?")
                : QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
                                 "WHERE table_schema = current_schema() AND lower(table_name) LIKE ?");
 }
 
-bool Dialect::parseEngine(const QString& text, Engine* out)
-{
+bool Dialect::parseEngine(const QString& text, Engine* out) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("sqlite") || t == QLatin1String("qsqlite")) {
         *out = Engine::SQLite;
@@ -81,8 +73,7 @@ bool Dialect::parseEngine(const QString& text, Engine* out)
     return false;
 }
 
-bool isPlainIdentifier(const QString& name)
-{
+bool isPlainIdentifier(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     return re.match(name).hasMatch();
 }

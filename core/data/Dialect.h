@@ -9,7 +9,7 @@ enum class Engine { SQLite, PostgreSQL };
 
 // The few places where the two engines speak differently. Everything else is plain SQL.
 class Dialect {
-public:
+  public:
     explicit Dialect(Engine engine) : engine_(engine) {}
 
     Engine engine() const { return engine_; }
@@ -31,7 +31,7 @@ public:
 
     static bool parseEngine(const QString& text, Engine* out);
 
-private:
+  private:
     Engine engine_;
 };
 

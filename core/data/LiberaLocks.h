@@ -14,7 +14,7 @@ class UiPort;
 // they hold on the server. A master is skipped while any of its details is being edited.
 class LiberaLocks : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit LiberaLocks(UiPort& ui, QObject* parent = nullptr);
 
     void registra(Dataset* master);
@@ -25,8 +25,7 @@ public:
     bool isActive() const { return timer_.isActive(); }
     void setInterval(int ms) { timer_.setInterval(ms); }
     // Retry policy of RefrescaTabla: tries in all and the wait between them.
-    void setRetries(int tries, int waitMs)
-    {
+    void setRetries(int tries, int waitMs) {
         tries_ = tries;
         waitMs_ = waitMs;
     }
@@ -37,7 +36,7 @@ public:
     bool RefrescaTabla(Dataset& table);
     bool running() const { return running_; }
 
-private:
+  private:
     UiPort& ui_;
     QTimer timer_;
     std::vector<Dataset*> masters_;

@@ -6,22 +6,22 @@ namespace krv3 {
 
 QueryTableModel::QueryTableModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db) {}
 
-void QueryTableModel::setQuery(const QString& sql, const Binds& binds)
-{
+void QueryTableModel::setQuery(const QString& sql, const Binds& binds) {
     sql_ = sql;
     binds_ = binds;
     refresh();
 }
 
-void QueryTableModel::refresh()
-{
+void QueryTableModel::refresh() {
     beginResetModel();
     cache_.clear();
     fields_.clear();
     rows_ = 0;
     lastError_.clear();
     try {
-        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql_ + QStringLiteral(") krv3_count"), binds_).toInt();
+        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql_ + QStringLiteral(") krv3_count"),
+                           binds_)
+                    .toInt();
         QSqlQuery q = db_.exec(sql_ + db_.dialect().limitOffset(0, 0), binds_);
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -33,8 +33,7 @@ void QueryTableModel::refresh()
     endResetModel();
 }
 
-const QueryTableModel::Page* QueryTableModel::page(int number) const
-{
+const QueryTableModel::Page* QueryTableModel::page(int number) const {
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {
         if (it->first == number) {
             cache_.splice(cache_.begin(), cache_, it);
@@ -43,7 +42,8 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const
     }
     Page rows;
     try {
-        QSqlQuery q = const_cast<Database&>(db_).exec(sql_ + db_.dialect().limitOffset(pageSize_, number * pageSize_), binds_);
+        QSqlQuery q = const_cast<Database&>(db_).exec(
+            sql_ + db_.dialect().limitOffset(pageSize_, number * pageSize_), binds_);
         const int n = int(fields_.size());
         while (q.next()) {
             std::vector<QVariant> r(static_cast<size_t>(n));
@@ -61,45 +61,36 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const
     return &cache_.front().second;
 }
 
-int QueryTableModel::rowCount(const QModelIndex& parent) const
-{
+int QueryTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
 
-int QueryTableModel::columnCount(const QModelIndex& parent) const
-{
+int QueryTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(fields_.size());
 }
 
-QVariant QueryTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
+QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
     const Page* p = page(index.row() / pageSize_);
     const size_t r = size_t(index.row() % pageSize_);
-    if (r >= p->size())
-        return QVariant();
+    if (r >= p->size()) return QVariant();
     return (*p)[r][size_t(index.column())];
 }
 
-QVariant QueryTableModel::value(int row, const QString& field) const
-{
+QVariant QueryTableModel::value(int row, const QString& field) const {
     const int c = int(fields_.indexOf(field, 0));
     int column = c;
     if (column < 0)
         for (int i = 0; i < fields_.size(); ++i)
-            if (fields_.at(i).compare(field, Qt::CaseInsensitive) == 0)
-                column = i;
+            if (fields_.at(i).compare(field, Qt::CaseInsensitive) == 0) column = i;
     return column < 0 ? QVariant() : data(index(row, column));
 }
 
-QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= fields_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     for (auto it = headers_.cbegin(); it != headers_.cend(); ++it)
-        if (it.key().compare(fields_.at(section), Qt::CaseInsensitive) == 0)
-            return it.value();
+        if (it.key().compare(fields_.at(section), Qt::CaseInsensitive) == 0) return it.value();
     return fields_.at(section);
 }
 

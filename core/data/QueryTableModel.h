@@ -15,7 +15,7 @@ namespace krv3 {
 // of 100,000 rows opens as fast as one of 30 and memory stays bounded while scrolling.
 class QueryTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     QueryTableModel(Database& db, QObject* parent = nullptr);
 
     // The statement must carry its own ORDER BY so that pages are stable.
@@ -37,7 +37,7 @@ public:
     int cachedPages() const { return int(cache_.size()); }
     QString lastError() const { return lastError_; }
 
-private:
+  private:
     using Page = std::vector<std::vector<QVariant>>;
     const Page* page(int number) const;
 

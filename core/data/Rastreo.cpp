@@ -10,28 +10,23 @@ namespace krv3 {
 
 LogFile::LogFile(QString folder, QString fileName, QString failureMessage, StampPosition stamp, UiPort& ui)
     : folder_(std::move(folder)), fileName_(std::move(fileName)), failureMessage_(std::move(failureMessage)),
-      stamp_(stamp), ui_(ui), clock_([] { return QDateTime::currentDateTime(); })
-{
-}
+      stamp_(stamp), ui_(ui), clock_([] { return QDateTime::currentDateTime(); }) {}
 
-QString LogFile::path() const
-{
+QString LogFile::path() const {
     return QDir(folder_).filePath(fileName_);
 }
 
-QString LogFile::stampFor(const QDateTime& when) const
-{
+QString LogFile::stampFor(const QDateTime& when) const {
     return FechaTexto(true, when.date()) + QLatin1Char(' ') + when.time().toString(FormatosFecha().horaLarga);
 }
 
-void LogFile::write(const QString& text, bool stamp)
-{
-    if (!enabled_)
-        return;
+void LogFile::write(const QString& text, bool stamp) {
+    if (!enabled_) return;
     QString line = text;
     if (stamp && !text.isEmpty()) {
         const QString s = stampFor(clock_());
-        line = stamp_ == StampPosition::After ? text + QStringLiteral(" - ") + s : s + QStringLiteral(" - ") + text;
+        line = stamp_ == StampPosition::After ? text + QStringLiteral(" - ") + s
+                                              : s + QStringLiteral(" - ") + text;
     }
     QFile f(path());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) ||
@@ -42,15 +37,12 @@ void LogFile::write(const QString& text, bool stamp)
 }
 
 Rastreo::Rastreo(const QString& folder, UiPort& ui)
-    : LogFile(folder, QStringLiteral("KRV3.Log"), QStringLiteral("Error al Escribir Archivo de Rastreo KRV3.Log"),
-              StampPosition::After, ui)
-{
-}
+    : LogFile(folder, QStringLiteral("KRV3.Log"),
+              QStringLiteral("Error al Escribir Archivo de Rastreo KRV3.Log"), StampPosition::After, ui) {}
 
 LogExcel::LogExcel(const QString& folder, UiPort& ui)
-    : LogFile(folder, QStringLiteral("KRV3ImpExcel.Log"), QStringLiteral("Error al Escribir Archivo de LOG KRV3ImpExcel.Log"),
-              StampPosition::Before, ui)
-{
-}
+    : LogFile(folder, QStringLiteral("KRV3ImpExcel.Log"),
+              QStringLiteral("Error al Escribir Archivo de LOG KRV3ImpExcel.Log"), StampPosition::Before,
+              ui) {}
 
 } // namespace krv3

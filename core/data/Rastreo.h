@@ -12,7 +12,7 @@ class UiPort;
 // An append-only text log in the data folder: opened, written and closed on every call so
 // that it is never held open, even when two programs share the folder.
 class LogFile {
-public:
+  public:
     enum class StampPosition { After, Before };
 
     LogFile(QString folder, QString fileName, QString failureMessage, StampPosition stamp, UiPort& ui);
@@ -27,7 +27,7 @@ public:
     void write(const QString& text, bool stamp = true);
     QString stampFor(const QDateTime& when) const;
 
-private:
+  private:
     QString folder_;
     QString fileName_;
     QString failureMessage_;
@@ -39,14 +39,14 @@ private:
 
 // "KRV3.Log": text + " - " + 05/Mar/2019 + " " + HH:mm.
 class Rastreo : public LogFile {
-public:
+  public:
     Rastreo(const QString& folder, UiPort& ui);
     void EscribeRastreo(const QString& text) { write(text, true); }
 };
 
 // "KRV3ImpExcel.Log": 05/Mar/2019 + " " + HH:mm + " - " + text, or the text alone.
 class LogExcel : public LogFile {
-public:
+  public:
     LogExcel(const QString& folder, UiPort& ui);
     void EscribeLogExcel(const QString& text, bool stamp) { write(text, stamp); }
 };

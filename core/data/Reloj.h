@@ -13,7 +13,7 @@ class Database;
 // FechaServidor / HoraServidor: the PC's clock in mode 1 (the default until the
 // parameters are loaded), the database server's clock in any other mode.
 class Reloj {
-public:
+  public:
     explicit Reloj(Database& db);
 
     void setModo(int modo) { modo_ = modo; }
@@ -24,7 +24,7 @@ public:
     QDate FechaServidor() { return ahora().date(); }
     QTime HoraServidor() { return ahora().time(); }
 
-private:
+  private:
     Database& db_;
     int modo_ = 1;
     std::function<QDateTime()> pcClock_;

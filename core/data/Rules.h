@@ -9,7 +9,7 @@ class Dataset;
 // The record rules of one table, run by the dataset whichever window edits the row.
 // A hook that must refuse throws Abort after telling the user why (or DbError).
 class Rules {
-public:
+  public:
     virtual ~Rules() = default;
 
     enum class PostErrorAction { Fail, Retry };

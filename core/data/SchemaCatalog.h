@@ -11,12 +11,12 @@ namespace krv3 {
 // The schema, described once in schema/*.sql and compiled into the program. The table
 // descriptions the datasets use are read from the same text that creates the tables.
 class SchemaCatalog {
-public:
+  public:
     static const SchemaCatalog& instance();
     // Parses DDL text; exposed for tests.
     static SchemaCatalog parse(const QStringList& ddlFiles);
 
-    const TableDef* table(const QString& name) const; // case-insensitive
+    const TableDef* table(const QString& name) const;   // case-insensitive
     const TableDef& require(const QString& name) const; // throws DbError when unknown
     QStringList tableNames() const;
     // The DDL statements, in file order, each without its trailing ";".
@@ -24,7 +24,7 @@ public:
 
     static QStringList ddlFiles();
 
-private:
+  private:
     QHash<QString, TableDef> tables_; // keyed by lower-case name
     QStringList order_;
     QStringList statements_;

@@ -17,8 +17,7 @@ struct Step {
     std::function<void(Database&)> apply;
 };
 
-const std::vector<Step>& steps()
-{
+const std::vector<Step>& steps() {
     static const std::vector<Step> all = {
         {1,
          [](Database& db) {
@@ -40,32 +39,26 @@ const std::vector<Step>& steps()
     return all;
 }
 
-bool tableExists(Database& db, const QString& name)
-{
+bool tableExists(Database& db, const QString& name) {
     return db.exec(db.dialect().tablesLikeSql(), {name.toLower()}).next();
 }
 
 } // namespace
 
-int SchemaInstaller::currentVersion()
-{
+int SchemaInstaller::currentVersion() {
     return steps().back().version;
 }
 
-int SchemaInstaller::installedVersion(Database& db)
-{
-    if (!tableExists(db, QStringLiteral("KRV3Esquema")))
-        return 0;
+int SchemaInstaller::installedVersion(Database& db) {
+    if (!tableExists(db, QStringLiteral("KRV3Esquema"))) return 0;
     return db.scalar(QStringLiteral("SELECT MAX(Version) FROM KRV3Esquema")).toInt();
 }
 
-bool SchemaInstaller::hasTables(Database& db)
-{
+bool SchemaInstaller::hasTables(Database& db) {
     return db.exec(db.dialect().tablesLikeSql(), {QStringLiteral("krv%")}).next();
 }
 
-int SchemaInstaller::upgrade(Database& db)
-{
+int SchemaInstaller::upgrade(Database& db) {
     int applied = 0;
     Transaction t(db);
     if (!tableExists(db, QStringLiteral("KRV3Esquema")))
@@ -73,10 +66,10 @@ int SchemaInstaller::upgrade(Database& db)
                                "CONSTRAINT PK_KRV3Esquema PRIMARY KEY (Version))"));
     const int from = installedVersion(db);
     for (const Step& step : steps()) {
-        if (step.version <= from)
-            continue;
+        if (step.version <= from) continue;
         step.apply(db);
-        db.execute(QStringLiteral("INSERT INTO KRV3Esquema (Version, Aplicada) VALUES (?, ") + db.dialect().now() + QLatin1Char(')'),
+        db.execute(QStringLiteral("INSERT INTO KRV3Esquema (Version, Aplicada) VALUES (?, ") +
+                       db.dialect().now() + QLatin1Char(')'),
                    {step.version});
         ++applied;
     }

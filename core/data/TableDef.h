@@ -14,7 +14,7 @@ enum class ColumnType { Text, Integer, SmallInt, Money, Real, Date, Time, Timest
 struct ColumnDef {
     QString name;
     ColumnType type = ColumnType::Text;
-    int length = 0; // VARCHAR size, 0 for unbounded text and non-text columns
+    int length = 0;        // VARCHAR size, 0 for unbounded text and non-text columns
     QVariant defaultValue; // the column's DEFAULT, null when it has none
 };
 

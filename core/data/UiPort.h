@@ -8,7 +8,7 @@ namespace krv3 {
 // How rules and services speak to the person at the screen. They never touch widgets:
 // the desktop program answers with message boxes, tests with a scripted port.
 class UiPort {
-public:
+  public:
     virtual ~UiPort() = default;
 
     virtual void message(const QString& text) = 0;
@@ -18,7 +18,10 @@ public:
     virtual void beep() = 0;
     // Long work: start, step, finish. progress() returns false when the user asked to stop.
     virtual void progressStart(const QString& title, int total) { (void)title, (void)total; }
-    virtual bool progress(int done, const QString& status) { (void)done, (void)status; return true; }
+    virtual bool progress(int done, const QString& status) {
+        (void)done, (void)status;
+        return true;
+    }
     virtual void progressEnd() {}
     // One of several options; -1 when cancelled.
     virtual int choose(const QString& title, const QStringList& options) = 0;
@@ -30,7 +33,7 @@ public:
 
 // A port that shows nothing: for batch tools and places where no one is watching.
 class SilentUiPort : public UiPort {
-public:
+  public:
     void message(const QString&) override {}
     void error(const QString&) override {}
     bool confirm(const QString&) override { return false; }

@@ -8,15 +8,13 @@
 
 namespace krv3 {
 
-QString Usuarios::nivelAccesoDe(const QString& spec, bool* ok)
-{
+QString Usuarios::nivelAccesoDe(const QString& spec, bool* ok) {
     *ok = true;
     const QString s = spec.trimmed();
     if (s.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
         return QString(RegUsuario::AccessLength, QLatin1Char('1'));
     static const QRegularExpression raw(QStringLiteral("^[01 ]*$"));
-    if (raw.match(s).hasMatch() && s.size() > 3)
-        return RegUsuario::normalizaNivelAcceso(s);
+    if (raw.match(s).hasMatch() && s.size() > 3) return RegUsuario::normalizaNivelAcceso(s);
     QString access(RegUsuario::AccessLength, QLatin1Char('0'));
     for (const QString& part : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList range = part.trimmed().split(QLatin1Char('-'));
@@ -33,41 +31,43 @@ QString Usuarios::nivelAccesoDe(const QString& spec, bool* ok)
     return access;
 }
 
-void Usuarios::agrega(const UsuarioNuevo& u)
-{
+void Usuarios::agrega(const UsuarioNuevo& u) {
     if (u.UserId.trimmed().isEmpty() || u.UserId.size() > 15)
         throw DbError(DbError::Kind::Other, QStringLiteral("El UserID debe tener de 1 a 15 caracteres."));
     if (u.Password.isEmpty() || u.Password.size() > 20)
         throw DbError(DbError::Kind::Other, QStringLiteral("El Password debe tener de 1 a 20 caracteres."));
-    db_.execute(QStringLiteral("INSERT INTO KRVUsuario (UserId, PasswordInterno, Activado, Usuario, Tipo, NumAcceso, Bitacora, "
-                               "NivelAcceso, Oficina, Cia, TipoObra) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-                {u.UserId, Encipher(u.Password, key_), u.Activado ? 1 : 0, u.Usuario.left(20), u.Tipo.left(15),
-                 u.Bitacora ? 1 : 0, u.NivelAcceso, u.Oficina, u.Cia, u.TipoObra});
+    db_.execute(
+        QStringLiteral(
+            "INSERT INTO KRVUsuario (UserId, PasswordInterno, Activado, Usuario, Tipo, NumAcceso, Bitacora, "
+            "NivelAcceso, Oficina, Cia, TipoObra) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+        {u.UserId, Encipher(u.Password, key_), u.Activado ? 1 : 0, u.Usuario.left(20), u.Tipo.left(15),
+         u.Bitacora ? 1 : 0, u.NivelAcceso, u.Oficina, u.Cia, u.TipoObra});
 }
 
-bool Usuarios::cambiaPassword(const QString& userId, const QString& password)
-{
+bool Usuarios::cambiaPassword(const QString& userId, const QString& password) {
     if (password.isEmpty() || password.size() > 20)
         throw DbError(DbError::Kind::Other, QStringLiteral("El Password debe tener de 1 a 20 caracteres."));
     return db_.execute(QStringLiteral("UPDATE KRVUsuario SET PasswordInterno = ? WHERE UserId = ?"),
                        {Encipher(password, key_), userId}) == 1;
 }
 
-bool Usuarios::passwordCorrecto(const QString& userId, const QString& password)
-{
-    const QVariant stored = db_.LeeValor(QStringLiteral("KRVUsuario"), QStringLiteral("PasswordInterno"), QStringLiteral("UserId = ?"), {userId});
+bool Usuarios::passwordCorrecto(const QString& userId, const QString& password) {
+    const QVariant stored = db_.LeeValor(QStringLiteral("KRVUsuario"), QStringLiteral("PasswordInterno"),
+                                         QStringLiteral("UserId = ?"), {userId});
     return !stored.isNull() && stored.toString() == Encipher(password, key_);
 }
 
-std::vector<UsuarioResumen> Usuarios::lista()
-{
+std::vector<UsuarioResumen> Usuarios::lista() {
     std::vector<UsuarioResumen> out;
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT UserId, Usuario, Tipo, Oficina, Cia, TipoObra, Activado, NumAcceso, NivelAcceso "
-                                          "FROM KRVUsuario ORDER BY UserId"));
+    QSqlQuery q = db_.exec(QStringLiteral(
+        "SELECT UserId, Usuario, Tipo, Oficina, Cia, TipoObra, Activado, NumAcceso, NivelAcceso "
+        "FROM KRVUsuario ORDER BY UserId"));
     while (q.next()) {
-        UsuarioResumen r{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                         q.value(4).toString(), q.value(5).toString(), q.value(6).toInt() != 0, q.value(7).toInt(), 0};
-        r.posicionesConcedidas = int(RegUsuario::normalizaNivelAcceso(q.value(8).toString()).count(QLatin1Char('1')));
+        UsuarioResumen r{q.value(0).toString(),   q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(),   q.value(4).toString(), q.value(5).toString(),
+                         q.value(6).toInt() != 0, q.value(7).toInt(),    0};
+        r.posicionesConcedidas =
+            int(RegUsuario::normalizaNivelAcceso(q.value(8).toString()).count(QLatin1Char('1')));
         out.push_back(r);
     }
     return out;

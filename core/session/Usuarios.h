@@ -12,7 +12,7 @@ class Database;
 // A user row as the suite's administration keeps it.
 struct UsuarioNuevo {
     QString UserId;
-    QString Usuario;     // full name, written into every Capturo column
+    QString Usuario; // full name, written into every Capturo column
     QString Tipo = QStringLiteral("OPERADOR");
     QString Password;    // plain; stored enciphered only
     QString NivelAcceso; // one character per position
@@ -33,7 +33,7 @@ struct UsuarioResumen {
 // Maintenance of KRVUsuario for the administration tool. Passwords are written with the
 // password cipher under the configured key; nothing here ever reads one back in clear.
 class Usuarios {
-public:
+  public:
     Usuarios(Database& db, QString passwordKey) : db_(db), key_(std::move(passwordKey)) {}
 
     // Throws DbError (KeyViolation for an existing user, Other for invalid values).
@@ -47,7 +47,7 @@ public:
     // "all" grants every position; otherwise a list like "15,20-23,255" or a raw 0/1 string.
     static QString nivelAccesoDe(const QString& spec, bool* ok);
 
-private:
+  private:
     Database& db_;
     QString key_;
 };

@@ -17,23 +17,20 @@ struct ToolRun {
 
 // Drives the real krv3-admin executable against an empty test database.
 class AdminToolTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!testEngineAvailable())
-            GTEST_SKIP() << "KRV3_TEST_PG is not set";
+  protected:
+    void SetUp() override {
+        if (!testEngineAvailable()) GTEST_SKIP() << "KRV3_TEST_PG is not set";
         tdb = std::make_unique<TestDatabase>(false);
     }
 
-    QStringList connection() const
-    {
-        if (testEngine() == Engine::SQLite)
-            return {QStringLiteral("--sqlite"), tdb->settings().database};
-        return {QStringLiteral("--pg-env"), QStringLiteral("KRV3_TEST_PG"), QStringLiteral("--schema"), tdb->settings().schema};
+    QStringList connection() const {
+        if (testEngine() == Engine::SQLite) return {QStringLiteral("--sqlite"), tdb->settings().database};
+        return {QStringLiteral("--pg-env"), QStringLiteral("KRV3_TEST_PG"), QStringLiteral("--schema"),
+                tdb->settings().schema};
     }
 
-    ToolRun admin(const QStringList& args, const QByteArray& input = QByteArray(), bool withConnection = true)
-    {
+    ToolRun admin(const QStringList& args, const QByteArray& input = QByteArray(),
+                  bool withConnection = true) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), tdb->folder());
@@ -43,7 +40,8 @@ protected:
         p.write(input);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     std::unique_ptr<TestDatabase> tdb;
@@ -51,8 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(AdminToolTest, InitCreatesTheSchemaAndRefusesToTouchItAgain)
-{
+TEST_F(AdminToolTest, InitCreatesTheSchemaAndRefusesToTouchItAgain) {
     EXPECT_EQ(admin({QStringLiteral("init")}).code, 0);
     EXPECT_EQ(SchemaInstaller::installedVersion(tdb->db()), SchemaInstaller::currentVersion());
     tdb->db().execute(QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES ('01', 'A')"));
@@ -66,8 +63,7 @@ TEST_F(AdminToolTest, InitCreatesTheSchemaAndRefusesToTouchItAgain)
     EXPECT_EQ(tdb->db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 0);
 }
 
-TEST_F(AdminToolTest, SeedDemoFillsAnEmptyDatabaseOnce)
-{
+TEST_F(AdminToolTest, SeedDemoFillsAnEmptyDatabaseOnce) {
     ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
     const ToolRun seeded = admin({QStringLiteral("seed-demo")});
     ASSERT_EQ(seeded.code, 0) << seeded.err.toStdString();
@@ -80,46 +76,64 @@ TEST_F(AdminToolTest, SeedDemoFillsAnEmptyDatabaseOnce)
     EXPECT_TRUE(users.passwordCorrecto(QStringLiteral("ADMIN"), QStringLiteral("Admin.2026")));
     EXPECT_TRUE(users.passwordCorrecto(QStringLiteral("COMPRAS"), QStringLiteral("Compras.2026")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Activado FROM KRVUsuario WHERE UserId = 'BAJA'")).toInt(), 0);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NivelAcceso FROM KRVUsuario WHERE UserId = 'ADMIN'")).toString(), QString(255, QLatin1Char('1')));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT NivelAcceso FROM KRVUsuario WHERE UserId = 'ADMIN'")).toString(),
+        QString(255, QLatin1Char('1')));
 
     EXPECT_EQ(admin({QStringLiteral("seed-demo")}).code, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 2);
 }
 
-TEST_F(AdminToolTest, UsersAreAddedWithEncipheredPasswordsFromStandardInput)
-{
+TEST_F(AdminToolTest, UsersAreAddedWithEncipheredPasswordsFromStandardInput) {
     ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
-    const ToolRun add = admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("JPEREZ"), QStringLiteral("--name"),
-                           QStringLiteral("JUAN PEREZ"), QStringLiteral("--type"), QStringLiteral("supervisor"),
-                           QStringLiteral("--access"), QStringLiteral("15,20-22"), QStringLiteral("--office"), QStringLiteral("01,02")},
-                          "pa'ss; --\n");
+    const ToolRun add =
+        admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("JPEREZ"),
+               QStringLiteral("--name"), QStringLiteral("JUAN PEREZ"), QStringLiteral("--type"),
+               QStringLiteral("supervisor"), QStringLiteral("--access"), QStringLiteral("15,20-22"),
+               QStringLiteral("--office"), QStringLiteral("01,02")},
+              "pa'ss; --\n");
     ASSERT_EQ(add.code, 0) << add.err.toStdString();
     Database& db = tdb->db();
-    const QString stored = db.scalar(QStringLiteral("SELECT PasswordInterno FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toString();
+    const QString stored =
+        db.scalar(QStringLiteral("SELECT PasswordInterno FROM KRVUsuario WHERE UserId = 'JPEREZ'"))
+            .toString();
     EXPECT_EQ(stored, Encipher(QStringLiteral("pa'ss; --")));
-    const QString access = db.scalar(QStringLiteral("SELECT NivelAcceso FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toString();
+    const QString access =
+        db.scalar(QStringLiteral("SELECT NivelAcceso FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toString();
     EXPECT_EQ(access.left(23), QStringLiteral("00000000000000100001110"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Tipo FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toString(), QStringLiteral("SUPERVISOR"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Tipo FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toString(),
+              QStringLiteral("SUPERVISOR"));
 
-    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("JPEREZ"), QStringLiteral("--name"), QStringLiteral("X")},
-                    "otro\n").code, 1);
-    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("JPEREZ")}, "Nuevo.1\n").code, 0);
-    EXPECT_TRUE(Usuarios(db, QStringLiteral("PLYHUD5072")).passwordCorrecto(QStringLiteral("JPEREZ"), QStringLiteral("Nuevo.1")));
-    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("NADIE")}, "x\n").code, 1);
+    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("JPEREZ"),
+                     QStringLiteral("--name"), QStringLiteral("X")},
+                    "otro\n")
+                  .code,
+              1);
+    EXPECT_EQ(
+        admin({QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("JPEREZ")}, "Nuevo.1\n").code,
+        0);
+    EXPECT_TRUE(Usuarios(db, QStringLiteral("PLYHUD5072"))
+                    .passwordCorrecto(QStringLiteral("JPEREZ"), QStringLiteral("Nuevo.1")));
+    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("NADIE")}, "x\n").code,
+              1);
 
     const ToolRun list = admin({QStringLiteral("user"), QStringLiteral("list")});
     EXPECT_EQ(list.code, 0);
     EXPECT_TRUE(list.out.contains(QLatin1String("JPEREZ")));
     EXPECT_FALSE(list.out.contains(stored)); // nothing secret is printed
-    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("X"), QStringLiteral("--name"), QStringLiteral("X"),
-                     QStringLiteral("--access"), QStringLiteral("999")}, "x\n").code, 2);
+    EXPECT_EQ(
+        admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("X"), QStringLiteral("--name"),
+               QStringLiteral("X"), QStringLiteral("--access"), QStringLiteral("999")},
+              "x\n")
+            .code,
+        2);
 }
 
-TEST_F(AdminToolTest, VerifyFindsAndRepairsLaggingCounters)
-{
+TEST_F(AdminToolTest, VerifyFindsAndRepairsLaggingCounters) {
     ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
     Database& db = tdb->db();
-    db.execute(QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre, FolioObra, FolioOrdenCompra) VALUES ('01', 'A', 2, 10)"));
+    db.execute(QStringLiteral(
+        "INSERT INTO KRVOficina (Clave, Nombre, FolioObra, FolioOrdenCompra) VALUES ('01', 'A', 2, 10)"));
     db.execute(QStringLiteral("INSERT INTO KRVFolio (Sistema, FolioProducto) VALUES ('KRV', 3)"));
     db.execute(QStringLiteral("INSERT INTO KRVObra (Oficina, Obra) VALUES ('01', '0005'), ('01', 'TEMP')"));
     db.execute(QStringLiteral("INSERT INTO KRVOCC (Cia, Oficina, NumOC) VALUES ('CIA1', '01', 9)"));
@@ -127,7 +141,8 @@ TEST_F(AdminToolTest, VerifyFindsAndRepairsLaggingCounters)
 
     const ToolRun found = admin({QStringLiteral("verify")});
     EXPECT_EQ(found.code, 1);
-    EXPECT_TRUE(found.out.contains(QLatin1String("KRVOficina 01 FolioObra: guardado 2, calculado 5"))) << found.out.toStdString();
+    EXPECT_TRUE(found.out.contains(QLatin1String("KRVOficina 01 FolioObra: guardado 2, calculado 5")))
+        << found.out.toStdString();
     EXPECT_TRUE(found.out.contains(QLatin1String("KRVFolio KRV FolioProducto: guardado 3, calculado 7")));
     EXPECT_FALSE(found.out.contains(QLatin1String("FolioOrdenCompra")));
 
@@ -137,8 +152,7 @@ TEST_F(AdminToolTest, VerifyFindsAndRepairsLaggingCounters)
     EXPECT_EQ(admin({QStringLiteral("verify")}).code, 0);
 }
 
-TEST_F(AdminToolTest, ClearExitCodesForBadCalls)
-{
+TEST_F(AdminToolTest, ClearExitCodesForBadCalls) {
     struct Case {
         QStringList args;
         bool withConnection;
@@ -147,29 +161,33 @@ TEST_F(AdminToolTest, ClearExitCodesForBadCalls)
         {{}, true, 2},
         {{QStringLiteral("nonsense")}, true, 2},
         {{QStringLiteral("verify"), QStringLiteral("--fix")}, true, 4}, // no schema yet
-        {{QStringLiteral("--sqlite"), QStringLiteral("/nonexistent/dir/x.sqlite"), QStringLiteral("info")}, false, 3},
+        {{QStringLiteral("--sqlite"), QStringLiteral("/nonexistent/dir/x.sqlite"), QStringLiteral("info")},
+         false,
+         3},
         {{QStringLiteral("--engine"), QStringLiteral("oracle"), QStringLiteral("info")}, true, 2},
-        {{QStringLiteral("--sqlite"), QStringLiteral("/tmp/x.sqlite"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
-          QStringLiteral("info")}, false, 4},
-        {{QStringLiteral("--pg-env"), QStringLiteral("KRV3_UNSET_VARIABLE"), QStringLiteral("info")}, false, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("/tmp/x.sqlite"), QStringLiteral("--engine"),
+          QStringLiteral("postgresql"), QStringLiteral("info")},
+         false,
+         4},
+        {{QStringLiteral("--pg-env"), QStringLiteral("KRV3_UNSET_VARIABLE"), QStringLiteral("info")},
+         false,
+         2},
         {{QStringLiteral("seed-demo")}, true, 4},
     };
     for (const Case& c : cases) {
         QStringList args = c.args;
-        if (c.withConnection && c.args.value(0) == QLatin1String("--engine"))
-            args = connection() + args;
+        if (c.withConnection && c.args.value(0) == QLatin1String("--engine")) args = connection() + args;
         const ToolRun r = admin(args, {}, c.withConnection && c.args.value(0) != QLatin1String("--engine"));
-        EXPECT_EQ(r.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString() << " " << r.err.toStdString();
+        EXPECT_EQ(r.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString() << " "
+                                  << r.err.toStdString();
         if (c.code != 0) {
             EXPECT_FALSE(r.err.isEmpty());
         }
     }
 }
 
-TEST_F(AdminToolTest, ANonDatabaseFileIsReportedAsSuch)
-{
-    if (testEngine() != Engine::SQLite)
-        GTEST_SKIP() << "file check only applies to SQLite";
+TEST_F(AdminToolTest, ANonDatabaseFileIsReportedAsSuch) {
+    if (testEngine() != Engine::SQLite) GTEST_SKIP() << "file check only applies to SQLite";
     const QString path = tdb->folder() + QStringLiteral("/notes.txt");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

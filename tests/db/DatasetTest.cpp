@@ -9,53 +9,50 @@ using namespace krv3;
 namespace {
 
 class DatasetTest : public DbTest {
-protected:
-    void addOffice(const QString& clave, const QString& nombre)
-    {
+  protected:
+    void addOffice(const QString& clave, const QString& nombre) {
         db().execute(QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES (?, ?)"), {clave, nombre});
     }
 };
 
 // Records which hooks ran, in order; can refuse a delete and renumber on a key collision.
 class RecordingRules : public Rules {
-public:
+  public:
     QStringList calls;
     bool refuseDelete = false;
     int renumbers = 0;
     bool alwaysRetry = false;
 
-    void onNewRecord(Dataset& ds) override
-    {
+    void onNewRecord(Dataset& ds) override {
         calls << QStringLiteral("new");
         ds.setValue(QStringLiteral("Nombre"), QStringLiteral("SIN NOMBRE"));
     }
     void beforeInsert(Dataset&) override { calls << QStringLiteral("beforeInsert"); }
     void beforePost(Dataset&) override { calls << QStringLiteral("beforePost"); }
-    PostErrorAction onPostError(Dataset& ds, const DbError& e) override
-    {
+    PostErrorAction onPostError(Dataset& ds, const DbError& e) override {
         calls << QStringLiteral("postError");
-        if (e.kind() != DbError::Kind::KeyViolation)
-            return PostErrorAction::Fail;
+        if (e.kind() != DbError::Kind::KeyViolation) return PostErrorAction::Fail;
         ++renumbers;
         if (!alwaysRetry)
             ds.setValue(QStringLiteral("Clave"), ds.text(QStringLiteral("Clave")) + QStringLiteral("X"));
         return PostErrorAction::Retry;
     }
     void afterPost(Dataset&) override { calls << QStringLiteral("afterPost"); }
-    void beforeDelete(Dataset&) override
-    {
+    void beforeDelete(Dataset&) override {
         calls << QStringLiteral("beforeDelete");
-        if (refuseDelete)
-            throw Abort();
+        if (refuseDelete) throw Abort();
     }
-    void afterDelete(Dataset& ds) override { calls << QStringLiteral("afterDelete:") + ds.deletedValue(QStringLiteral("Clave")).toString(); }
-    void calcFields(Dataset& ds) override { ds.setCalc(QStringLiteral("Largo"), ds.text(QStringLiteral("Nombre")).size()); }
+    void afterDelete(Dataset& ds) override {
+        calls << QStringLiteral("afterDelete:") + ds.deletedValue(QStringLiteral("Clave")).toString();
+    }
+    void calcFields(Dataset& ds) override {
+        ds.setCalc(QStringLiteral("Largo"), ds.text(QStringLiteral("Nombre")).size());
+    }
 };
 
 } // namespace
 
-TEST_F(DatasetTest, InsertEditDeleteRunTheRulesInOrder)
-{
+TEST_F(DatasetTest, InsertEditDeleteRunTheRulesInOrder) {
     RecordingRules rules;
     Dataset ds(db(), QStringLiteral("KRVOficina"), &rules);
     ds.open();
@@ -74,18 +71,19 @@ TEST_F(DatasetTest, InsertEditDeleteRunTheRulesInOrder)
     ds.edit();
     ds.setValue(QStringLiteral("Nombre"), QStringLiteral("MATRIZ"));
     ds.post();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Nombre FROM KRVOficina WHERE Clave = '01'")).toString(), QStringLiteral("MATRIZ"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Nombre FROM KRVOficina WHERE Clave = '01'")).toString(),
+              QStringLiteral("MATRIZ"));
     EXPECT_EQ(ds.calc(QStringLiteral("Largo")).toInt(), 6);
 
     ds.remove();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 0);
-    EXPECT_EQ(rules.calls, (QStringList{QStringLiteral("beforeInsert"), QStringLiteral("new"), QStringLiteral("beforePost"),
-                                        QStringLiteral("afterPost"), QStringLiteral("beforePost"), QStringLiteral("afterPost"),
+    EXPECT_EQ(rules.calls, (QStringList{QStringLiteral("beforeInsert"), QStringLiteral("new"),
+                                        QStringLiteral("beforePost"), QStringLiteral("afterPost"),
+                                        QStringLiteral("beforePost"), QStringLiteral("afterPost"),
                                         QStringLiteral("beforeDelete"), QStringLiteral("afterDelete:01")}));
 }
 
-TEST_F(DatasetTest, CancelLeavesTheDatabaseAlone)
-{
+TEST_F(DatasetTest, CancelLeavesTheDatabaseAlone) {
     addOffice(QStringLiteral("01"), QStringLiteral("UNO"));
     Dataset ds(db(), QStringLiteral("KRVOficina"));
     ds.open();
@@ -99,8 +97,7 @@ TEST_F(DatasetTest, CancelLeavesTheDatabaseAlone)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 1);
 }
 
-TEST_F(DatasetTest, RefusedDeleteKeepsTheRow)
-{
+TEST_F(DatasetTest, RefusedDeleteKeepsTheRow) {
     addOffice(QStringLiteral("01"), QStringLiteral("UNO"));
     RecordingRules rules;
     rules.refuseDelete = true;
@@ -111,8 +108,7 @@ TEST_F(DatasetTest, RefusedDeleteKeepsTheRow)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 1);
 }
 
-TEST_F(DatasetTest, KeyCollisionIsRenumberedAndRetried)
-{
+TEST_F(DatasetTest, KeyCollisionIsRenumberedAndRetried) {
     addOffice(QStringLiteral("01"), QStringLiteral("OTRO USUARIO"));
     RecordingRules rules;
     Dataset ds(db(), QStringLiteral("KRVOficina"), &rules);
@@ -122,11 +118,11 @@ TEST_F(DatasetTest, KeyCollisionIsRenumberedAndRetried)
     ds.post();
     EXPECT_EQ(rules.renumbers, 1);
     EXPECT_EQ(ds.text(QStringLiteral("Clave")), QStringLiteral("01X"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Nombre FROM KRVOficina WHERE Clave = '01'")).toString(), QStringLiteral("OTRO USUARIO"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Nombre FROM KRVOficina WHERE Clave = '01'")).toString(),
+              QStringLiteral("OTRO USUARIO"));
 }
 
-TEST_F(DatasetTest, RetriesAreBounded)
-{
+TEST_F(DatasetTest, RetriesAreBounded) {
     addOffice(QStringLiteral("01"), QStringLiteral("OTRO"));
     RecordingRules rules;
     rules.alwaysRetry = true; // a rule that never mends the key
@@ -146,9 +142,9 @@ TEST_F(DatasetTest, RetriesAreBounded)
     EXPECT_EQ(ds.state(), Dataset::State::Insert);
 }
 
-TEST_F(DatasetTest, AllColumnsConflictRefusesTheSecondWriter)
-{
-    db().execute(QStringLiteral("INSERT INTO KRVObra (Oficina, Obra, Nombre, Presupuesto) VALUES ('01', '0001', 'TORRE', 100.25)"));
+TEST_F(DatasetTest, AllColumnsConflictRefusesTheSecondWriter) {
+    db().execute(QStringLiteral(
+        "INSERT INTO KRVObra (Oficina, Obra, Nombre, Presupuesto) VALUES ('01', '0001', 'TORRE', 100.25)"));
     auto other = tdb->connect();
     Dataset mine(db(), QStringLiteral("KRVObra"));
     Dataset theirs(*other, QStringLiteral("KRVObra"));
@@ -176,11 +172,11 @@ TEST_F(DatasetTest, AllColumnsConflictRefusesTheSecondWriter)
     mine.refresh();
     mine.setMoney(QStringLiteral("Presupuesto"), Money::fromCents(50000));
     mine.post();
-    EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT Presupuesto FROM KRVObra"))).toString(2), QStringLiteral("500.00"));
+    EXPECT_EQ(Money::fromVariant(db().scalar(QStringLiteral("SELECT Presupuesto FROM KRVObra"))).toString(2),
+              QStringLiteral("500.00"));
 }
 
-TEST_F(DatasetTest, AllColumnsRowsWithNullsAndMoneyUpdateRepeatedly)
-{
+TEST_F(DatasetTest, AllColumnsRowsWithNullsAndMoneyUpdateRepeatedly) {
     db().execute(QStringLiteral("INSERT INTO KRVObra (Oficina, Obra) VALUES ('01', '0002')"));
     Dataset ds(db(), QStringLiteral("KRVObra"));
     ds.open();
@@ -202,9 +198,9 @@ TEST_F(DatasetTest, AllColumnsRowsWithNullsAndMoneyUpdateRepeatedly)
     EXPECT_EQ(again.time(QStringLiteral("FechaAltaHora")), QTime(13, 45, 10));
 }
 
-TEST_F(DatasetTest, ByKeyLastWriterWinsAndOtherColumnsSurvive)
-{
-    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo) VALUES ('000001', 'CEMENTO', 'GRIS')"));
+TEST_F(DatasetTest, ByKeyLastWriterWinsAndOtherColumnsSurvive) {
+    db().execute(QStringLiteral(
+        "INSERT INTO KRVProducto (Codigo, Nombre, Modelo) VALUES ('000001', 'CEMENTO', 'GRIS')"));
     auto other = tdb->connect();
     Dataset a(db(), QStringLiteral("KRVProducto"));
     Dataset b(*other, QStringLiteral("KRVProducto"));
@@ -221,8 +217,7 @@ TEST_F(DatasetTest, ByKeyLastWriterWinsAndOtherColumnsSurvive)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("BLANCO"));
 }
 
-TEST_F(DatasetTest, DeleteOfARowChangedMeanwhileIsRefused)
-{
+TEST_F(DatasetTest, DeleteOfARowChangedMeanwhileIsRefused) {
     db().execute(QStringLiteral("INSERT INTO KRVObraTipo (Nombre) VALUES ('EDIFICACION')"));
     db().execute(QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES ('09', 'NUEVE')"));
     Dataset ds(db(), QStringLiteral("KRVOficina"));
@@ -232,11 +227,12 @@ TEST_F(DatasetTest, DeleteOfARowChangedMeanwhileIsRefused)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 1);
 }
 
-TEST_F(DatasetTest, DetailFollowsItsMaster)
-{
-    db().execute(QStringLiteral("INSERT INTO KRVObra (Oficina, Obra, Nombre) VALUES ('01', '0001', 'A'), ('01', '0002', 'B')"));
-    db().execute(QStringLiteral("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES "
-                                "('01', '0001', '100', 'X'), ('01', '0001', '200', 'Y'), ('01', '0002', '100', 'Z')"));
+TEST_F(DatasetTest, DetailFollowsItsMaster) {
+    db().execute(QStringLiteral(
+        "INSERT INTO KRVObra (Oficina, Obra, Nombre) VALUES ('01', '0001', 'A'), ('01', '0002', 'B')"));
+    db().execute(
+        QStringLiteral("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES "
+                       "('01', '0001', '100', 'X'), ('01', '0001', '200', 'Y'), ('01', '0002', '100', 'Z')"));
     Dataset obras(db(), QStringLiteral("KRVObra"));
     Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"));
     cuentas.setMaster(&obras, {QStringLiteral("Oficina"), QStringLiteral("Obra")});
@@ -252,7 +248,8 @@ TEST_F(DatasetTest, DetailFollowsItsMaster)
     EXPECT_TRUE(obras.anyDetailEditing());
     cuentas.post();
     EXPECT_FALSE(obras.anyDetailEditing());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVObraCuenta WHERE Obra = '0002'")).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVObraCuenta WHERE Obra = '0002'")).toInt(),
+              2);
 
     // A master still being inserted has no details.
     obras.append();
@@ -261,9 +258,9 @@ TEST_F(DatasetTest, DetailFollowsItsMaster)
     EXPECT_EQ(cuentas.recordCount(), 2);
 }
 
-TEST_F(DatasetTest, HostileTextIsStoredAsTypedAndDoesNotWidenAFilter)
-{
-    const QStringList hostile = {QStringLiteral("O'Brien"), QStringLiteral("100%"), QStringLiteral("x' OR '1'='1"),
+TEST_F(DatasetTest, HostileTextIsStoredAsTypedAndDoesNotWidenAFilter) {
+    const QStringList hostile = {QStringLiteral("O'Brien"), QStringLiteral("100%"),
+                                 QStringLiteral("x' OR '1'='1"),
                                  QStringLiteral("a; DROP TABLE KRVOficina; --"), QStringLiteral("-- nada")};
     Dataset ds(db(), QStringLiteral("KRVOficina"));
     ds.open();
@@ -280,16 +277,21 @@ TEST_F(DatasetTest, HostileTextIsStoredAsTypedAndDoesNotWidenAFilter)
         EXPECT_EQ(one.recordCount(), 1) << hostile.at(i).toStdString();
         EXPECT_EQ(one.text(QStringLiteral("Nombre")), hostile.at(i));
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina WHERE Nombre LIKE ?"), {QStringLiteral("x' OR '1'='1%")}).toInt(), 1);
-    EXPECT_EQ(db().LeeValor(QStringLiteral("KRVOficina"), QStringLiteral("Clave"), QStringLiteral("Nombre = ?"), {hostile.at(3)}).toString(),
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina WHERE Nombre LIKE ?"),
+                          {QStringLiteral("x' OR '1'='1%")})
+                  .toInt(),
+              1);
+    EXPECT_EQ(db().LeeValor(QStringLiteral("KRVOficina"), QStringLiteral("Clave"),
+                            QStringLiteral("Nombre = ?"), {hostile.at(3)})
+                  .toString(),
               QStringLiteral("4"));
     EXPECT_THROW(ds.open({}, {}, {QStringLiteral("Nombre; DELETE FROM KRVOficina")}), DbError);
-    EXPECT_THROW(db().LeeValor(QStringLiteral("KRVOficina; DROP TABLE KRVOficina"), QStringLiteral("Clave")), DbError);
+    EXPECT_THROW(db().LeeValor(QStringLiteral("KRVOficina; DROP TABLE KRVOficina"), QStringLiteral("Clave")),
+                 DbError);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), hostile.size());
 }
 
-TEST_F(DatasetTest, FailedOperationInsideATransactionLeavesNothingHalfDone)
-{
+TEST_F(DatasetTest, FailedOperationInsideATransactionLeavesNothingHalfDone) {
     addOffice(QStringLiteral("01"), QStringLiteral("UNO"));
     try {
         Transaction t(db());
@@ -303,8 +305,7 @@ TEST_F(DatasetTest, FailedOperationInsideATransactionLeavesNothingHalfDone)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 1);
 }
 
-TEST_F(DatasetTest, RenumberInsideATransactionKeepsTheTransactionUsable)
-{
+TEST_F(DatasetTest, RenumberInsideATransactionKeepsTheTransactionUsable) {
     addOffice(QStringLiteral("01"), QStringLiteral("UNO"));
     RecordingRules rules;
     Dataset ds(db(), QStringLiteral("KRVOficina"), &rules);
@@ -318,12 +319,15 @@ TEST_F(DatasetTest, RenumberInsideATransactionKeepsTheTransactionUsable)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 3);
 }
 
-TEST_F(DatasetTest, LeeValorReadsOneBoundValue)
-{
+TEST_F(DatasetTest, LeeValorReadsOneBoundValue) {
     addOffice(QStringLiteral("01"), QStringLiteral("UNO"));
     addOffice(QStringLiteral("02"), QStringLiteral("DOS"));
-    EXPECT_EQ(db().LeeValor(QStringLiteral("KRVOficina"), QStringLiteral("Nombre"), QStringLiteral("Clave = ?"), {QStringLiteral("02")}).toString(),
+    EXPECT_EQ(db().LeeValor(QStringLiteral("KRVOficina"), QStringLiteral("Nombre"),
+                            QStringLiteral("Clave = ?"), {QStringLiteral("02")})
+                  .toString(),
               QStringLiteral("DOS"));
     EXPECT_EQ(db().ultimoValorLeido().toString(), QStringLiteral("DOS"));
-    EXPECT_TRUE(db().LeeValor(QStringLiteral("KRVOficina"), QStringLiteral("Nombre"), QStringLiteral("Clave = ?"), {QStringLiteral("99")}).isNull());
+    EXPECT_TRUE(db().LeeValor(QStringLiteral("KRVOficina"), QStringLiteral("Nombre"),
+                              QStringLiteral("Clave = ?"), {QStringLiteral("99")})
+                    .isNull());
 }

@@ -1,25 +1,24 @@
-#include "core/data/Dataset.h"
 #include "core/data/LiberaLocks.h"
+#include "core/data/Dataset.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace krv3;
 
 namespace {
 class LiberaLocksTest : public DbTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        db().execute(QStringLiteral("INSERT INTO KRVObra (Oficina, Obra, Nombre) VALUES ('01', '0001', 'A')"));
-        db().execute(QStringLiteral("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta) VALUES ('01', '0001', '100')"));
+        if (IsSkipped()) return;
+        db().execute(
+            QStringLiteral("INSERT INTO KRVObra (Oficina, Obra, Nombre) VALUES ('01', '0001', 'A')"));
+        db().execute(
+            QStringLiteral("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta) VALUES ('01', '0001', '100')"));
     }
 };
 } // namespace
 
-TEST_F(LiberaLocksTest, IdleMastersSeeOtherUsersRows)
-{
+TEST_F(LiberaLocksTest, IdleMastersSeeOtherUsersRows) {
     Dataset obras(db(), QStringLiteral("KRVObra"));
     obras.open();
     LiberaLocks release(ui);
@@ -31,8 +30,7 @@ TEST_F(LiberaLocksTest, IdleMastersSeeOtherUsersRows)
     EXPECT_EQ(obras.text(QStringLiteral("Obra")), QStringLiteral("0001")); // stays on its row
 }
 
-TEST_F(LiberaLocksTest, MasterWithADetailBeingEditedIsLeftAlone)
-{
+TEST_F(LiberaLocksTest, MasterWithADetailBeingEditedIsLeftAlone) {
     Dataset obras(db(), QStringLiteral("KRVObra"));
     Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"));
     cuentas.setMaster(&obras, {QStringLiteral("Oficina"), QStringLiteral("Obra")});
@@ -50,8 +48,7 @@ TEST_F(LiberaLocksTest, MasterWithADetailBeingEditedIsLeftAlone)
     EXPECT_EQ(obras.recordCount(), 2);
 }
 
-TEST_F(LiberaLocksTest, AFailingRefreshIsTriedFifteenTimesThreeAndAHalfSecondsApart)
-{
+TEST_F(LiberaLocksTest, AFailingRefreshIsTriedFifteenTimesThreeAndAHalfSecondsApart) {
     Dataset obras(db(), QStringLiteral("KRVObra"));
     obras.open();
     db().exec(QStringLiteral("DROP TABLE KRVObra"));
@@ -62,8 +59,7 @@ TEST_F(LiberaLocksTest, AFailingRefreshIsTriedFifteenTimesThreeAndAHalfSecondsAp
     EXPECT_TRUE(ui.messages.isEmpty()); // gives up silently
 }
 
-TEST_F(LiberaLocksTest, TimerRestartsAfterAPass)
-{
+TEST_F(LiberaLocksTest, TimerRestartsAfterAPass) {
     Dataset obras(db(), QStringLiteral("KRVObra"));
     obras.open();
     LiberaLocks release(ui);

@@ -8,17 +8,21 @@ using namespace krv3;
 
 namespace {
 class ParametrosTest : public DbTest {
-protected:
-    void insertRow(const QString& folder)
-    {
-        db().execute(QStringLiteral(
-                         "INSERT INTO KRVParam (Sistema, EmpresaNombre, FechaRevision, PorcIva, PorcIvaRetencion, MonedaBase, MailServer, "
-                         "MailEmail, MailEmailNombre, MailUsername, MailPassword, MailPuerto, FechaHoraTipo, FotoDirectorioLocal, Ciudad, "
-                         "Estado, Pais, FacturarA, EnviarA, ProveedorDigitos, CiaDefault, OficinaDefault, MatrizAge, CuentasMORVA, "
-                         "CuentasTELNA, TipoSIC, SIC, SICDigitosCuenta, SICDigitosSubCuenta, SICDigitosSubSubCuenta) VALUES "
-                         "('KRV', 'CONSTRUCTORA DEMO', ?, 16, 10.6667, 'PESOS', 'smtp.local', 'compras@demo.mx', 'Compras', 'compras', "
-                         "'x', 587, 2, ?, 'MONTERREY', 'NUEVO LEON', 'MEXICO', 'Facturar a', 'Enviar a', 5, 'CIA1', '01', 2026, "
-                         "'Cuenta IN (''100'')', 'Cuenta IN (''200'')', 2, 1, 8, 4, 3)"),
+  protected:
+    void insertRow(const QString& folder) {
+        db().execute(QStringLiteral("INSERT INTO KRVParam (Sistema, EmpresaNombre, FechaRevision, PorcIva, "
+                                    "PorcIvaRetencion, MonedaBase, MailServer, "
+                                    "MailEmail, MailEmailNombre, MailUsername, MailPassword, MailPuerto, "
+                                    "FechaHoraTipo, FotoDirectorioLocal, Ciudad, "
+                                    "Estado, Pais, FacturarA, EnviarA, ProveedorDigitos, CiaDefault, "
+                                    "OficinaDefault, MatrizAge, CuentasMORVA, "
+                                    "CuentasTELNA, TipoSIC, SIC, SICDigitosCuenta, SICDigitosSubCuenta, "
+                                    "SICDigitosSubSubCuenta) VALUES "
+                                    "('KRV', 'CONSTRUCTORA DEMO', ?, 16, 10.6667, 'PESOS', 'smtp.local', "
+                                    "'compras@demo.mx', 'Compras', 'compras', "
+                                    "'x', 587, 2, ?, 'MONTERREY', 'NUEVO LEON', 'MEXICO', 'Facturar a', "
+                                    "'Enviar a', 5, 'CIA1', '01', 2026, "
+                                    "'Cuenta IN (''100'')', 'Cuenta IN (''200'')', 2, 1, 8, 4, 3)"),
                      {QDateTime(QDate(2026, 12, 1), QTime(0, 0)), folder});
         // Another system's row must not be read.
         db().execute(QStringLiteral("INSERT INTO KRVParam (Sistema, EmpresaNombre) VALUES ('QAL', 'OTRA')"));
@@ -26,8 +30,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ParametrosTest, DefaultsBeforeLoading)
-{
+TEST_F(ParametrosTest, DefaultsBeforeLoading) {
     const Parametros& p = ctx->parametros;
     EXPECT_FALSE(p.ParametrosCargados);
     EXPECT_TRUE(p.DirectorioDocumentosOk);
@@ -44,8 +47,7 @@ TEST_F(ParametrosTest, DefaultsBeforeLoading)
     EXPECT_EQ(p.SICDigitosSubSubCuenta, 2);
 }
 
-TEST_F(ParametrosTest, LoadsEveryColumn)
-{
+TEST_F(ParametrosTest, LoadsEveryColumn) {
     insertRow(tdb->folder());
     ASSERT_TRUE(CargaParametros(*ctx));
     const Parametros& p = ctx->parametros;
@@ -78,8 +80,7 @@ TEST_F(ParametrosTest, LoadsEveryColumn)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(ParametrosTest, SessionCompanyAndOfficeReplaceTheDefaults)
-{
+TEST_F(ParametrosTest, SessionCompanyAndOfficeReplaceTheDefaults) {
     insertRow(tdb->folder());
     struct Case {
         const char* cia;
@@ -101,8 +102,7 @@ TEST_F(ParametrosTest, SessionCompanyAndOfficeReplaceTheDefaults)
     }
 }
 
-TEST_F(ParametrosTest, MissingDocumentsFolderIsTracedNotShown)
-{
+TEST_F(ParametrosTest, MissingDocumentsFolderIsTracedNotShown) {
     const QString missing = tdb->folder() + QStringLiteral("/no/existe");
     insertRow(missing);
     ctx->setTraceEnabled(true);
@@ -113,11 +113,12 @@ TEST_F(ParametrosTest, MissingDocumentsFolderIsTracedNotShown)
     EXPECT_EQ(ui.beeps, 1);
     QFile log(ctx->rastreo.path());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).startsWith(QStringLiteral("No se Pudo Accesar a Directorio de Documentos: ") + missing + QStringLiteral(" - ")));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .startsWith(QStringLiteral("No se Pudo Accesar a Directorio de Documentos: ") + missing +
+                                QStringLiteral(" - ")));
 }
 
-TEST_F(ParametrosTest, MissingRowFollowsTheErrorPatternAndKeepsDefaults)
-{
+TEST_F(ParametrosTest, MissingRowFollowsTheErrorPatternAndKeepsDefaults) {
     ASSERT_FALSE(CargaParametros(*ctx));
     EXPECT_FALSE(ctx->parametros.ParametrosCargados);
     EXPECT_EQ(ctx->parametros.MonedaBase, QStringLiteral("PESOS"));
@@ -125,11 +126,12 @@ TEST_F(ParametrosTest, MissingRowFollowsTheErrorPatternAndKeepsDefaults)
     EXPECT_EQ(ui.messages.first(), QStringLiteral("Error al Asignar Parámetros Iniciales de Sistema"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVUsuarioLog WHERE Error = 1")).toInt(), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVUsuarioLog WHERE Referencia = ?"),
-                          {QStringLiteral("Error al Asignar Parámetros Iniciales de Sistema")}).toInt(), 1);
+                          {QStringLiteral("Error al Asignar Parámetros Iniciales de Sistema")})
+                  .toInt(),
+              1);
 }
 
-TEST_F(ParametrosTest, ClockModeOneUsesThePcClock)
-{
+TEST_F(ParametrosTest, ClockModeOneUsesThePcClock) {
     const QDateTime pc(QDate(2001, 2, 3), QTime(4, 5, 6));
     ctx->reloj.setPcClock([pc] { return pc; });
     EXPECT_EQ(ctx->reloj.FechaServidor(), pc.date());

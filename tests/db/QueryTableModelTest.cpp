@@ -5,13 +5,13 @@ using namespace krv3;
 
 class QueryTableModelTest : public DbTest {};
 
-TEST_F(QueryTableModelTest, FetchesOnlyThePagesShown)
-{
+TEST_F(QueryTableModelTest, FetchesOnlyThePagesShown) {
     {
         Transaction t(db());
         for (int i = 1; i <= 1000; ++i)
-            db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre) VALUES (?, ?)"),
-                         {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRODUCTO %1").arg(i)});
+            db().execute(
+                QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre) VALUES (?, ?)"),
+                {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRODUCTO %1").arg(i)});
         t.commit();
     }
     QueryTableModel model(db());
@@ -31,17 +31,20 @@ TEST_F(QueryTableModelTest, FetchesOnlyThePagesShown)
     EXPECT_EQ(model.pagesFetched(), 2);
 
     for (int row = 0; row < 1000; row += 10)
-        ASSERT_EQ(model.data(model.index(row, 0)).toString(), QStringLiteral("%1").arg(row + 1, 6, 10, QLatin1Char('0')));
+        ASSERT_EQ(model.data(model.index(row, 0)).toString(),
+                  QStringLiteral("%1").arg(row + 1, 6, 10, QLatin1Char('0')));
     EXPECT_LE(model.cachedPages(), 4);
 }
 
-TEST_F(QueryTableModelTest, BoundFilterWithQuotes)
-{
-    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre) VALUES ('000001', 'TUBO 1/2'''), ('000002', 'TUBO 3/4')"));
+TEST_F(QueryTableModelTest, BoundFilterWithQuotes) {
+    db().execute(QStringLiteral(
+        "INSERT INTO KRVProducto (Codigo, Nombre) VALUES ('000001', 'TUBO 1/2'''), ('000002', 'TUBO 3/4')"));
     QueryTableModel model(db());
-    model.setQuery(QStringLiteral("SELECT Codigo FROM KRVProducto WHERE Nombre LIKE ? ORDER BY Codigo"), {QStringLiteral("TUBO 1/2'%")});
+    model.setQuery(QStringLiteral("SELECT Codigo FROM KRVProducto WHERE Nombre LIKE ? ORDER BY Codigo"),
+                   {QStringLiteral("TUBO 1/2'%")});
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_TRUE(model.lastError().isEmpty());
-    model.setQuery(QStringLiteral("SELECT Codigo FROM KRVProducto WHERE Nombre LIKE ? ORDER BY Codigo"), {QStringLiteral("' OR 1=1 --")});
+    model.setQuery(QStringLiteral("SELECT Codigo FROM KRVProducto WHERE Nombre LIKE ? ORDER BY Codigo"),
+                   {QStringLiteral("' OR 1=1 --")});
     EXPECT_EQ(model.rowCount(), 0);
 }

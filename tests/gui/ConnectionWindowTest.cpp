@@ -1,7 +1,7 @@
+#include "ui/common/ConnectionWindow.h"
 #include "core/data/CargaParametros.h"
 #include "core/data/DemoSeed.h"
 #include "tests/support/TestDatabase.h"
-#include "ui/common/ConnectionWindow.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -9,19 +9,16 @@
 using namespace krv3;
 
 namespace {
-QString labelText(QWidget& w, const QString& accessibleName)
-{
+QString labelText(QWidget& w, const QString& accessibleName) {
     for (QLabel* l : w.findChildren<QLabel*>())
-        if (l->accessibleName() == accessibleName)
-            return l->text();
+        if (l->accessibleName() == accessibleName) return l->text();
     return QStringLiteral("<missing>");
 }
 } // namespace
 
 class ConnectionWindowTest : public DbTest {};
 
-TEST_F(ConnectionWindowTest, ShowsTheConnectionAndTheLoadedParameters)
-{
+TEST_F(ConnectionWindowTest, ShowsTheConnectionAndTheLoadedParameters) {
     seedDemo(db(), QStringLiteral("PLYHUD5072"), tdb->folder() + QStringLiteral("/documentos"));
     ASSERT_TRUE(CargaParametros(*ctx));
     ConnectionWindow w(*ctx);
@@ -29,7 +26,9 @@ TEST_F(ConnectionWindowTest, ShowsTheConnectionAndTheLoadedParameters)
     EXPECT_EQ(labelText(w, QStringLiteral("Parámetros")), QStringLiteral("Cargados"));
     EXPECT_EQ(labelText(w, QStringLiteral("Empresa")), QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"));
     EXPECT_EQ(labelText(w, QStringLiteral("Ver.BD")), QStringLiteral("1"));
-    EXPECT_TRUE(labelText(w, QStringLiteral("Base de Datos")).startsWith(testEngine() == Engine::SQLite ? QLatin1String("SQLite") : QLatin1String("PostgreSQL")));
+    EXPECT_TRUE(labelText(w, QStringLiteral("Base de Datos"))
+                    .startsWith(testEngine() == Engine::SQLite ? QLatin1String("SQLite")
+                                                               : QLatin1String("PostgreSQL")));
     auto* offices = w.findChild<QTableWidget*>(QStringLiteral("grOficinas"));
     ASSERT_NE(offices, nullptr);
     ASSERT_EQ(offices->rowCount(), 2);
@@ -37,8 +36,7 @@ TEST_F(ConnectionWindowTest, ShowsTheConnectionAndTheLoadedParameters)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(ConnectionWindowTest, AnEmptyDatabaseStillOpensAndSaysSo)
-{
+TEST_F(ConnectionWindowTest, AnEmptyDatabaseStillOpensAndSaysSo) {
     EXPECT_FALSE(CargaParametros(*ctx));
     ConnectionWindow w(*ctx);
     w.show();

@@ -2,28 +2,23 @@
 
 namespace krv3 {
 
-bool ScriptedUiPort::confirm(const QString& text)
-{
+bool ScriptedUiPort::confirm(const QString& text) {
     questions << text;
-    if (confirmAnswers.empty())
-        return true;
+    if (confirmAnswers.empty()) return true;
     const bool a = confirmAnswers.front();
     confirmAnswers.pop_front();
     return a;
 }
 
-int ScriptedUiPort::choose(const QString& title, const QStringList&)
-{
+int ScriptedUiPort::choose(const QString& title, const QStringList&) {
     questions << title;
-    if (chooseAnswers.empty())
-        return -1;
+    if (chooseAnswers.empty()) return -1;
     const int a = chooseAnswers.front();
     chooseAnswers.pop_front();
     return a;
 }
 
-void ScriptedUiPort::clear()
-{
+void ScriptedUiPort::clear() {
     messages.clear();
     errors.clear();
     questions.clear();

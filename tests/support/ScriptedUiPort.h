@@ -12,7 +12,7 @@ namespace krv3 {
 // Records every message and answers every question from a script, so that a rule's
 // refusal and its exact Spanish text can be asserted without a screen.
 class ScriptedUiPort : public UiPort {
-public:
+  public:
     QStringList messages; // message() and error() texts, in order
     QStringList errors;   // error() texts only
     QStringList questions;
@@ -23,16 +23,14 @@ public:
     std::deque<int> chooseAnswers;   // empty: cancel
 
     void message(const QString& text) override { messages << text; }
-    void error(const QString& text) override
-    {
+    void error(const QString& text) override {
         messages << text;
         errors << text;
     }
     bool confirm(const QString& text) override;
     void beep() override { ++beeps; }
     int choose(const QString& title, const QStringList& options) override;
-    void wait(int milliseconds) override
-    {
+    void wait(int milliseconds) override {
         ++waits;
         waitedMs += milliseconds;
     }

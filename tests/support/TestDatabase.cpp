@@ -15,28 +15,28 @@ namespace {
 QAtomicInt schemaCounter;
 }
 
-Engine testEngine()
-{
-    return qEnvironmentVariable("KRV3_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL : Engine::SQLite;
+Engine testEngine() {
+    return qEnvironmentVariable("KRV3_TEST_ENGINE") == QLatin1String("pg") ? Engine::PostgreSQL
+                                                                           : Engine::SQLite;
 }
 
-bool testEngineAvailable()
-{
+bool testEngineAvailable() {
     return testEngine() == Engine::SQLite || !qEnvironmentVariable("KRV3_TEST_PG").isEmpty();
 }
 
-ConnectionSettings pgSettingsFromEnvironment()
-{
+ConnectionSettings pgSettingsFromEnvironment() {
     return ConnectionSettings::fromConnInfo(qEnvironmentVariable("KRV3_TEST_PG"));
 }
 
-TestDatabase::TestDatabase(bool install)
-{
+TestDatabase::TestDatabase(bool install) {
     if (testEngine() == Engine::SQLite) {
         settings_ = ConnectionSettings::defaults();
         settings_.dataFolder = dir_.path();
         settings_.database = dir_.filePath(QStringLiteral("test.sqlite"));
-        { QFile f(settings_.database); f.open(QIODevice::WriteOnly); }
+        {
+            QFile f(settings_.database);
+            f.open(QIODevice::WriteOnly);
+        }
     } else {
         settings_ = pgSettingsFromEnvironment();
         settings_.dataFolder = dir_.path();
@@ -48,12 +48,10 @@ TestDatabase::TestDatabase(bool install)
         admin_->exec(QStringLiteral("CREATE SCHEMA ") + settings_.schema);
     }
     db_ = Database::open(settings_);
-    if (install)
-        SchemaInstaller::upgrade(*db_);
+    if (install) SchemaInstaller::upgrade(*db_);
 }
 
-TestDatabase::~TestDatabase()
-{
+TestDatabase::~TestDatabase() {
     db_.reset();
     if (admin_) {
         try {
@@ -63,21 +61,17 @@ TestDatabase::~TestDatabase()
     }
 }
 
-std::unique_ptr<Database> TestDatabase::connect() const
-{
+std::unique_ptr<Database> TestDatabase::connect() const {
     return Database::open(settings_);
 }
 
-void DbTest::SetUp()
-{
-    if (!testEngineAvailable())
-        GTEST_SKIP() << "KRV3_TEST_PG is not set";
+void DbTest::SetUp() {
+    if (!testEngineAvailable()) GTEST_SKIP() << "KRV3_TEST_PG is not set";
     tdb = std::make_unique<TestDatabase>();
     ctx = std::make_unique<AppContext>(tdb->db(), ui, tdb->folder());
 }
 
-void DbTest::TearDown()
-{
+void DbTest::TearDown() {
     ctx.reset();
     tdb.reset();
 }

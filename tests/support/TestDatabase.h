@@ -22,7 +22,7 @@ ConnectionSettings pgSettingsFromEnvironment();
 // A fresh database with the whole schema: a file in a temporary folder on SQLite, a schema
 // of its own on PostgreSQL (dropped afterwards), so tests never see each other's rows.
 class TestDatabase {
-public:
+  public:
     // install=false leaves the database empty (for tools that create the schema themselves).
     explicit TestDatabase(bool install = true);
     ~TestDatabase();
@@ -33,7 +33,7 @@ public:
     std::unique_ptr<Database> connect() const;
     QString folder() const { return dir_.path(); }
 
-private:
+  private:
     QTemporaryDir dir_;
     ConnectionSettings settings_;
     std::unique_ptr<Database> admin_;
@@ -42,7 +42,7 @@ private:
 
 // Fixture: a fresh database, a scripted screen and a session context over them.
 class DbTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

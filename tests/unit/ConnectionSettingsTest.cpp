@@ -1,5 +1,5 @@
-#include "core/common/PasswordCipher.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/common/PasswordCipher.h"
 
 #include <QTemporaryDir>
 
@@ -9,15 +9,16 @@
 
 using namespace krv3;
 
-TEST(ConnectionSettings, DashDReplacesTheDatabase)
-{
+TEST(ConnectionSettings, DashDReplacesTheDatabase) {
     struct Case {
         QStringList args;
         const char* expected;
     } cases[] = {
         {{QStringLiteral("krv3"), QStringLiteral("-d"), QStringLiteral("OTHERDB")}, "OTHERDB"},
         {{QStringLiteral("krv3"), QStringLiteral("-d")}, "DBKRV3"},
-        {{QStringLiteral("krv3"), QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("B"), QStringLiteral("-d")}, "B"},
+        {{QStringLiteral("krv3"), QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("B"),
+          QStringLiteral("-d")},
+         "B"},
         {{QStringLiteral("krv3")}, "DBKRV3"},
     };
     for (const Case& c : cases) {
@@ -28,8 +29,7 @@ TEST(ConnectionSettings, DashDReplacesTheDatabase)
     }
 }
 
-TEST(ConnectionSettings, IniRoundTripKeepsTheCredentialEnciphered)
-{
+TEST(ConnectionSettings, IniRoundTripKeepsTheCredentialEnciphered) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("krv3.conf"));
     ConnectionSettings s;
@@ -55,16 +55,14 @@ TEST(ConnectionSettings, IniRoundTripKeepsTheCredentialEnciphered)
     EXPECT_FALSE(r.describe().contains(QLatin1String("s3creto")));
 }
 
-TEST(ConnectionSettings, CredentialServesAsUserAndPasswordWhenNoUserIsSet)
-{
+TEST(ConnectionSettings, CredentialServesAsUserAndPasswordWhenNoUserIsSet) {
     ConnectionSettings s;
     s.credential = Encipher(QStringLiteral("krvboot"));
     EXPECT_EQ(s.bootstrapUser(), QStringLiteral("krvboot"));
     EXPECT_EQ(s.bootstrapPassword(), QStringLiteral("krvboot"));
 }
 
-TEST(ConnectionSettings, RelativeSqliteFileIsBesideTheIni)
-{
+TEST(ConnectionSettings, RelativeSqliteFileIsBesideTheIni) {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("krv3.conf"));
     {

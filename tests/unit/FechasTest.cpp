@@ -6,8 +6,7 @@
 
 using namespace krv3;
 
-TEST(Fechas, NombreMes)
-{
+TEST(Fechas, NombreMes) {
     EXPECT_EQ(NombreMes(1, false), QStringLiteral("Enero"));
     EXPECT_EQ(NombreMes(9, false), QStringLiteral("Septiembre"));
     EXPECT_EQ(NombreMes(12, true), QStringLiteral("DICIEMBRE"));
@@ -15,8 +14,7 @@ TEST(Fechas, NombreMes)
     EXPECT_EQ(NombreMes(0, true), QStringLiteral("0"));
 }
 
-TEST(Fechas, FixedTexts)
-{
+TEST(Fechas, FixedTexts) {
     const QDate d(2019, 3, 5);
     EXPECT_EQ(FechaTexto(true, d), QStringLiteral("05/Mar/2019"));
     EXPECT_EQ(FechaTexto(false, d), QStringLiteral("05-Mar-2019"));
@@ -26,8 +24,7 @@ TEST(Fechas, FixedTexts)
     EXPECT_EQ(HoraTexto(QTime(7, 5, 9)), QStringLiteral("07:05:09"));
 }
 
-TEST(Fechas, UndecodableValues)
-{
+TEST(Fechas, UndecodableValues) {
     EXPECT_EQ(FechaTexto(true, QDate()), QStringLiteral("00/000/0000"));
     EXPECT_EQ(FechaTexto(false, QDate()), QStringLiteral("00-000-0000"));
     EXPECT_EQ(FechaMDA(QDate()), QStringLiteral("00/00/0000"));
@@ -35,8 +32,7 @@ TEST(Fechas, UndecodableValues)
     EXPECT_EQ(HoraTexto(QTime()), QStringLiteral("00:00:00"));
 }
 
-TEST(Fechas, MonthBoundaries)
-{
+TEST(Fechas, MonthBoundaries) {
     EXPECT_EQ(PrimerDiaMes(QDate(2020, 2, 10)), QDate(2020, 2, 1));
     EXPECT_EQ(UltimoDiaMes(QDate(2020, 2, 10)), QDate(2020, 2, 29));
     EXPECT_EQ(UltimoDiaMes(QDate(2019, 2, 10)), QDate(2019, 2, 28));
@@ -44,8 +40,7 @@ TEST(Fechas, MonthBoundaries)
     EXPECT_EQ(UltimoDiaMes(QDate(2019, 4, 30)), QDate(2019, 4, 30));
 }
 
-TEST(Fechas, FormatosFecha)
-{
+TEST(Fechas, FormatosFecha) {
     const FormatoFecha f = FormatosFecha();
     EXPECT_EQ(f.fechaCorta, QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(f.horaLarga, QStringLiteral("HH:mm"));

@@ -7,20 +7,17 @@
 using namespace krv3;
 
 namespace {
-Money m(const char* text)
-{
+Money m(const char* text) {
     Money out;
     EXPECT_TRUE(Money::parse(QString::fromLatin1(text), &out)) << text;
     return out;
 }
-QString letra(const char* amount)
-{
+QString letra(const char* amount) {
     return ImporteConLetra(m(amount), QStringLiteral("pesos"), QStringLiteral("M.N."));
 }
 } // namespace
 
-TEST(Importes, RedondeaCentavosHalvesAwayFromZero)
-{
+TEST(Importes, RedondeaCentavosHalvesAwayFromZero) {
     EXPECT_EQ(RedondeaCentavos(m("2.345")), m("2.35"));
     EXPECT_EQ(RedondeaCentavos(m("-2.345")), m("-2.35"));
     EXPECT_EQ(RedondeaCentavos(m("2.3449")), m("2.34"));
@@ -28,8 +25,7 @@ TEST(Importes, RedondeaCentavosHalvesAwayFromZero)
     EXPECT_EQ(RedondeaCentavos(m("-0.0049")), m("0"));
 }
 
-TEST(Importes, ImporteConLetraWholeTexts)
-{
+TEST(Importes, ImporteConLetraWholeTexts) {
     struct Case {
         const char* amount;
         const char* words;
@@ -54,13 +50,12 @@ TEST(Importes, ImporteConLetraWholeTexts)
         EXPECT_EQ(letra(c.amount), QString::fromLatin1(c.words)) << c.amount;
 }
 
-TEST(Importes, ImporteConLetraCurrencyAndSuffix)
-{
-    EXPECT_EQ(ImporteConLetra(m("3"), QStringLiteral("Dolares"), QStringLiteral("USD")), QStringLiteral("TRES DOLARES 00/100 USD"));
+TEST(Importes, ImporteConLetraCurrencyAndSuffix) {
+    EXPECT_EQ(ImporteConLetra(m("3"), QStringLiteral("Dolares"), QStringLiteral("USD")),
+              QStringLiteral("TRES DOLARES 00/100 USD"));
 }
 
-TEST(Importes, ImporteConLetraCentsMatchThePrintedFigure)
-{
+TEST(Importes, ImporteConLetraCentsMatchThePrintedFigure) {
     // The words carry the same cents as the figure printed beside them.
     EXPECT_EQ(letra("0.125"), QStringLiteral("CERO  PESOS 13/100 M.N."));
     EXPECT_EQ(letra("0.995"), QStringLiteral("UN PESOS 00/100 M.N."));

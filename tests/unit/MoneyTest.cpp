@@ -7,16 +7,14 @@
 using namespace krv3;
 
 namespace {
-Money m(const char* text)
-{
+Money m(const char* text) {
     Money out;
     EXPECT_TRUE(Money::parse(QString::fromLatin1(text), &out)) << text;
     return out;
 }
 } // namespace
 
-TEST(Money, ToleranceIsTheSameAtEveryMagnitude)
-{
+TEST(Money, ToleranceIsTheSameAtEveryMagnitude) {
     // With doubles 100.01-100.00 exceeds 0.01 while 1000.01-1000.00 does not.
     EXPECT_TRUE(m("100.00").sameWithinCent(m("100.01")));
     EXPECT_TRUE(m("1000.00").sameWithinCent(m("1000.01")));
@@ -26,23 +24,26 @@ TEST(Money, ToleranceIsTheSameAtEveryMagnitude)
     EXPECT_TRUE(Money::fromDouble(100.01).sameWithinCent(Money::fromDouble(100.00)));
 }
 
-TEST(Money, WithinBudgetDownToMinusOneCent)
-{
+TEST(Money, WithinBudgetDownToMinusOneCent) {
     EXPECT_TRUE(m("-0.01").notBelowMinusCent());
     EXPECT_TRUE(m("0").notBelowMinusCent());
     EXPECT_FALSE(m("-0.0101").notBelowMinusCent());
 }
 
-TEST(Money, ParseAndFormat)
-{
+TEST(Money, ParseAndFormat) {
     struct Case {
         const char* in;
         std::int64_t units;
         const char* two;
     } cases[] = {
-        {"0", 0, "0.00"},           {"1234.5", 12345000, "1234.50"}, {"-0.0001", -1, "0.00"},
-        {"1,234.56", 12345600, "1234.56"}, {".5", 5000, "0.50"},      {"2.34565", 23457, "2.35"},
-        {"-2.345", -23450, "-2.35"}, {"+7", 70000, "7.00"},
+        {"0", 0, "0.00"},
+        {"1234.5", 12345000, "1234.50"},
+        {"-0.0001", -1, "0.00"},
+        {"1,234.56", 12345600, "1234.56"},
+        {".5", 5000, "0.50"},
+        {"2.34565", 23457, "2.35"},
+        {"-2.345", -23450, "-2.35"},
+        {"+7", 70000, "7.00"},
     };
     for (const Case& c : cases) {
         const Money v = m(c.in);
@@ -54,8 +55,7 @@ TEST(Money, ParseAndFormat)
         EXPECT_FALSE(Money::parse(QString::fromLatin1(bad), &out)) << bad;
 }
 
-TEST(Money, DoublesFromSqlRoundToFourDecimals)
-{
+TEST(Money, DoublesFromSqlRoundToFourDecimals) {
     EXPECT_EQ(Money::fromDouble(0.1 + 0.2).units(), 3000);
     EXPECT_EQ(Money::fromDouble(2.345).roundedToCents(), m("2.35"));
     EXPECT_EQ(Money::fromDouble(-2.345).roundedToCents(), m("-2.35"));
@@ -65,8 +65,7 @@ TEST(Money, DoublesFromSqlRoundToFourDecimals)
     EXPECT_EQ(Money::fromVariant(QVariant()), Money());
 }
 
-TEST(Money, ArithmeticIsExact)
-{
+TEST(Money, ArithmeticIsExact) {
     Money sum;
     for (int i = 0; i < 1000; ++i)
         sum += m("0.10");

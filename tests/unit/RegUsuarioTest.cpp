@@ -7,8 +7,7 @@
 
 using namespace krv3;
 
-TEST(RegUsuario, AccessStringIsCompactedAndPadded)
-{
+TEST(RegUsuario, AccessStringIsCompactedAndPadded) {
     RegUsuario u;
     u.NivelAcceso = RegUsuario::normalizaNivelAcceso(QStringLiteral("1 1 0"));
     EXPECT_EQ(u.NivelAcceso.size(), 255);
@@ -22,8 +21,7 @@ TEST(RegUsuario, AccessStringIsCompactedAndPadded)
     EXPECT_EQ(RegUsuario::normalizaNivelAcceso(QString(300, QLatin1Char('1'))).size(), 255);
 }
 
-TEST(RegUsuario, NothingIsGrantedBeforeLogin)
-{
+TEST(RegUsuario, NothingIsGrantedBeforeLogin) {
     RegUsuario u;
     ScriptedUiPort ui;
     for (int p : {1, 15, 111, 255})
@@ -33,8 +31,7 @@ TEST(RegUsuario, NothingIsGrantedBeforeLogin)
     EXPECT_EQ(ui.messages.last(), QStringLiteral("Nivel de Acceso 255 Restringido"));
 }
 
-TEST(RegUsuario, GrantedPositionSaysNothing)
-{
+TEST(RegUsuario, GrantedPositionSaysNothing) {
     RegUsuario u;
     u.NivelAcceso = RegUsuario::normalizaNivelAcceso(QString(15, QLatin1Char('1')));
     ScriptedUiPort ui;
@@ -46,8 +43,7 @@ TEST(RegUsuario, GrantedPositionSaysNothing)
     EXPECT_FALSE(VerificaAcceso(u, 15, ui));
 }
 
-TEST(RegUsuario, EsAdministradorIsExact)
-{
+TEST(RegUsuario, EsAdministradorIsExact) {
     RegUsuario u;
     u.Tipo = QStringLiteral("ADMINISTRADOR");
     EXPECT_TRUE(u.EsAdministrador());

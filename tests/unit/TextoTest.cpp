@@ -6,24 +6,21 @@
 
 using namespace krv3;
 
-TEST(Texto, RellenaCeros)
-{
+TEST(Texto, RellenaCeros) {
     EXPECT_EQ(RellenaCeros(7, 3), QStringLiteral("007"));
     EXPECT_EQ(RellenaCeros(12345, 3), QStringLiteral("12345"));
     EXPECT_EQ(RellenaCeros(0, 6), QStringLiteral("000000"));
     EXPECT_EQ(RellenaCeros(42, 0), QStringLiteral("42"));
 }
 
-TEST(Texto, RellenaCaracter)
-{
+TEST(Texto, RellenaCaracter) {
     EXPECT_EQ(RellenaCaracter(true, QStringLiteral("12"), QLatin1Char('0'), 4), QStringLiteral("0012"));
     EXPECT_EQ(RellenaCaracter(false, QStringLiteral("11"), QLatin1Char('0'), 5), QStringLiteral("11000"));
     EXPECT_EQ(RellenaCaracter(true, QStringLiteral("ABCDE"), QLatin1Char('*'), 3), QStringLiteral("ABCDE"));
     EXPECT_EQ(RellenaCaracter(false, QString(), QLatin1Char('x'), 2), QStringLiteral("xx"));
 }
 
-TEST(Texto, QuitaBlancosRemovesOnlyCode32)
-{
+TEST(Texto, QuitaBlancosRemovesOnlyCode32) {
     EXPECT_EQ(QuitaBlancos(QStringLiteral(" 1 1 0 ")), QStringLiteral("110"));
     EXPECT_EQ(QuitaBlancos(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
     EXPECT_EQ(QuitaBlancosDerecha(QStringLiteral("  ab  ")), QStringLiteral("  ab"));
@@ -32,8 +29,7 @@ TEST(Texto, QuitaBlancosRemovesOnlyCode32)
     EXPECT_EQ(QuitaBlancosIzquierda(QStringLiteral("\tab")), QStringLiteral("\tab"));
 }
 
-TEST(Texto, EsSoloConsulta)
-{
+TEST(Texto, EsSoloConsulta) {
     struct Case {
         const char* sql;
         bool expected;
@@ -52,8 +48,7 @@ TEST(Texto, EsSoloConsulta)
         EXPECT_EQ(EsSoloConsulta(QString::fromLatin1(c.sql)), c.expected) << c.sql;
 }
 
-TEST(Texto, ElementoLista)
-{
+TEST(Texto, ElementoLista) {
     const QString text = QStringLiteral("a, b ,c");
     const QString sep = QStringLiteral(",");
     EXPECT_EQ(ElementoLista(1, text, sep), QStringLiteral("a"));
@@ -66,8 +61,7 @@ TEST(Texto, ElementoLista)
     EXPECT_EQ(ElementoLista(1, QStringLiteral("02,05"), sep), QStringLiteral("02"));
 }
 
-TEST(Texto, TextoOValor)
-{
+TEST(Texto, TextoOValor) {
     EXPECT_EQ(TextoOValor(QVariant(), QStringLiteral("NA")), QString());
     EXPECT_EQ(TextoOValor(QVariant(QStringLiteral("   ")), QStringLiteral("NA")), QStringLiteral("NA"));
     EXPECT_EQ(TextoOValor(QVariant(QStringLiteral(" x ")), QStringLiteral("NA")), QStringLiteral(" x "));

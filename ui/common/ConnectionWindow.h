@@ -10,10 +10,10 @@ class AppContext;
 // program is connected to and the parameter row it loaded.
 class ConnectionWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit ConnectionWindow(AppContext& ctx, QWidget* parent = nullptr);
 
-private:
+  private:
     AppContext& ctx_;
 };
 

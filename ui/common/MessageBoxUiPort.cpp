@@ -10,74 +10,62 @@
 
 namespace krv3 {
 
-MessageBoxUiPort::~MessageBoxUiPort()
-{
+MessageBoxUiPort::~MessageBoxUiPort() {
     delete progress_;
 }
 
-void MessageBoxUiPort::message(const QString& text)
-{
+void MessageBoxUiPort::message(const QString& text) {
     QMessageBox::information(parent_, QApplication::applicationDisplayName(), text);
 }
 
-void MessageBoxUiPort::error(const QString& text)
-{
+void MessageBoxUiPort::error(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationDisplayName(), text);
 }
 
-bool MessageBoxUiPort::confirm(const QString& text)
-{
+bool MessageBoxUiPort::confirm(const QString& text) {
     return QMessageBox::question(parent_, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-void MessageBoxUiPort::beep()
-{
+void MessageBoxUiPort::beep() {
     QApplication::beep();
 }
 
-void MessageBoxUiPort::progressStart(const QString& title, int total)
-{
+void MessageBoxUiPort::progressStart(const QString& title, int total) {
     delete progress_;
     progress_ = new QProgressDialog(title, QObject::tr("Cancelar"), 0, total, parent_);
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setMinimumDuration(300);
 }
 
-bool MessageBoxUiPort::progress(int done, const QString& status)
-{
-    if (!progress_)
-        return true;
+bool MessageBoxUiPort::progress(int done, const QString& status) {
+    if (!progress_) return true;
     progress_->setValue(done);
-    if (!status.isEmpty())
-        progress_->setLabelText(status);
+    if (!status.isEmpty()) progress_->setLabelText(status);
     QApplication::processEvents();
     return !progress_->wasCanceled();
 }
 
-void MessageBoxUiPort::progressEnd()
-{
+void MessageBoxUiPort::progressEnd() {
     delete progress_;
     progress_ = nullptr;
 }
 
-int MessageBoxUiPort::choose(const QString& title, const QStringList& options)
-{
+int MessageBoxUiPort::choose(const QString& title, const QStringList& options) {
     bool ok = false;
     const QString picked = QInputDialog::getItem(parent_, title, title, options, 0, false, &ok);
     return ok ? int(options.indexOf(picked)) : -1;
 }
 
-void MessageBoxUiPort::wait(int milliseconds)
-{
+void MessageBoxUiPort::wait(int milliseconds) {
     // Keeps repainting and answering the user while a retry waits.
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-void MessageBoxUiPort::busy(bool on)
-{
+void MessageBoxUiPort::busy(bool on) {
     if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

@@ -12,7 +12,7 @@ namespace krv3 {
 // The desktop program's answer to rules and services: message boxes, a progress dialog,
 // a wait that keeps repainting, the platform beep.
 class MessageBoxUiPort : public UiPort {
-public:
+  public:
     explicit MessageBoxUiPort(QWidget* parent = nullptr) : parent_(parent) {}
     ~MessageBoxUiPort() override;
 
@@ -27,7 +27,7 @@ public:
     void wait(int milliseconds) override;
     void busy(bool on) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
     QProgressDialog* progress_ = nullptr;
 };
