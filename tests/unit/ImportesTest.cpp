@@ -1,5 +1,6 @@
 #include "core/common/Importes.h"
 
+#include "tests/support/MoneyLiteral.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,6 @@
 using namespace krv3;
 
 namespace {
-Money m(const char* text) {
-    Money out;
-    EXPECT_TRUE(Money::parse(QString::fromLatin1(text), &out)) << text;
-    return out;
-}
 QString letra(const char* amount) {
     return ImporteConLetra(m(amount), QStringLiteral("pesos"), QStringLiteral("M.N."));
 }

@@ -1,18 +1,11 @@
 #include "core/common/Money.h"
 
+#include "tests/support/MoneyLiteral.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace krv3;
-
-namespace {
-Money m(const char* text) {
-    Money out;
-    EXPECT_TRUE(Money::parse(QString::fromLatin1(text), &out)) << text;
-    return out;
-}
-} // namespace
 
 TEST(Money, ToleranceIsTheSameAtEveryMagnitude) {
     // With doubles 100.01-100.00 exceeds 0.01 while 1000.01-1000.00 does not.
