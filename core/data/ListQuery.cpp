@@ -1,0 +1,68 @@
+#include "core/data/ListQuery.h"
+
+#include "core/common/Texto.h"
+
+#include <QDate>
+
+namespace krv3 {
+
+void ListQuery::clearConditions() {
+    conditions_.clear();
+    binds_.clear();
+}
+
+void ListQuery::add(const QString& condition, const Binds& binds) {
+    conditions_ << condition;
+    binds_ += binds;
+}
+
+void ListQuery::addStartsWith(const QString& column, const QString& text) {
+    const QString t = QuitaBlancosDerecha(text);
+    if (!t.isEmpty() && isPlainIdentifier(column))
+        add(column + QStringLiteral(" LIKE ?"), {t + QLatin1Char('%')});
+}
+
+void ListQuery::addEquals(const QString& column, const QString& text) {
+    const QString t = QuitaBlancosDerecha(text);
+    if (!t.isEmpty() && isPlainIdentifier(column)) add(column + QStringLiteral(" = ?"), {t});
+}
+
+void ListQuery::setOrden(int index) {
+    if (index >= 0 && index < int(ordenes_.size())) orden_ = index;
+}
+
+QString ListQuery::ordenEtiqueta() const {
+    return ordenes_.empty() ? QString() : ordenes_[size_t(orden_)].etiqueta;
+}
+
+QString ListQuery::sql() const {
+    QString s = head_;
+    if (!conditions_.isEmpty()) s += QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
+    if (!ordenes_.empty()) s += QStringLiteral(" ORDER BY ") + ordenes_[size_t(orden_)].columnas;
+    return s;
+}
+
+QString ListQuery::sqlParaMostrar() const {
+    QString s = sql();
+    QString out;
+    int next = 0;
+    bool inLiteral = false;
+    for (QChar c : s) {
+        if (c == QLatin1Char('\'')) inLiteral = !inLiteral;
+        if (c == QLatin1Char('?') && !inLiteral && next < binds_.size()) {
+            const QVariant& v = binds_.at(next++);
+            QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                v.typeId() == QMetaType::Double)
+                out += text;
+            else
+                out += QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +
+                       QLatin1Char('\'');
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace krv3

@@ -1,0 +1,196 @@
+#include "core/session/Login.h"
+#include "core/common/PasswordCipher.h"
+#include "core/session/Sesion.h"
+#include "core/session/Usuarios.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+
+using namespace krv3;
+
+namespace {
+class LoginTest : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        // The parameter row names the database account the session continues with.
+        const ConnectionSettings& s = tdb->settings();
+        db().execute(
+            QStringLiteral("INSERT INTO KRVParam (Sistema, UserIdG, UserPassG, EmpresaNombre, FechaRevision) "
+                           "VALUES ('KRV', ?, ?, 'DEMO', ?)"),
+            {s.bootstrapUser(), Encipher(s.bootstrapPassword()), QDateTime(QDate(2020, 1, 1), QTime(0, 0))});
+    }
+    void addUser(const QString& id, const QString& password, const QString& access, bool active = true,
+                 const QString& oficina = QStringLiteral("01")) {
+        UsuarioNuevo u;
+        u.UserId = id;
+        u.Password = password;
+        u.Usuario = QStringLiteral("NOMBRE ") + id;
+        u.Tipo = QStringLiteral("OPERADOR");
+        bool ok = false;
+        u.NivelAcceso = Usuarios::nivelAccesoDe(access, &ok);
+        u.Oficina = oficina;
+        u.Activado = active;
+        Usuarios(db(), QStringLiteral("PLYHUD5072")).agrega(u);
+    }
+    Login login() { return Login(*ctx, LoginSettings::defaults()); }
+};
+} // namespace
+
+TEST_F(LoginTest, RightPasswordLoadsTheSession) {
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"),
+            QStringLiteral("1 1 0 1 1 1 1 1 1 1 1 1 1 1 1"));
+    db().execute(QStringLiteral("UPDATE KRVUsuario SET NumAcceso = 7, Cia = 'CIA1', TipoObra = 'EDIFICACION' "
+                                "WHERE UserId = 'JPEREZ'"));
+    db().execute(QStringLiteral("INSERT INTO KRVUsuarioObra (UserId, Oficina, Obra) VALUES ('JPEREZ', '01', "
+                                "'0007'), ('JPEREZ', '02', 'O''X')"));
+    db().execute(QStringLiteral("INSERT INTO KRVUsuarioContrato (UserId, Cia, Oficina, Contrato) VALUES "
+                                "('JPEREZ', 'CIA1', '01', 'C-1')"));
+    Login l = login();
+    ASSERT_EQ(l.acepta(QStringLiteral("JPEREZ"), QStringLiteral("clave1")), Login::Result::Accepted);
+    const RegUsuario& u = ctx->usuario;
+    EXPECT_EQ(u.Usuario, QStringLiteral("NOMBRE JPEREZ"));
+    EXPECT_EQ(u.NumAcceso, 8);
+    EXPECT_TRUE(u.NivelAcceso.startsWith(QLatin1String("110111111111111")));
+    EXPECT_EQ(u.NivelAcceso.size(), 255);
+    EXPECT_EQ(u.Cia, QStringLiteral("CIA1"));
+    EXPECT_EQ(u.TipoObra, QStringLiteral("EDIFICACION"));
+    EXPECT_EQ(u.FiltroObras,
+              QStringLiteral("((Oficina='01' AND Obra='0007') OR (Oficina='02' AND Obra='O''X'))"));
+    EXPECT_EQ(u.FiltroObrasB,
+              QStringLiteral("((B.Oficina='01' AND B.Obra='0007') OR (B.Oficina='02' AND B.Obra='O''X'))"));
+    EXPECT_EQ(u.FiltroContratos, QStringLiteral("((Cia='CIA1' AND Oficina='01' AND Contrato='C-1'))"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NumAcceso FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toInt(),
+              8);
+    EXPECT_FALSE(
+        db().scalar(QStringLiteral("SELECT UltimoAccesoFecha FROM KRVUsuario WHERE UserId = 'JPEREZ'"))
+            .isNull());
+    EXPECT_EQ(l.usuarioGuardado(), QStringLiteral("JPEREZ"));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(LoginTest, WrongInputsKeepTheDialogOpenThenTheThirdAttemptEndsIt) {
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"), QStringLiteral("15"));
+    Login l = login();
+    EXPECT_EQ(l.acepta(QString(), QStringLiteral("x")), Login::Result::StayOpen);
+    EXPECT_EQ(l.focus(), Login::Focus::UserId);
+    EXPECT_EQ(l.acepta(QStringLiteral("JPEREZ"), QString()), Login::Result::StayOpen);
+    EXPECT_EQ(l.focus(), Login::Focus::Password);
+    EXPECT_EQ(l.attempts(), 0); // empty fields are not attempts
+    EXPECT_EQ(l.acepta(QStringLiteral("JPEREZ"), QStringLiteral("mala")), Login::Result::StayOpen);
+    EXPECT_EQ(l.acepta(QStringLiteral("NADIE"), QStringLiteral("clave1")), Login::Result::StayOpen);
+    EXPECT_EQ(l.acepta(QStringLiteral("JPEREZ"), QStringLiteral("CLAVE1")), Login::Result::Cancel);
+    EXPECT_EQ(ui.messages, QStringList(3, QStringLiteral("UserID/Password No Válido.")));
+    EXPECT_EQ(ui.beeps, 3);
+}
+
+TEST_F(LoginTest, TwoWrongThenRightLogsIn) {
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"), QStringLiteral("15"));
+    Login l = login();
+    EXPECT_EQ(l.acepta(QStringLiteral("JPEREZ"), QStringLiteral("x")), Login::Result::StayOpen);
+    EXPECT_EQ(l.acepta(QStringLiteral("JPEREZ"), QStringLiteral("y")), Login::Result::StayOpen);
+    EXPECT_EQ(l.acepta(QStringLiteral("JPEREZ"), QStringLiteral("clave1")), Login::Result::Accepted);
+}
+
+TEST_F(LoginTest, InactiveUserAndMissingPositionAreRefused) {
+    addUser(QStringLiteral("BAJA"), QStringLiteral("b"), QStringLiteral("15"), false);
+    addUser(QStringLiteral("SIN15"), QStringLiteral("s"), QStringLiteral("1-14,16-255"));
+    Login l = login();
+    EXPECT_EQ(l.acepta(QStringLiteral("BAJA"), QStringLiteral("b")), Login::Result::StayOpen);
+    EXPECT_EQ(l.acepta(QStringLiteral("SIN15"), QStringLiteral("s")), Login::Result::StayOpen);
+    EXPECT_EQ(l.focus(), Login::Focus::Password);
+    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Usuario No Activado. Acceso Negado."),
+                                        QStringLiteral("Nivel de Acceso 15 Restringido. No Factible...")}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NumAcceso FROM KRVUsuario WHERE UserId = 'SIN15'")).toInt(),
+              0);
+}
+
+TEST_F(LoginTest, BuiltInAdministrator) {
+    {
+        Login l = login();
+        ASSERT_EQ(l.acepta(QStringLiteral("mux8"), QStringLiteral("MUX8")), Login::Result::Accepted);
+        EXPECT_EQ(ctx->usuario.Usuario, QStringLiteral("USUARIO INICIAL"));
+        EXPECT_TRUE(ctx->usuario.tieneAcceso(255));
+        EXPECT_TRUE(ctx->usuario.EsAdministrador());
+        EXPECT_FALSE(QFile::exists(Login::userFilePath(tdb->folder())));
+    }
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"), QStringLiteral("15"));
+    {
+        Login l = login();
+        EXPECT_EQ(l.acepta(QStringLiteral("MUX8"), QStringLiteral("MUX8")),
+                  Login::Result::StayOpen); // the table has users now
+        EXPECT_EQ(l.acepta(QStringLiteral("MUX8"), QStringLiteral("TAV2640")), Login::Result::Accepted);
+        EXPECT_EQ(ctx->usuario.Usuario, QStringLiteral("PASSWORD MAESTRO"));
+    }
+    {
+        LoginSettings off = LoginSettings::defaults();
+        off.builtinAdminEnabled = false;
+        Login l(*ctx, off);
+        EXPECT_EQ(l.acepta(QStringLiteral("MUX8"), QStringLiteral("TAV2640")), Login::Result::StayOpen);
+    }
+}
+
+TEST_F(LoginTest, QuickLoginFileIsUsedOnlyWhenPrivate) {
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"), QStringLiteral("15"));
+    const QString path = Login::quickLoginFilePath(tdb->folder());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("JPEREZ\nclave1\n");
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    {
+        Login l = login();
+        EXPECT_EQ(l.acepta(QStringLiteral("."), QStringLiteral("x")),
+                  Login::Result::StayOpen); // readable by others: "." is a user ID
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Login l = login();
+    EXPECT_EQ(l.acepta(QStringLiteral("."), QStringLiteral("x")), Login::Result::Accepted);
+    EXPECT_EQ(ctx->usuario.UserId, QStringLiteral("JPEREZ"));
+}
+
+TEST_F(LoginTest, UserFilePresetsTheUserIdWithoutBlanks) {
+    QFile f(Login::userFilePath(tdb->folder()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(" J PEREZ \nignored\n");
+    f.close();
+    EXPECT_EQ(login().usuarioGuardado(), QStringLiteral("JPEREZ"));
+}
+
+TEST_F(LoginTest, SessionStartChecksTheRevisionDate) {
+    struct Case {
+        QDate revision;
+        bool runs;
+    } cases[] = {{QDate(2026, 5, 1), true}, {QDate(2026, 5, 2), false}, {QDate(2020, 1, 1), true}};
+    for (const Case& c : cases) {
+        ui.clear();
+        db().execute(QStringLiteral("UPDATE KRVParam SET FechaRevision = ?"),
+                     {QDateTime(c.revision, QTime(0, 0))});
+        ctx->parametros = Parametros();
+        ctx->programa.FechaEXE = QDateTime(QDate(2026, 5, 1), QTime(0, 0));
+        ctx->usuario.Usuario = QStringLiteral("ANA");
+        EXPECT_EQ(IniciaSesion(*ctx), c.runs) << c.revision.toString(Qt::ISODate).toStdString();
+        if (!c.runs) {
+            EXPECT_EQ(ui.messages.value(0),
+                      QStringLiteral(
+                          "Es necesario actualizar su versión de KRVCompras. Consulte a su administrador "
+                          "del Sistema KRV3. Fecha EXE: 01/May/2026"));
+        }
+        EXPECT_EQ(ctx->parametros.ParametrosCargados, c.runs);
+    }
+    QFile log(ctx->rastreo.path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readLine())
+                    .startsWith(QStringLiteral("Inicio KRVCompras. Fecha EXE: 01/May/2026 Usuario: ANA - ")));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVUsuarioLog WHERE Referencia = 'Inicio'")).toInt(),
+        3);
+}
+
+TEST_F(LoginTest, VersionLine) {
+    EXPECT_EQ(Version::lineaVersion(QDate(2018, 10, 2)),
+              QStringLiteral("Valmera KRV3-Compras V 1.0 Rv0a  2-Oct-2018"));
+    EXPECT_TRUE(Version::fechaExe().isValid());
+}
