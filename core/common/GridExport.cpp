@@ -1,0 +1,637 @@
+#include "core/common/GridExport.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QVariant>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace krv3 {
+
+namespace {
+
+constexpr int kProgressEvery = 500;
+constexpr qint64 kExactIntegerLimit = qint64(1)
+                                      << 53; // a spreadsheet number holds integers exactly up to here
+constexpr int kMaxCellText = 32767;          // the most characters a spreadsheet cell holds
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+
+// ---------------------------------------------------------------------------------------------
+// Cell values
+
+enum class Kind { Empty, Integer, Real, Date, DateTime, Bool, Text };
+
+Kind kindOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return Kind::Empty;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Real;
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? Kind::Date : Kind::Empty;
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? Kind::DateTime : Kind::Empty;
+    case QMetaType::Bool:
+        return Kind::Bool;
+    default:
+        return Kind::Text;
+    }
+}
+
+bool isNumber(Kind k) {
+    return k == Kind::Integer || k == Kind::Real;
+}
+
+// The text of a value as every text format writes it: fixed date formats and plain decimal numbers
+// with a point, whatever the desktop's regional settings are.
+QString displayText(const QVariant& v, Kind kind) {
+    switch (kind) {
+    case Kind::Empty:
+        return QString();
+    case Kind::Integer:
+        return v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong
+                   ? QString::number(v.toULongLong())
+                   : QString::number(v.toLongLong());
+    case Kind::Real:
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case Kind::Date:
+        return v.toDate().toString(kDateFormat);
+    case Kind::DateTime:
+        return v.toDateTime().toString(kDateTimeFormat);
+    case Kind::Bool:
+        return v.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");
+    case Kind::Text:
+        return v.toString();
+    }
+    return QString();
+}
+
+// Tabs and line breaks would break a tab-separated line or a fixed-width row.
+QString flattened(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
+    return text;
+}
+
+QString csvField(const QString& text) {
+    static const QString special = QStringLiteral(",\"\r\n");
+    bool quote = false;
+    for (QChar c : text)
+        if (special.contains(c)) {
+            quote = true;
+            break;
+        }
+    if (!quote) return text;
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString htmlEscaped(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('&'))
+            out += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QStringLiteral("&gt;");
+        else if (c == QLatin1Char('"'))
+            out += QStringLiteral("&quot;");
+        else if (c == QLatin1Char('\''))
+            out += QStringLiteral("&#39;");
+        else if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            out += QStringLiteral("<br>");
+        } else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("<br>");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QStringList headersOf(const QAbstractItemModel& model, int columns) {
+    QStringList headers;
+    headers.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return headers;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writers: one per format, fed the header row, then each data row in order, then closed.
+
+class Writer {
+  public:
+    virtual ~Writer() = default;
+    virtual bool begin(const QStringList& headers) = 0;
+    virtual bool row(const QVariantList& cells) = 0;
+    // Completes the content in the output device; false with error() set on failure.
+    virtual bool finish() = 0;
+    QString error() const { return error_; }
+
+  protected:
+    QString error_;
+};
+
+// Writes UTF-8 text to the output device and notices the first failed write.
+class TextWriter : public Writer {
+  public:
+    explicit TextWriter(QIODevice& out) : out_(out) {}
+
+  protected:
+    bool put(const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        if (out_.write(bytes) != bytes.size()) {
+            error_ = out_.errorString();
+            return false;
+        }
+        return true;
+    }
+    QIODevice& out_;
+};
+
+const QString kBom = QString(QChar(0xFEFF));
+const QString kCrLf = QStringLiteral("\r\n");
+
+class CsvWriter : public TextWriter {
+  public:
+    using TextWriter::TextWriter;
+    bool begin(const QStringList& headers) override {
+        QStringList fields;
+        for (const QString& h : headers)
+            fields << csvField(h);
+        return put(kBom + fields.join(QLatin1Char(',')) + kCrLf);
+    }
+    bool row(const QVariantList& cells) override {
+        QStringList fields;
+        for (const QVariant& v : cells)
+            fields << csvField(displayText(v, kindOf(v)));
+        return put(fields.join(QLatin1Char(',')) + kCrLf);
+    }
+    bool finish() override { return true; }
+};
+
+class TsvWriter : public TextWriter {
+  public:
+    using TextWriter::TextWriter;
+    bool begin(const QStringList& headers) override {
+        QStringList fields;
+        for (const QString& h : headers)
+            fields << flattened(h);
+        return put(kBom + fields.join(QLatin1Char('\t')) + kCrLf);
+    }
+    bool row(const QVariantList& cells) override {
+        QStringList fields;
+        for (const QVariant& v : cells)
+            fields << flattened(displayText(v, kindOf(v)));
+        return put(fields.join(QLatin1Char('\t')) + kCrLf);
+    }
+    bool finish() override { return true; }
+};
+
+class HtmlWriter : public TextWriter {
+  public:
+    HtmlWriter(QIODevice& out, const QString& title) : TextWriter(out), title_(title) {}
+    bool begin(const QStringList& headers) override {
+        QString text = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+                       htmlEscaped(title_) +
+                       QStringLiteral("</title>\n<style>\ntable { border-collapse: collapse; }\n"
+                                      "th, td { border: 1px solid #999; padding: 2px 6px; }\n"
+                                      "td.n { text-align: right; }\n</style>\n</head>\n<body>\n"
+                                      "<table>\n<thead>\n<tr>");
+        for (const QString& h : headers)
+            text += QStringLiteral("<th>") + htmlEscaped(h) + QStringLiteral("</th>");
+        text += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+        return put(text);
+    }
+    bool row(const QVariantList& cells) override {
+        QString text = QStringLiteral("<tr>");
+        for (const QVariant& v : cells) {
+            const Kind k = kindOf(v);
+            text += isNumber(k) ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
+            text += htmlEscaped(displayText(v, k)) + QStringLiteral("</td>");
+        }
+        return put(text + QStringLiteral("</tr>\n"));
+    }
+    bool finish() override { return put(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n")); }
+
+  private:
+    QString title_;
+};
+
+// Column widths are known only after the last row, so the rows go first to a scratch file (already
+// flattened, tab separated) and are laid out from there; the model itself is read once.
+class FixedWidthWriter : public TextWriter {
+  public:
+    using TextWriter::TextWriter;
+    bool begin(const QStringList& headers) override {
+        if (!scratch_.open()) {
+            error_ = scratch_.errorString();
+            return false;
+        }
+        for (const QString& h : headers) {
+            headers_ << flattened(h);
+            widths_.push_back(int(headers_.last().size()));
+        }
+        allNumbers_.assign(headers.size(), true);
+        return true;
+    }
+    bool row(const QVariantList& cells) override {
+        QStringList fields;
+        for (int c = 0; c < cells.size(); ++c) {
+            const Kind k = kindOf(cells.at(c));
+            fields << flattened(displayText(cells.at(c), k));
+            widths_[size_t(c)] = std::max(widths_[size_t(c)], int(fields.last().size()));
+            if (k != Kind::Empty && !isNumber(k)) allNumbers_[size_t(c)] = false;
+        }
+        const QByteArray line = fields.join(QLatin1Char('\t')).toUtf8() + '\n';
+        if (scratch_.write(line) != line.size()) {
+            error_ = scratch_.errorString();
+            return false;
+        }
+        return true;
+    }
+    bool finish() override {
+        QStringList rule;
+        for (int w : widths_)
+            rule << QString(w, QLatin1Char('-'));
+        if (!put(layout(headers_) + kCrLf + layout(rule) + kCrLf)) return false;
+        if (!scratch_.seek(0)) {
+            error_ = scratch_.errorString();
+            return false;
+        }
+        while (!scratch_.atEnd()) {
+            QByteArray line = scratch_.readLine();
+            if (line.endsWith('\n')) line.chop(1);
+            QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+            if (!put(layout(fields) + kCrLf)) return false;
+        }
+        return true;
+    }
+
+  private:
+    QString layout(const QStringList& fields) const {
+        QString line;
+        for (int c = 0; c < fields.size(); ++c) {
+            if (c > 0) line += QLatin1Char(' ');
+            const int w = widths_[size_t(c)];
+            line += allNumbers_[size_t(c)] ? fields.at(c).rightJustified(w) : fields.at(c).leftJustified(w);
+        }
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        return line;
+    }
+
+    QTemporaryFile scratch_;
+    QStringList headers_;
+    std::vector<int> widths_;
+    std::vector<bool> allNumbers_;
+};
+
+// libxlsxwriter writes the book to a file of its own choosing; it goes to a temporary file beside
+// the destination and is copied into the output device once closed. Rows are streamed out as they
+// come (constant memory), so a long list never sits whole in memory.
+class XlsxWriter : public Writer {
+  public:
+    XlsxWriter(QIODevice& out, const QString& folder, const QString& title)
+        : out_(out), book_(folder + QStringLiteral("/.krv3-export-XXXXXX.xlsx")), title_(title) {}
+    ~XlsxWriter() override {
+        if (workbook_) lxw_workbook_free(workbook_); // unfinished: discard without writing
+    }
+
+    bool begin(const QStringList& headers) override {
+        if (!book_.open()) {
+            error_ = book_.errorString();
+            return false;
+        }
+        book_.close(); // only its unique name is needed
+        const QByteArray name = QFile::encodeName(book_.fileName());
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        workbook_ = workbook_new_opt(name.constData(), &options);
+        if (!workbook_) {
+            error_ = QStringLiteral("No se pudo preparar el libro de cálculo.");
+            return false;
+        }
+        sheet_ = workbook_add_worksheet(workbook_, sheetName(title_).toUtf8().constData());
+        if (!sheet_) sheet_ = workbook_add_worksheet(workbook_, "Hoja1");
+        bold_ = workbook_add_format(workbook_);
+        format_set_bold(bold_);
+        date_ = workbook_add_format(workbook_);
+        format_set_num_format(date_, "dd/mm/yyyy");
+        dateTime_ = workbook_add_format(workbook_);
+        format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
+        if (!sheet_ || !bold_ || !date_ || !dateTime_) {
+            error_ = QStringLiteral("No se pudo preparar el libro de cálculo.");
+            return false;
+        }
+        for (int c = 0; c < headers.size(); ++c) {
+            widths_.push_back(int(headers.at(c).size()));
+            if (!headers.at(c).isEmpty() && !check(writeText(0, c, headers.at(c), bold_))) return false;
+        }
+        worksheet_freeze_panes(sheet_, 1, 0);
+        return true;
+    }
+
+    bool row(const QVariantList& cells) override {
+        ++row_;
+        for (int c = 0; c < cells.size(); ++c) {
+            const QVariant& v = cells.at(c);
+            const Kind k = kindOf(v);
+            if (k == Kind::Empty) continue;
+            widths_[size_t(c)] = std::max(widths_[size_t(c)], int(displayText(v, k).size()));
+            if (!check(write(c, v, k))) return false;
+        }
+        return true;
+    }
+
+    bool finish() override {
+        for (int c = 0; c < int(widths_.size()); ++c)
+            worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c),
+                                 std::clamp(widths_[size_t(c)] + 2, 9, 60), nullptr);
+        lxw_workbook* wb = workbook_;
+        workbook_ = nullptr; // closing frees it, whatever the outcome
+        if (!check(workbook_close(wb))) return false;
+        QFile written(book_.fileName());
+        if (!written.open(QIODevice::ReadOnly)) {
+            error_ = written.errorString();
+            return false;
+        }
+        while (!written.atEnd()) {
+            const QByteArray chunk = written.read(1 << 16);
+            if (chunk.isEmpty() && written.error() != QFileDevice::NoError) {
+                error_ = written.errorString();
+                return false;
+            }
+            if (out_.write(chunk) != chunk.size()) {
+                error_ = out_.errorString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    // Worksheet names: at most 31 characters, none of []:*?/\ and no apostrophe at either end.
+    static QString sheetName(const QString& title) {
+        QString name;
+        for (QChar c : title)
+            if (!QStringLiteral("[]:*?/\\").contains(c) && c.isPrint()) name += c;
+        name = name.left(31).trimmed();
+        while (name.startsWith(QLatin1Char('\'')))
+            name.remove(0, 1);
+        while (name.endsWith(QLatin1Char('\'')))
+            name.chop(1);
+        return name.isEmpty() ? QStringLiteral("Hoja1") : name;
+    }
+
+    lxw_error writeText(lxw_row_t r, int c, QString text, lxw_format* format) {
+        // A cell holds no control characters but tab and line breaks; readers disagree on escapes.
+        for (QChar& ch : text)
+            if (ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') &&
+                ch != QLatin1Char('\r'))
+                ch = QLatin1Char(' ');
+        if (text.size() > kMaxCellText) {
+            int cut = kMaxCellText;
+            if (text.at(cut - 1).isHighSurrogate()) --cut;
+            text.truncate(cut);
+        }
+        return worksheet_write_string(sheet_, r, lxw_col_t(c), text.toUtf8().constData(), format);
+    }
+
+    lxw_error write(int c, const QVariant& v, Kind k) {
+        const lxw_col_t col = lxw_col_t(c);
+        switch (k) {
+        case Kind::Integer: {
+            const bool exact =
+                v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong
+                    ? v.toULongLong() <= quint64(kExactIntegerLimit)
+                    : v.toLongLong() >= -kExactIntegerLimit && v.toLongLong() <= kExactIntegerLimit;
+            if (exact) return worksheet_write_number(sheet_, row_, col, v.toDouble(), nullptr);
+            break;
+        }
+        case Kind::Real:
+            if (std::isfinite(v.toDouble()))
+                return worksheet_write_number(sheet_, row_, col, v.toDouble(), nullptr);
+            break;
+        case Kind::Date:
+        case Kind::DateTime: {
+            const QDate d = k == Kind::Date ? v.toDate() : v.toDateTime().date();
+            const QTime t = k == Kind::Date ? QTime(0, 0) : v.toDateTime().time();
+            // The spreadsheet's calendar starts in 1900; earlier dates stay as text.
+            if (d.year() < 1900 || d.year() > 9999) break;
+            lxw_datetime when = {d.year(), d.month(),  d.day(),
+                                 t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+            return worksheet_write_datetime(sheet_, row_, col, &when, k == Kind::Date ? date_ : dateTime_);
+        }
+        case Kind::Bool:
+            return worksheet_write_boolean(sheet_, row_, col, v.toBool() ? 1 : 0, nullptr);
+        case Kind::Empty:
+        case Kind::Text:
+            break;
+        }
+        return writeText(row_, c, displayText(v, k), nullptr);
+    }
+
+    bool check(lxw_error e) {
+        if (e == LXW_NO_ERROR) return true;
+        error_ = QString::fromUtf8(lxw_strerror(e));
+        return false;
+    }
+
+    QIODevice& out_;
+    QTemporaryFile book_;
+    QString title_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* bold_ = nullptr;
+    lxw_format* date_ = nullptr;
+    lxw_format* dateTime_ = nullptr;
+    lxw_row_t row_ = 0;
+    std::vector<int> widths_;
+};
+
+struct FormatInfo {
+    ExportFormat format;
+    const char* filter;
+    QStringList suffixes; // the first is the one appended
+};
+
+const std::vector<FormatInfo>& formats() {
+    static const std::vector<FormatInfo> list = {
+        {ExportFormat::Xlsx, "Libro de Excel (*.xlsx)", {QStringLiteral("xlsx")}},
+        {ExportFormat::Html, "Página web (*.html *.htm)", {QStringLiteral("html"), QStringLiteral("htm")}},
+        {ExportFormat::Csv, "Valores separados por comas (*.csv)", {QStringLiteral("csv")}},
+        {ExportFormat::Tsv,
+         "Texto separado por tabulaciones (*.tsv)",
+         {QStringLiteral("tsv"), QStringLiteral("tab")}},
+        {ExportFormat::Text, "Texto en columnas de ancho fijo (*.txt)", {QStringLiteral("txt")}},
+    };
+    return list;
+}
+
+const FormatInfo& infoOf(ExportFormat format) {
+    for (const FormatInfo& f : formats())
+        if (f.format == format) return f;
+    return formats().front();
+}
+
+// Ends the progress display on every way out of an export.
+class ProgressScope {
+  public:
+    ProgressScope(UiPort& ui, const QString& title, int total) : ui_(ui) { ui_.progressStart(title, total); }
+    ~ProgressScope() { ui_.progressEnd(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+  private:
+    UiPort& ui_;
+};
+
+ExportResult failed(const QString& error) {
+    ExportResult r;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, const QString& path,
+                         UiPort& ui, const QString& title) {
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
+    if (format == ExportFormat::Xlsx && (qint64(rows) + 1 > LXW_ROW_MAX || columns > LXW_COL_MAX))
+        return failed(
+            QStringLiteral("La lista tiene %1 filas y %2 columnas; una hoja de cálculo admite %3 filas "
+                           "de datos y %4 columnas. Exporte a otro formato.")
+                .arg(rows)
+                .arg(columns)
+                .arg(LXW_ROW_MAX - 1)
+                .arg(LXW_COL_MAX));
+
+    // QSaveFile writes to a temporary file in the destination folder and renames it over the
+    // destination only on commit(); destroying it uncommitted removes the temporary file.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("No se puede crear el archivo %1: %2")
+                          .arg(QDir::toNativeSeparators(path), out.errorString()));
+
+    std::unique_ptr<Writer> writer;
+    switch (format) {
+    case ExportFormat::Xlsx:
+        writer = std::make_unique<XlsxWriter>(out, QFileInfo(path).absolutePath(), title);
+        break;
+    case ExportFormat::Html:
+        writer = std::make_unique<HtmlWriter>(out, title);
+        break;
+    case ExportFormat::Csv:
+        writer = std::make_unique<CsvWriter>(out);
+        break;
+    case ExportFormat::Tsv:
+        writer = std::make_unique<TsvWriter>(out);
+        break;
+    case ExportFormat::Text:
+        writer = std::make_unique<FixedWidthWriter>(out);
+        break;
+    }
+    const auto writeFailed = [&] {
+        return failed(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                          .arg(QDir::toNativeSeparators(path), writer->error()));
+    };
+
+    ProgressScope progress(ui, title.isEmpty() ? QStringLiteral("Exportación de Datos") : title, rows);
+    const auto status = [rows](int done) {
+        return QStringLiteral("Exportando fila %1 de %2").arg(done).arg(rows);
+    };
+    ExportResult cancelled;
+    cancelled.cancelled = true;
+
+    if (!writer->begin(headersOf(model, columns))) return writeFailed();
+    QVariantList cells;
+    for (int r = 0; r < rows; ++r) {
+        cells.clear();
+        for (int c = 0; c < columns; ++c)
+            cells << model.data(model.index(r, c), Qt::DisplayRole);
+        if (!writer->row(cells)) return writeFailed();
+        if ((r + 1) % kProgressEvery == 0 && !ui.progress(r + 1, status(r + 1))) return cancelled;
+    }
+    if ((rows == 0 || rows % kProgressEvery != 0) && !ui.progress(rows, status(rows))) return cancelled;
+    if (!writer->finish()) return writeFailed();
+    writer.reset();
+    if (!out.commit())
+        return failed(QStringLiteral("No se pudo guardar el archivo %1: %2")
+                          .arg(QDir::toNativeSeparators(path), out.errorString()));
+
+    ExportResult done;
+    done.ok = true;
+    done.rows = rows;
+    return done;
+}
+
+QString modelAsClipboardText(const QAbstractItemModel& model) {
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
+    QString text;
+    QStringList fields;
+    for (const QString& h : headersOf(model, columns))
+        fields << flattened(h);
+    text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (int r = 0; r < rows; ++r) {
+        fields.clear();
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = model.data(model.index(r, c), Qt::DisplayRole);
+            fields << flattened(displayText(v, kindOf(v)));
+        }
+        text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QStringList exportFileFilters() {
+    QStringList filters;
+    for (const FormatInfo& f : formats())
+        filters << QString::fromUtf8(f.filter);
+    return filters;
+}
+
+ExportFormat formatForFileName(const QString& fileName, const QString& selectedFilter) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const FormatInfo& f : formats())
+        if (f.suffixes.contains(suffix)) return f.format;
+    for (const FormatInfo& f : formats())
+        if (selectedFilter == QString::fromUtf8(f.filter)) return f.format;
+    return ExportFormat::Xlsx;
+}
+
+QString fileNameWithSuffix(const QString& fileName, ExportFormat format) {
+    const FormatInfo& f = infoOf(format);
+    if (fileName.isEmpty() || f.suffixes.contains(QFileInfo(fileName).suffix().toLower())) return fileName;
+    return fileName + QLatin1Char('.') + f.suffixes.front();
+}
+
+} // namespace krv3
