@@ -35,10 +35,19 @@ QString ListQuery::ordenEtiqueta() const {
     return ordenes_.empty() ? QString() : ordenes_[size_t(orden_)].etiqueta;
 }
 
-QString ListQuery::sql() const {
+QString ListQuery::sqlSinOrden() const {
     QString s = head_;
     if (!conditions_.isEmpty()) s += QStringLiteral(" WHERE ") + conditions_.join(QStringLiteral(" AND "));
-    if (!ordenes_.empty()) s += QStringLiteral(" ORDER BY ") + ordenes_[size_t(orden_)].columnas;
+    return s;
+}
+
+QString ListQuery::ordenColumnas() const {
+    return ordenes_.empty() ? QString() : ordenes_[size_t(orden_)].columnas;
+}
+
+QString ListQuery::sql() const {
+    QString s = sqlSinOrden();
+    if (!ordenes_.empty()) s += QStringLiteral(" ORDER BY ") + ordenColumnas();
     return s;
 }
 

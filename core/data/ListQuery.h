@@ -38,6 +38,9 @@ class ListQuery {
     QString ordenEtiqueta() const;
 
     QString sql() const;
+    // Head and conditions without the order, and the order's columns (for row-number searches).
+    QString sqlSinOrden() const;
+    QString ordenColumnas() const;
     const Binds& binds() const { return binds_; }
     // The statement with its values written in as quoted literals, for showing to a person.
     QString sqlParaMostrar() const;

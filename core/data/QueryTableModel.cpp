@@ -1,12 +1,14 @@
 #include "core/data/QueryTableModel.h"
 
+#include <QSqlField>
 #include <QSqlRecord>
 
 namespace krv3 {
 
 QueryTableModel::QueryTableModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db) {}
 
-void QueryTableModel::setQuery(const QString& sql, const Binds& binds) {
+void QueryTableModel::setQuery(const QString& sql, const Binds& binds, const QString& countSql) {
+    countSql_ = countSql;
     sql_ = sql;
     binds_ = binds;
     refresh();
@@ -19,13 +21,17 @@ void QueryTableModel::refresh() {
     rows_ = 0;
     lastError_.clear();
     try {
-        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql_ + QStringLiteral(") krv3_count"),
+        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") +
+                               (countSql_.isEmpty() ? sql_ : countSql_) + QStringLiteral(") krv3_count"),
                            binds_)
                     .toInt();
         QSqlQuery q = db_.exec(sql_ + db_.dialect().limitOffset(0, 0), binds_);
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
+        numeric_.clear();
+        for (int i = 0; i < rec.count(); ++i) {
             fields_ << rec.fieldName(i);
+            numeric_.push_back(rec.field(i).metaType().id() == QMetaType::Double);
+        }
     } catch (const DbError& e) {
         lastError_ = e.text();
         rows_ = 0;
@@ -47,8 +53,13 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const {
         const int n = int(fields_.size());
         while (q.next()) {
             std::vector<QVariant> r(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                r[size_t(i)] = q.value(i);
+            for (int i = 0; i < n; ++i) {
+                // Decimals arrive as text from PostgreSQL and as whole numbers from SQLite when they have
+                // no fraction; a grid shows and exports them all as numbers.
+                QVariant v = q.value(i);
+                if (numeric_[size_t(i)] && !v.isNull() && v.typeId() != QMetaType::Double) v = v.toDouble();
+                r[size_t(i)] = v;
+            }
             rows.push_back(std::move(r));
         }
         ++pagesFetched_;

@@ -19,7 +19,8 @@ class QueryTableModel : public QAbstractTableModel {
     QueryTableModel(Database& db, QObject* parent = nullptr);
 
     // The statement must carry its own ORDER BY so that pages are stable.
-    void setQuery(const QString& sql, const Binds& binds = {});
+    // countSql: the same rows without their order, so counting needs no sort (optional).
+    void setQuery(const QString& sql, const Binds& binds = {}, const QString& countSql = QString());
     void refresh();
     void setPageSize(int rows) { pageSize_ = std::max(1, rows); }
     void setMaxCachedPages(int pages) { maxPages_ = std::max(1, pages); }
@@ -43,8 +44,10 @@ class QueryTableModel : public QAbstractTableModel {
 
     Database& db_;
     QString sql_;
+    QString countSql_;
     Binds binds_;
     QStringList fields_;
+    std::vector<bool> numeric_;
     QHash<QString, QString> headers_;
     int rows_ = 0;
     int pageSize_ = 200;

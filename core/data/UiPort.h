@@ -13,8 +13,8 @@ class UiPort {
 
     virtual void message(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
-    // True for OK, false for Cancel.
-    virtual bool confirm(const QString& text) = 0;
+    // True for OK, false for Cancel; the caption titles the question's window.
+    virtual bool confirm(const QString& text, const QString& caption = QString()) = 0;
     virtual void beep() = 0;
     // Long work: start, step, finish. progress() returns false when the user asked to stop.
     virtual void progressStart(const QString& title, int total) { (void)title, (void)total; }
@@ -36,7 +36,7 @@ class SilentUiPort : public UiPort {
   public:
     void message(const QString&) override {}
     void error(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
+    bool confirm(const QString&, const QString& = QString()) override { return false; }
     void beep() override {}
     int choose(const QString&, const QStringList&) override { return -1; }
     void wait(int) override {}

@@ -2,7 +2,7 @@
 
 namespace krv3 {
 
-bool ScriptedUiPort::confirm(const QString& text) {
+bool ScriptedUiPort::confirm(const QString& text, const QString&) {
     questions << text;
     if (confirmAnswers.empty()) return true;
     const bool a = confirmAnswers.front();

@@ -27,7 +27,7 @@ class ScriptedUiPort : public UiPort {
         messages << text;
         errors << text;
     }
-    bool confirm(const QString& text) override;
+    bool confirm(const QString& text, const QString& caption = QString()) override;
     void beep() override { ++beeps; }
     int choose(const QString& title, const QStringList& options) override;
     void wait(int milliseconds) override {

@@ -22,10 +22,10 @@ void MessageBoxUiPort::error(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationDisplayName(), text);
 }
 
-bool MessageBoxUiPort::confirm(const QString& text) {
-    return QMessageBox::question(parent_, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+bool MessageBoxUiPort::confirm(const QString& text, const QString& caption) {
+    return QMessageBox::question(
+               parent_, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 void MessageBoxUiPort::beep() {

@@ -18,7 +18,7 @@ class MessageBoxUiPort : public UiPort {
 
     void message(const QString& text) override;
     void error(const QString& text) override;
-    bool confirm(const QString& text) override;
+    bool confirm(const QString& text, const QString& caption = QString()) override;
     void beep() override;
     void progressStart(const QString& title, int total) override;
     bool progress(int done, const QString& status) override;

@@ -1,0 +1,270 @@
+#include "ui/common/ListGrid.h"
+
+#include "core/common/GridExport.h"
+#include "core/data/AppContext.h"
+#include "ui/common/MessageBoxUiPort.h"
+#include "ui/common/NumberDelegate.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
+    : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("ListGrid"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    navigator_ = new Navigator(buttons, this);
+    lbOrder_ = new QLabel(this);
+    lbOrder_->setObjectName(QStringLiteral("lbOrdenado"));
+    lbOrder_->setAccessibleName(QStringLiteral("Ordenado por"));
+    lbCount_ = new QLabel(this);
+    lbCount_->setObjectName(QStringLiteral("lbRegistros"));
+    lbCount_->setAccessibleName(QStringLiteral("Registros"));
+    top->addWidget(navigator_);
+    top->addStretch();
+    top->addWidget(lbOrder_);
+    top->addSpacing(16);
+    top->addWidget(lbCount_);
+    layout->addLayout(top);
+
+    model_ = new QueryTableModel(ctx_.db, this);
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("grLista"));
+    view_->setAccessibleName(QStringLiteral("Lista"));
+    view_->setModel(model_);
+    view_->setItemDelegate(new NumberDelegate(view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setAlternatingRowColors(true);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->installEventFilter(this);
+    layout->addWidget(view_, 1);
+
+    menu_ = new QMenu(this);
+    orderMenu_ = menu_->addMenu(QStringLiteral("O&rdenado por"));
+    auto* exportAction =
+        menu_->addAction(QStringLiteral("&Exportación de Datos"), this, &ListGrid::exportData);
+    exportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(exportAction);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { menu_->popup(view_->viewport()->mapToGlobal(p)); });
+    connect(view_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { emit activated(i.row()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        // Column layout follows each new statement.
+        if (!visible_.isEmpty()) setVisibleColumns(visible_);
+    });
+    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        const int last = model_->rowCount() - 1;
+        switch (b) {
+        case Navigator::First:
+            setCurrentRow(0);
+            break;
+        case Navigator::Prior:
+            setCurrentRow(std::max(0, currentRow() - 1));
+            break;
+        case Navigator::Next:
+            setCurrentRow(std::min(last, currentRow() + 1));
+            break;
+        case Navigator::Last:
+            setCurrentRow(last);
+            break;
+        case Navigator::Refresh:
+            reload();
+            break;
+        case Navigator::Filter:
+            specialFilter();
+            break;
+        case Navigator::Search:
+            specialSearch();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void ListGrid::rebuildOrderMenu() {
+    orderMenu_->clear();
+    const auto& ordenes = query_.ordenes();
+    for (int i = 0; i < int(ordenes.size()); ++i) {
+        QAction* a = orderMenu_->addAction(ordenes[size_t(i)].etiqueta);
+        a->setCheckable(true);
+        a->setChecked(i == query_.orden());
+        connect(a, &QAction::triggered, this, [this, i] {
+            query_.setOrden(i);
+            reload();
+            emit orderChanged(i);
+        });
+    }
+    orderMenu_->setEnabled(!ordenes.empty());
+}
+
+ListQuery ListGrid::effective() const {
+    ListQuery q = query_;
+    for (const CondicionEspecial& c : special_) {
+        Binds b;
+        const QString sql = c.sql(&b);
+        if (!sql.isEmpty()) q.add(sql, b);
+    }
+    return q;
+}
+
+bool ListGrid::reload() {
+    const ListQuery q = effective();
+    model_->setQuery(q.sql(), q.binds(), q.sqlSinOrden());
+    rebuildOrderMenu();
+    updateLabels();
+    if (!model_->lastError().isEmpty()) {
+        ctx_.ui.beep();
+        ctx_.ui.error(errorMessage_.isEmpty() ? QStringLiteral("Error al Abrir Tabla") : errorMessage_);
+        ctx_.ui.error(model_->lastError());
+        return false;
+    }
+    // A new list starts on its first row, with the count of all its rows shown.
+    setCurrentRow(0);
+    if (!sized_ && model_->rowCount() > 0) {
+        view_->resizeColumnsToContents(); // measured on the rows in view only
+        sized_ = true;
+    }
+    return true;
+}
+
+void ListGrid::updateLabels() {
+    const int n = model_->rowCount();
+    lbCount_->setText(n == 1 ? QStringLiteral("1 Registro") : QStringLiteral("%1 Registros").arg(n));
+    lbOrder_->setText(query_.ordenes().empty() ? QString()
+                                               : QStringLiteral("Ordenado por: ") + query_.ordenEtiqueta());
+}
+
+void ListGrid::setHeaders(const QHash<QString, QString>& headers) {
+    headers_ = headers;
+    model_->setHeaders(headers);
+}
+
+void ListGrid::setVisibleColumns(const QStringList& fields) {
+    visible_ = fields;
+    const QStringList names = model_->fieldNames();
+    QHeaderView* header = view_->horizontalHeader();
+    for (int c = 0; c < names.size(); ++c)
+        view_->setColumnHidden(c, true);
+    int visual = 0;
+    for (const QString& f : fields) {
+        for (int c = 0; c < names.size(); ++c) {
+            if (names.at(c).compare(f, Qt::CaseInsensitive) == 0) {
+                view_->setColumnHidden(c, false);
+                header->moveSection(header->visualIndex(c), visual++);
+            }
+        }
+    }
+}
+
+int ListGrid::currentRow() const {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() : (model_->rowCount() > 0 ? 0 : -1);
+}
+
+void ListGrid::setCurrentRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    int column = 0;
+    while (column < model_->columnCount() - 1 && view_->isColumnHidden(column))
+        ++column;
+    const QModelIndex i = model_->index(row, column);
+    view_->setCurrentIndex(i);
+    view_->scrollTo(i);
+    emit currentRowChanged(row);
+}
+
+QVariant ListGrid::value(const QString& field) const {
+    const int row = currentRow();
+    return row < 0 ? QVariant() : model_->value(row, field);
+}
+
+bool ListGrid::locate(const QString& field, const QVariant& value) {
+    const int row = findRow(field, value.toString(), -1);
+    if (row < 0 || model_->value(row, field).toString() != value.toString()) return false;
+    setCurrentRow(row);
+    return true;
+}
+
+int ListGrid::findRow(const QString& column, const QString& text, int from) {
+    if (!isPlainIdentifier(column)) return -1;
+    // The row number of the match in the list's own order, computed by the server.
+    const ListQuery q = effective();
+    const QString order = q.ordenColumnas().isEmpty() ? column : q.ordenColumnas();
+    const QString sql =
+        QStringLiteral("SELECT krv3_rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS krv3_rn, krv3_t.* "
+                       "FROM (%2) krv3_t) krv3_n "
+                       "WHERE krv3_rn > ? AND UPPER(CAST(%3 AS TEXT)) LIKE ? ORDER BY krv3_rn LIMIT 1")
+            .arg(order, q.sqlSinOrden(), column);
+    Binds binds = q.binds();
+    binds << from + 1 << text.toUpper() + QLatin1Char('%');
+    try {
+        const QVariant v = ctx_.db.scalar(sql, binds);
+        return v.isNull() ? -1 : v.toInt() - 1;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return -1;
+    }
+}
+
+void ListGrid::exportData() {
+    if (!VerificaAcceso(ctx_.usuario, 255, ctx_.ui)) return;
+    QString filter;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Exportación de Datos"), QString(),
+                                     exportFileFilters().join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty()) return;
+    const ExportFormat format = formatForFileName(path, filter);
+    MessageBoxUiPort progress(this);
+    const ExportResult r =
+        exportModel(*model_, format, fileNameWithSuffix(path, format), progress, window()->windowTitle());
+    if (!r.ok && !r.cancelled) ctx_.ui.error(r.error);
+}
+
+void ListGrid::specialFilter() {
+    FiltroEspecial dialog(model_->fieldNames(), headers_, special_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    special_ = dialog.condiciones();
+    reload();
+}
+
+void ListGrid::specialSearch() {
+    BusquedaEspecial dialog(model_->fieldNames(), headers_, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.texto().isEmpty()) return;
+    const int row = findRow(dialog.columna(), dialog.texto(), dialog.desdeInicio() ? -1 : currentRow());
+    if (row < 0) {
+        ctx_.ui.beep();
+        return;
+    }
+    setCurrentRow(row);
+}
+
+bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && currentRow() >= 0) {
+            emit activated(currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace krv3

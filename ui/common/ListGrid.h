@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/data/ListQuery.h"
+#include "core/data/QueryTableModel.h"
+#include "ui/common/FiltroEspecial.h"
+#include "ui/common/Navigator.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QTableView;
+
+namespace krv3 {
+
+class AppContext;
+
+// The grid every list and picker uses: a lazily fetching model over the window's ListQuery,
+// the record count, "Ordenado por:", a navigator with the buttons the window names, the
+// order pop-up, the special filter and search, and "&Exportación de Datos" (position 255).
+class ListGrid : public QWidget {
+    Q_OBJECT
+  public:
+    ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent = nullptr);
+
+    ListQuery& query() { return query_; }
+    // Runs the query again (window conditions plus special filter). False after reporting an
+    // error with the window's message and the error text.
+    bool reload();
+    // Message shown when the list cannot be opened ("Error al Abrir Tabla KRVProducto").
+    void setErrorMessage(const QString& text) { errorMessage_ = text; }
+    // Captions by field name, and the fields shown, in order (others hidden).
+    void setHeaders(const QHash<QString, QString>& headers);
+    void setVisibleColumns(const QStringList& fields);
+
+    QTableView* view() const { return view_; }
+    QueryTableModel* model() const { return model_; }
+    Navigator* navigator() const { return navigator_; }
+    QMenu* contextMenu() const { return menu_; }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QVariant value(const QString& field) const; // of the current row
+    int rowCount() const { return model_->rowCount(); }
+    // Moves to the first row whose field equals the value; false when there is none.
+    bool locate(const QString& field, const QVariant& value);
+
+    void exportData();    // "&Exportación de Datos"
+    void specialFilter(); // "Filtro Especial"
+    void specialSearch(); // "Búsqueda Especial"
+    // The next row, after from, whose column starts with text (case ignored); -1 when none.
+    int findRow(const QString& column, const QString& text, int from);
+    const std::vector<CondicionEspecial>& specialConditions() const { return special_; }
+    void setSpecialConditions(const std::vector<CondicionEspecial>& c) { special_ = c; }
+    // The statement the list runs, with its values written in (for "Muestra Query Utilizado").
+    QString sqlShown() const { return effective().sqlParaMostrar(); }
+
+  signals:
+    void activated(int row); // Enter or double click on a row
+    void currentRowChanged(int row);
+    void orderChanged(int index);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    ListQuery effective() const;
+    void updateLabels();
+    void rebuildOrderMenu();
+
+    AppContext& ctx_;
+    ListQuery query_;
+    std::vector<CondicionEspecial> special_;
+    QString errorMessage_;
+    QHash<QString, QString> headers_;
+    QStringList visible_;
+    QueryTableModel* model_;
+    QTableView* view_;
+    Navigator* navigator_;
+    QLabel* lbCount_;
+    QLabel* lbOrder_;
+    QMenu* menu_;
+    QMenu* orderMenu_;
+    bool sized_ = false;
+};
+
+} // namespace krv3

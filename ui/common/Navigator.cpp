@@ -1,0 +1,55 @@
+#include "ui/common/Navigator.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace krv3 {
+
+Navigator::Navigator(Buttons buttons, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Navigator"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    struct Def {
+        Button b;
+        const char* name;
+        const char* text;
+        QStyle::StandardPixmap icon;
+    };
+    static const Def defs[] = {
+        {First, "Primero", "|<", QStyle::SP_MediaSkipBackward},
+        {Prior, "Anterior", "<", QStyle::SP_MediaSeekBackward},
+        {Next, "Siguiente", ">", QStyle::SP_MediaSeekForward},
+        {Last, "Último", ">|", QStyle::SP_MediaSkipForward},
+        {Insert, "Insertar", "+", QStyle::SP_FileDialogNewFolder},
+        {Delete, "Borrar", "-", QStyle::SP_TrashIcon},
+        {Post, "Grabar", "Grabar", QStyle::SP_DialogApplyButton},
+        {Cancel, "Cancelar", "Cancelar", QStyle::SP_DialogCancelButton},
+        {Refresh, "Refrescar", "Refrescar", QStyle::SP_BrowserReload},
+        {Filter, "Filtro Especial", "Filtro Especial", QStyle::SP_FileDialogContentsView},
+        {Search, "Búsqueda Especial", "Búsqueda Especial", QStyle::SP_FileDialogDetailedView},
+    };
+    for (const Def& d : defs) {
+        if (!(buttons & d.b)) continue;
+        auto* tb = new QToolButton(this);
+        const QString name = QString::fromUtf8(d.name);
+        tb->setObjectName(QStringLiteral("nav") + QString(name).remove(QLatin1Char(' ')));
+        tb->setText(QString::fromUtf8(d.text));
+        tb->setToolTip(name);
+        tb->setAccessibleName(name);
+        tb->setIcon(style()->standardIcon(d.icon));
+        tb->setToolButtonStyle(d.b >= Post ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        tb->setFocusPolicy(Qt::NoFocus);
+        connect(tb, &QToolButton::clicked, this, [this, b = d.b] { emit clicked(b); });
+        layout->addWidget(tb);
+        buttons_.insert(d.b, tb);
+    }
+    layout->addStretch();
+}
+
+void Navigator::setButtonEnabled(Button b, bool on) {
+    if (QToolButton* tb = buttons_.value(b)) tb->setEnabled(on);
+}
+
+} // namespace krv3

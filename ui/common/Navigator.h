@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFlags>
+#include <QHash>
+#include <QWidget>
+
+class QToolButton;
+
+namespace krv3 {
+
+// A row of data buttons; each window names the buttons it shows.
+class Navigator : public QWidget {
+    Q_OBJECT
+  public:
+    enum Button {
+        First = 0x1,
+        Prior = 0x2,
+        Next = 0x4,
+        Last = 0x8,
+        Insert = 0x10,
+        Delete = 0x20,
+        Post = 0x40,
+        Cancel = 0x80,
+        Refresh = 0x100,
+        Filter = 0x200, // "Filtro Especial"
+        Search = 0x400, // "Búsqueda Especial"
+    };
+    Q_DECLARE_FLAGS(Buttons, Button)
+    static constexpr Buttons Movement{First | Prior | Next | Last};
+
+    explicit Navigator(Buttons buttons, QWidget* parent = nullptr);
+    QToolButton* button(Button b) const { return buttons_.value(b); }
+    void setButtonEnabled(Button b, bool on);
+
+  signals:
+    void clicked(krv3::Navigator::Button button);
+
+  private:
+    QHash<int, QToolButton*> buttons_;
+};
+
+} // namespace krv3
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(krv3::Navigator::Buttons)
