@@ -10,3 +10,4 @@ eval "$(bash scripts/start-test-postgres.sh)"
 export KRV3_TEST_PG
 build/bench/krv3_bench_frame sqlite "$N"
 build/bench/krv3_bench_frame pg KRV3_TEST_PG "$N"
+build/bench/krv3_bench_catalog "${CATALOG_ROWS:-200000}"

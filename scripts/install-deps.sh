@@ -14,7 +14,7 @@ packages=(
   postgresql postgresql-client
   sqlite3
   python3 python3-aiosmtpd python3-openpyxl poppler-utils
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core xdotool imagemagick
 )
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

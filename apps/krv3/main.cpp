@@ -1,38 +1,57 @@
-#include "ui/common/ConnectionWindow.h"
-#include "ui/common/MessageBoxUiPort.h"
-
 #include "core/data/AppContext.h"
-#include "core/data/CargaParametros.h"
 #include "core/data/ConectaBD.h"
+#include "core/session/InstanciaUnica.h"
+#include "core/session/LoginSettings.h"
+#include "core/session/Sesion.h"
+#include "ui/common/MessageBoxUiPort.h"
+#include "ui/session/TfmMainCompras.h"
+#include "ui/session/TfmPassword.h"
+#include "ui/session/TfmVLMInicio.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 using namespace krv3;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("krv3"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KRV3 Compras"));
+    QApplication::setApplicationDisplayName(Version::titulo());
+
+    // One copy per user: a second start says so and ends before creating any window.
+    InstanciaUnica instancia;
+    if (!instancia.adquiere()) {
+        QMessageBox::warning(nullptr, Version::titulo(),
+                             QStringLiteral("Ya Existe un Ejecutable Abierto..."));
+        return 1;
+    }
 
     QString configPath;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i + 1 < args.size(); ++i)
         if (args.at(i) == QLatin1String("--config")) configPath = args.at(i + 1);
-
     ConnectionSettings settings = ConnectionSettings::locate(configPath, QApplication::applicationDirPath());
     settings.applyCommandLine(args);
     QDir().mkpath(settings.dataFolder);
 
+    auto splash = std::make_unique<TfmVLMInicio>();
+    splash->show();
+    QApplication::processEvents();
+
     MessageBoxUiPort ui;
     std::unique_ptr<Database> db = ConectaBD(settings, ui);
     if (!db) return 1;
-
     AppContext ctx(*db, ui, settings.dataFolder);
-    ctx.programa = Programa::deEjecutable(QApplication::applicationFilePath());
-    CargaParametros(ctx);
+    ctx.programa.FechaEXE = QDateTime(Version::fechaExe(), QTime(0, 0));
 
-    ConnectionWindow window(ctx);
-    window.show();
+    TfmMainCompras main(ctx);
+    splash->listo();
+    splash.reset();
+
+    TfmPassword login(ctx, LoginSettings::fromIni(settings.sourceFile, settings.passwordKey));
+    if (login.exec() != QDialog::Accepted) return 0;
+    if (!main.iniciaSesion()) return 0;
+    main.show();
     return app.exec();
 }

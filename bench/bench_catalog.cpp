@@ -1,0 +1,119 @@
+// Opening the product catalog over a large table: time to the first painted page of the real
+// window beside a bare "SELECT ... LIMIT" of one page, and the peak memory while scrolling the
+// whole list to its end.
+// Usage: krv3_bench_catalog [ROWS]   (QT_QPA_PLATFORM=offscreen is set when no display is named)
+#include "core/data/AppContext.h"
+#include "core/data/CargaParametros.h"
+#include "core/data/DemoSeed.h"
+#include "core/data/SchemaInstaller.h"
+#include "core/session/Usuarios.h"
+#include "ui/catalogs/TfmProducto.h"
+#include "ui/common/ListGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace krv3;
+
+namespace {
+long peakKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
+    QTemporaryDir dir;
+    ConnectionSettings settings = ConnectionSettings::defaults();
+    settings.dataFolder = dir.path();
+    settings.database = dir.filePath(QStringLiteral("catalog.sqlite"));
+    {
+        QFile f(settings.database);
+        f.open(QIODevice::WriteOnly);
+    }
+    auto db = Database::open(settings);
+    SchemaInstaller::upgrade(*db);
+    seedDemo(*db, settings.passwordKey, dir.filePath(QStringLiteral("documentos")));
+    {
+        Transaction t(*db);
+        for (int i = 1; i <= rows; ++i)
+            db->execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, "
+                                       "UltimoCosto, Servicio, TipoProducto, PorcIva) "
+                                       "VALUES (?, ?, ?, 'PESOS', ?, 0, 'MATERIAL', 16)"),
+                        {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                         QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i),
+                         QStringLiteral("MODELO %1").arg(i % 500), QStringLiteral("%1.25").arg(i % 10000)});
+        t.commit();
+    }
+    const long baseKb = peakKb();
+    SilentUiPort ui;
+    AppContext ctx(*db, ui, dir.path());
+    CargaParametros(ctx);
+    bool ok = false;
+    ctx.usuario.NivelAcceso = Usuarios::nivelAccesoDe(QStringLiteral("all"), &ok);
+
+    QElapsedTimer t;
+    // Baseline: one page straight from the driver.
+    t.start();
+    {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo LIMIT 200"));
+        int n = 0;
+        while (q.next())
+            n += q.value(0).isValid();
+    }
+    const qint64 rawNs = t.nsecsElapsed();
+
+    // The real window: built, shown and painted once.
+    t.start();
+    TfmProducto window(ctx, nullptr);
+    const qint64 constructNs = t.nsecsElapsed();
+    window.resize(1280, 900);
+    window.show();
+    window.grab();
+    const qint64 windowNs = t.nsecsElapsed();
+    const long openKb = peakKb();
+
+    // Scroll the whole list to its end, page by page as a person paging down would.
+    ListGrid* grid = window.grid();
+    const int total = grid->rowCount();
+    t.start();
+    QueryTableModel* model = grid->model();
+    for (int r = 0; r < total; r += 40) {
+        // What painting one screen of rows asks of the model.
+        for (int k = r; k < std::min(total, r + 40); ++k)
+            for (int c = 0; c < model->columnCount(); ++c)
+                model->data(model->index(k, c));
+    }
+    grid->setCurrentRow(total - 1);
+    window.grab();
+    const qint64 scrollNs = t.nsecsElapsed();
+
+    QTextStream out(stdout);
+    out << QStringLiteral("catalog rows=%1 (listed %2)\n").arg(rows).arg(total);
+    out << QStringLiteral("  first page: window %1 ms   raw LIMIT %2 ms   window/raw %3\n")
+               .arg(windowNs / 1e6, 0, 'f', 1)
+               .arg(rawNs / 1e6, 0, 'f', 2)
+               .arg(double(windowNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
+    out << QStringLiteral("  (of which building the window %1 ms)\n").arg(constructNs / 1e6, 0, 'f', 1);
+    out << QStringLiteral("  scroll to end: %1 ms; pages fetched %2, pages kept %3\n")
+               .arg(scrollNs / 1e6, 0, 'f', 0)
+               .arg(grid->model()->pagesFetched())
+               .arg(grid->model()->cachedPages());
+    out << QStringLiteral(
+               "  peak memory: after loading data %1 MB, window open %2 MB, after scrolling %3 MB\n")
+               .arg(baseKb / 1024.0, 0, 'f', 1)
+               .arg(openKb / 1024.0, 0, 'f', 1)
+               .arg(peakKb() / 1024.0, 0, 'f', 1);
+    return 0;
+}

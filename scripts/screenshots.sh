@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots from the real program on a fresh demo database, under Xvfb:
+# the login, the main window after logging in as ADMIN, and the product catalog.
+# Needs a build (scripts/build.sh) and the packages xvfb, xdotool and imagemagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT=${1:-docs/screenshots}
+mkdir -p "$OUT"
+tmp=$(mktemp -d)
+export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+DB="$XDG_DATA_HOME/krv3/krv3.sqlite"
+build/apps/krv3-admin/krv3-admin --sqlite "$DB" init >/dev/null
+build/apps/krv3-admin/krv3-admin --sqlite "$DB" seed-demo >/dev/null
+
+DISPLAY_NUM=:97
+Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+APP=
+cleanup() { [ -n "$APP" ] && kill "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; rm -rf "$tmp"; }
+trap cleanup EXIT
+export DISPLAY=$DISPLAY_NUM QT_QPA_PLATFORM=xcb
+sleep 1
+
+shot() { sleep 1; import -window root "$OUT/$1.png"; echo "$OUT/$1.png"; }
+focus() { xdotool search --sync --name "$1" | head -n 1; }
+
+build/apps/krv3/krv3 &
+APP=$!
+login=$(focus "Seguridad KRV3")
+xdotool windowfocus --sync "$login"
+xdotool type --delay 40 "ADMIN"
+xdotool key Tab
+xdotool type --delay 40 "Admin.2026"
+shot login
+xdotool key Return
+
+main=$(focus "KRV3 Compras")
+xdotool windowfocus --sync "$main"
+shot main
+# "Catálogos" is the first menu of the main window; its first item is "Productos".
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 30)) $((Y + 10)) click 1
+sleep 0.5
+xdotool key Down Return
+catalog=$(focus "Catálogo de Productos y Servicios")
+# No window manager runs here to honour "maximised": give the window the screen ourselves.
+xdotool windowmove --sync "$catalog" 0 0 windowsize --sync "$catalog" 1280 800
+shot productos

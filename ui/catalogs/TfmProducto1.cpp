@@ -1,0 +1,278 @@
+#include "ui/catalogs/TfmProducto1.h"
+
+#include "core/common/Fechas.h"
+#include "core/data/AppContext.h"
+#include "ui/common/FieldBinder.h"
+#include "ui/common/ListGrid.h"
+#include "ui/common/Navigator.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+namespace {
+template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
+    w->setObjectName(objectName);
+    w->setAccessibleName(accessible);
+    return w;
+}
+QString dateText(const QVariant& v) {
+    QDate d = v.toDate();
+    if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? FechaTexto(false, d) : QString();
+}
+QString timeText(const QVariant& v) {
+    QTime t = v.toTime();
+    if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toString(FormatosFecha().horaLarga) : QString();
+}
+} // namespace
+
+TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), list_(list), rules_(ctx),
+      ds_(ctx.db, QStringLiteral("KRVProducto"), &rules_) {
+    setObjectName(QStringLiteral("TfmProducto1"));
+    setWindowTitle(QStringLiteral("Detalle de Producto"));
+    setModal(true);
+    binder_ = new FieldBinder(ds_, this);
+    auto* layout = new QVBoxLayout(this);
+    auto* menu = new QMenuBar(this);
+    QAction* reportes =
+        menu->addMenu(QStringLiteral("Reportes"))->addAction(QStringLiteral("Reportes Especiales"));
+    reportes->setEnabled(false);
+    layout->setMenuBar(menu);
+
+    navigator_ = new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
+                                   Navigator::Cancel,
+                               this);
+    layout->addWidget(navigator_);
+    auto* form = new QFormLayout;
+    edBuscar_ = named(new QLineEdit(this), QStringLiteral("edBuscar"),
+                      QStringLiteral("Buscar por Código de Producto"));
+    form->addRow(QStringLiteral("Buscar por Código de Producto"), edBuscar_);
+    edCodigo_ = named(new QLineEdit(this), QStringLiteral("edCodigo"), QStringLiteral("Código"));
+    edCodigo_->setReadOnly(true);
+    edNombre_ = named(new QLineEdit(this), QStringLiteral("edNombre"), QStringLiteral("Nombre"));
+    auto* cbTipo =
+        named(new QComboBox(this), QStringLiteral("cbTipoProducto"), QStringLiteral("Tipo de Producto"));
+    auto* edUnidad = named(new QLineEdit(this), QStringLiteral("edUnidad"), QStringLiteral("Unidad"));
+    auto* edModelo = named(new QLineEdit(this), QStringLiteral("edModelo"), QStringLiteral("Modelo"));
+    auto* seIva = named(new QSpinBox(this), QStringLiteral("sePorcIva"), QStringLiteral("% IVA"));
+    seIva->setRange(0, 100);
+    auto* cbMoneda = named(new QComboBox(this), QStringLiteral("cbMoneda"), QStringLiteral("Moneda"));
+    cbMoneda->addItems({QStringLiteral("PESOS"), QStringLiteral("DOLARES"), QStringLiteral("EUROS")});
+    auto* ckServicio = named(new QCheckBox(QStringLiteral("Servicio"), this), QStringLiteral("ckServicio"),
+                             QStringLiteral("Servicio"));
+    auto* edCosto =
+        named(new QLineEdit(this), QStringLiteral("edUltimoCosto"), QStringLiteral("Ult.Costo/U"));
+    edCosto->setAlignment(Qt::AlignRight);
+    form->addRow(QStringLiteral("Código"), edCodigo_);
+    form->addRow(QStringLiteral("Nombre"), edNombre_);
+    form->addRow(QStringLiteral("Tipo de Producto"), cbTipo);
+    form->addRow(QStringLiteral("Unidad"), edUnidad);
+    form->addRow(QStringLiteral("Modelo"), edModelo);
+    form->addRow(QStringLiteral("% IVA"), seIva);
+    form->addRow(QStringLiteral("Moneda"), cbMoneda);
+    form->addRow(QString(), ckServicio);
+    form->addRow(QStringLiteral("Ult.Costo/U"), edCosto);
+    layout->addLayout(form);
+
+    auto* tabs = new QTabWidget(this);
+    auto* memo = named(new QPlainTextEdit(tabs), QStringLiteral("mmEspecificaciones"),
+                       QStringLiteral("Especificaciones"));
+    tabs->addTab(memo, QStringLiteral("Especificaciones"));
+    auto* registro = new QWidget(tabs);
+    auto* rf = new QFormLayout(registro);
+    const auto stamp = [&](const char* caption, const char* field,
+                           std::function<QString(const QVariant&)> f) {
+        auto* l = named(new QLabel(registro), QStringLiteral("lb") + QLatin1String(field),
+                        QString::fromUtf8(caption));
+        rf->addRow(QString::fromUtf8(caption), l);
+        binder_->bindLabel(l, QLatin1String(field), f);
+    };
+    stamp("Fecha Alta", "FechaAlta", dateText);
+    stamp("Hora", "FechaAltaHora", timeText);
+    stamp("Capturó", "Capturo", {});
+    stamp("Ultimo Cambio", "UltimoCambio", dateText);
+    stamp("Hora", "UltimoCambioHora", timeText);
+    stamp("Capturó Cambio", "CapturoCambio", {});
+    tabs->addTab(registro, QStringLiteral("Registro"));
+    layout->addWidget(tabs, 1);
+
+    try {
+        QSqlQuery q = ctx_.db.exec(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre"));
+        while (q.next())
+            cbTipo->addItem(q.value(0).toString());
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+    }
+    if (cbTipo->findText(QStringLiteral("NA")) < 0) cbTipo->insertItem(0, QStringLiteral("NA"));
+
+    binder_->bind(edCodigo_, QStringLiteral("Codigo"));
+    binder_->bind(edNombre_, QStringLiteral("Nombre"));
+    binder_->bind(cbTipo, QStringLiteral("TipoProducto"));
+    binder_->bind(edUnidad, QStringLiteral("Unidad"));
+    binder_->bind(edModelo, QStringLiteral("Modelo"));
+    binder_->bind(seIva, QStringLiteral("PorcIva"));
+    binder_->bind(cbMoneda, QStringLiteral("Moneda"));
+    binder_->bind(ckServicio, QStringLiteral("Servicio"));
+    binder_->bindMoney(edCosto, QStringLiteral("UltimoCosto"));
+    binder_->bind(memo, QStringLiteral("Especificaciones"));
+
+    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        const int row = list_ ? list_->currentRow() : -1;
+        switch (b) {
+        case Navigator::First:
+            moveInList(0);
+            break;
+        case Navigator::Prior:
+            moveInList(row - 1);
+            break;
+        case Navigator::Next:
+            moveInList(row + 1);
+            break;
+        case Navigator::Last:
+            moveInList(list_ ? list_->rowCount() - 1 : -1);
+            break;
+        case Navigator::Insert:
+            nuevo();
+            break;
+        case Navigator::Delete:
+            borra();
+            break;
+        case Navigator::Post:
+            graba();
+            break;
+        case Navigator::Cancel:
+            ds_.cancel();
+            refresh();
+            closing_ = true;
+            QDialog::reject();
+            break;
+        default:
+            break;
+        }
+    });
+    connect(edBuscar_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Follows the typed code in the list and in the product shown.
+        const QString code = text.toUpper();
+        if (code.isEmpty() || !list_ || !list_->locate(QStringLiteral("Codigo"), code)) return;
+        if (askToSave()) muestra(code);
+    });
+    resize(520, 560);
+}
+
+TfmProducto1::~TfmProducto1() = default;
+
+void TfmProducto1::refresh() {
+    binder_->refresh();
+    edCodigo_->setText(ds_.text(QStringLiteral("Codigo")));
+}
+
+bool TfmProducto1::muestra(const QString& code) {
+    ds_.open(QStringLiteral("Codigo = ?"), {code});
+    refresh();
+    return !ds_.isEmpty();
+}
+
+bool TfmProducto1::nuevo() {
+    if (!askToSave()) return false;
+    if (ds_.state() == Dataset::State::Inactive) ds_.open(QStringLiteral("1 = 0"));
+    try {
+        ds_.append();
+    } catch (const Abort&) {
+        return false;
+    }
+    refresh();
+    edNombre_->setFocus();
+    return true;
+}
+
+bool TfmProducto1::graba() {
+    if (!ds_.isEditing()) return true;
+    if (ds_.text(QStringLiteral("Nombre")).trimmed().isEmpty()) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("Falta capturar el Nombre del Producto."));
+        edNombre_->setFocus();
+        return false;
+    }
+    try {
+        ds_.post();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.beep();
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    refresh();
+    if (list_) {
+        list_->reload();
+        list_->locate(QStringLiteral("Codigo"), ds_.text(QStringLiteral("Codigo")));
+    }
+    return true;
+}
+
+void TfmProducto1::borra() {
+    if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
+    const QString code = ds_.text(QStringLiteral("Codigo"));
+    if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Borrar el Producto ") + code + QStringLiteral(" ?"),
+                         QStringLiteral("Productos")))
+        return;
+    try {
+        ds_.remove();
+    } catch (const Abort&) {
+        return;
+    } catch (const DbError& e) {
+        ctx_.ui.beep();
+        ctx_.ui.error(e.text());
+        return;
+    }
+    if (list_) list_->reload();
+    refresh();
+}
+
+void TfmProducto1::moveInList(int row) {
+    if (!list_ || row < 0 || row >= list_->rowCount() || !askToSave()) return;
+    list_->setCurrentRow(row);
+    const QString code = list_->value(QStringLiteral("Codigo")).toString();
+    if (!muestra(code)) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("No Fué Factible Posicionarse en Código: ") + code);
+    }
+}
+
+bool TfmProducto1::askToSave() {
+    if (!ds_.isEditing()) return true;
+    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Productos")))
+        return graba();
+    ds_.cancel();
+    refresh();
+    return true;
+}
+
+void TfmProducto1::closeEvent(QCloseEvent* event) {
+    if (!closing_ && ds_.isEditing() && !askToSave()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfmProducto1::reject() {
+    if (!closing_ && ds_.isEditing() && !askToSave()) return;
+    closing_ = true;
+    QDialog::reject();
+}
+
+} // namespace krv3

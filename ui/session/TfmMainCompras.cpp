@@ -1,0 +1,190 @@
+#include "ui/session/TfmMainCompras.h"
+
+#include "core/data/AppContext.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/session/Sesion.h"
+#include "ui/catalogs/TfmProducto.h"
+#include "ui/common/TfmBase.h"
+#include "ui/session/TfmUsuarioActual.h"
+#include "ui/session/TfmVLMAbout.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+namespace {
+bool built(Modulo m) {
+    return m == Modulo::Productos;
+}
+} // namespace
+
+QString TfmMainCompras::profilePath() {
+    return QDir(defaultConfigFolder()).filePath(QStringLiteral("KRV3COMPRAS.INI"));
+}
+
+TfmMainCompras::TfmMainCompras(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), locks_(ctx.ui) {
+    setObjectName(QStringLiteral("TfmMainCompras"));
+    setWindowTitle(QStringLiteral("KRV3 Compras"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    auto* modulo = new QGroupBox(QStringLiteral("Módulo"), central);
+    auto* ml = new QHBoxLayout(modulo);
+    auto* company = new QLabel(QStringLiteral("<b>KRV3</b> Compras"), modulo);
+    company->setObjectName(QStringLiteral("imEmpresa"));
+    lbAbout_ = new QLabel(modulo);
+    lbAbout_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
+    lbAbout_->setObjectName(QStringLiteral("imAcercaDe"));
+    lbAbout_->setAccessibleName(QStringLiteral("Acerca de"));
+    lbAbout_->setToolTip(QStringLiteral("Acerca de Valmera"));
+    lbAbout_->installEventFilter(this);
+    ml->addWidget(company, 1);
+    ml->addWidget(lbAbout_);
+    layout->addWidget(modulo);
+
+    auto* opciones = new QGroupBox(QStringLiteral("Opciones"), central);
+    auto* ol = new QVBoxLayout(opciones);
+    for (Modulo m : {Modulo::Proveedores, Modulo::Obras, Modulo::Contratos, Modulo::OrdenesCompra,
+                     Modulo::Recepciones, Modulo::Pagos}) {
+        const ModuloInfo& info = infoModulo(m);
+        auto* b = new QPushButton(QString::fromUtf8(info.comando), opciones);
+        b->setObjectName(QStringLiteral("bb") +
+                         QString::fromUtf8(info.comando).remove(QLatin1Char('&')).remove(QLatin1Char('.')));
+        b->setAccessibleName(QString::fromUtf8(info.comando).remove(QLatin1Char('&')));
+        if (!built(m)) {
+            b->setEnabled(false);
+            b->setToolTip(QStringLiteral("Este módulo aún no está disponible en esta versión."));
+        }
+        connect(b, &QPushButton::clicked, this, [this, m] { abreModulo(m); });
+        ol->addWidget(b);
+        buttons_[size_t(m)] = b;
+    }
+    layout->addWidget(opciones);
+    setCentralWidget(central);
+
+    QMenu* catalogos = menuBar()->addMenu(QStringLiteral("Catálogos"));
+    QAction* productos =
+        catalogos->addAction(QStringLiteral("Productos"), this, [this] { abreModulo(Modulo::Productos); });
+    productos->setObjectName(QStringLiteral("miProductos"));
+    QAction* about =
+        menuBar()->addAction(QStringLiteral("&Acerca de"), this, &TfmMainCompras::muestraAcercaDe);
+    about->setObjectName(QStringLiteral("miAcercaDe"));
+    menuBar()
+        ->addAction(QStringLiteral("&Usuario"), this, &TfmMainCompras::muestraUsuario)
+        ->setObjectName(QStringLiteral("miUsuario"));
+    menuBar()
+        ->addAction(QStringLiteral("&Salir"), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("miSalir"));
+
+    lbVersion_ = new QLabel(this);
+    lbVersion_->setObjectName(QStringLiteral("lbVersion"));
+    lbVersion_->setAlignment(Qt::AlignCenter);
+    lbVersion_->setFixedWidth(350);
+    statusBar()->addWidget(lbVersion_);
+    statusBar()->addWidget(new QLabel(this), 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    QSettings profile(profilePath(), QSettings::IniFormat);
+    move(profile.value(QStringLiteral("MainCompras/Left"), 100).toInt(),
+         profile.value(QStringLiteral("MainCompras/Top"), 100).toInt());
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+}
+
+TfmMainCompras::~TfmMainCompras() {
+    for (QPointer<QWidget>& w : windows_)
+        delete w.data();
+}
+
+bool TfmMainCompras::iniciaSesion() {
+    lbVersion_->setText(Version::lineaVersion(ctx_.programa.FechaEXE.date()));
+    if (!IniciaSesion(ctx_)) return false;
+    locks_.start();
+    return true;
+}
+
+QWidget* TfmMainCompras::creaVentana(Modulo m) {
+    switch (m) {
+    case Modulo::Productos:
+        return new TfmProducto(ctx_, &locks_, this);
+    default:
+        return nullptr;
+    }
+}
+
+bool TfmMainCompras::abreModulo(Modulo m) {
+    if (!registro_.puedeAbrir(m, ctx_.usuario, ctx_.ui)) return false;
+    QPointer<QWidget>& w = windows_[size_t(m)];
+    if (w) {
+        if (w->isMinimized()) {
+            // Payments return to the state they had; every other module comes back maximised.
+            auto* base = qobject_cast<TfmBase*>(w.data());
+            if (m == Modulo::Pagos && base)
+                w->setWindowState(base->previousState() & ~Qt::WindowMinimized);
+            else
+                w->showMaximized();
+        }
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return true;
+    }
+    QWidget* created = creaVentana(m);
+    if (!created) return false;
+    created->setWindowFlag(Qt::Window);
+    w = created;
+    registro_.setExiste(m, true);
+    connect(created, &QObject::destroyed, this, [this, m] { registro_.setExiste(m, false); });
+    created->showMaximized();
+    return true;
+}
+
+void TfmMainCompras::muestraUsuario() {
+    TfmUsuarioActual dialog(ctx_, this);
+    dialog.exec();
+}
+
+void TfmMainCompras::muestraAcercaDe() {
+    TfmVLMAbout dialog(this);
+    dialog.exec();
+}
+
+bool TfmMainCompras::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbAbout_ && event->type() == QEvent::MouseButtonDblClick) {
+        muestraAcercaDe();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMainCompras::closeEvent(QCloseEvent* event) {
+    if (!ended_) {
+        ended_ = true;
+        try {
+            locks_.run();
+        } catch (...) {
+        }
+        locks_.stop();
+        TerminaSesion(ctx_);
+        QSettings profile(profilePath(), QSettings::IniFormat);
+        profile.setValue(QStringLiteral("MainCompras/Left"), pos().x());
+        profile.setValue(QStringLiteral("MainCompras/Top"), pos().y());
+        for (QPointer<QWidget>& w : windows_)
+            if (w) w->close();
+    }
+    event->accept();
+}
+
+} // namespace krv3
