@@ -62,6 +62,10 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
     exportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(exportAction);
+    menu_->addAction(QStringLiteral("Exportación al &Clipboard"), this, [this] {
+        if (VerificaAcceso(ctx_.usuario, 255, ctx_.ui))
+            QApplication::clipboard()->setText(modelAsClipboardText(*model_));
+    });
     connect(view_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { menu_->popup(view_->viewport()->mapToGlobal(p)); });
     connect(view_, &QAbstractItemView::doubleClicked, this,
