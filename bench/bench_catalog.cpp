@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     seedDemo(*db, settings.passwordKey, dir.filePath(QStringLiteral("documentos")));
     {
         Transaction t(*db);
+        db->execute(QStringLiteral("DELETE FROM KRVProducto")); // the demo's own products make way
         for (int i = 1; i <= rows; ++i)
             db->execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, "
                                        "UltimoCosto, Servicio, TipoProducto, PorcIva) "
