@@ -8,9 +8,9 @@
 
 namespace krv3 {
 
-QString Usuarios::nivelAccesoDe(const QString& spec, bool* ok) {
+QString Usuarios::nivelAccesoDe(const QString& positions, bool* ok) {
     *ok = true;
-    const QString s = spec.trimmed();
+    const QString s = positions.trimmed();
     if (s.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
         return QString(RegUsuario::AccessLength, QLatin1Char('1'));
     static const QRegularExpression raw(QStringLiteral("^[01 ]*$"));

@@ -45,7 +45,7 @@ class Usuarios {
     bool passwordCorrecto(const QString& userId, const QString& password);
 
     // "all" grants every position; otherwise a list like "15,20-23,255" or a raw 0/1 string.
-    static QString nivelAccesoDe(const QString& spec, bool* ok);
+    static QString nivelAccesoDe(const QString& positions, bool* ok);
 
   private:
     Database& db_;

@@ -130,20 +130,11 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     binder_->bind(memo, QStringLiteral("Especificaciones"));
 
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        const int row = list_ ? list_->currentRow() : -1;
+        if (b & Navigator::Movement) {
+            if (list_) moveInList(list_->targetRow(b));
+            return;
+        }
         switch (b) {
-        case Navigator::First:
-            moveInList(0);
-            break;
-        case Navigator::Prior:
-            moveInList(row - 1);
-            break;
-        case Navigator::Next:
-            moveInList(row + 1);
-            break;
-        case Navigator::Last:
-            moveInList(list_ ? list_->rowCount() - 1 : -1);
-            break;
         case Navigator::Insert:
             nuevo();
             break;

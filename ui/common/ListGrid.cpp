@@ -75,33 +75,31 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
         if (!visible_.isEmpty()) setVisibleColumns(visible_);
     });
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        const int last = model_->rowCount() - 1;
-        switch (b) {
-        case Navigator::First:
-            setCurrentRow(0);
-            break;
-        case Navigator::Prior:
-            setCurrentRow(std::max(0, currentRow() - 1));
-            break;
-        case Navigator::Next:
-            setCurrentRow(std::min(last, currentRow() + 1));
-            break;
-        case Navigator::Last:
-            setCurrentRow(last);
-            break;
-        case Navigator::Refresh:
+        if (b & Navigator::Movement)
+            setCurrentRow(targetRow(b));
+        else if (b == Navigator::Refresh)
             reload();
-            break;
-        case Navigator::Filter:
+        else if (b == Navigator::Filter)
             specialFilter();
-            break;
-        case Navigator::Search:
+        else if (b == Navigator::Search)
             specialSearch();
-            break;
-        default:
-            break;
-        }
     });
+}
+
+int ListGrid::targetRow(Navigator::Button b) const {
+    const int last = model_->rowCount() - 1;
+    switch (b) {
+    case Navigator::First:
+        return last < 0 ? -1 : 0;
+    case Navigator::Prior:
+        return std::max(0, currentRow() - 1);
+    case Navigator::Next:
+        return std::min(last, currentRow() + 1);
+    case Navigator::Last:
+        return last;
+    default:
+        return currentRow();
+    }
 }
 
 void ListGrid::rebuildOrderMenu() {

@@ -39,6 +39,8 @@ class ListGrid : public QWidget {
     Navigator* navigator() const { return navigator_; }
     QMenu* contextMenu() const { return menu_; }
     int currentRow() const;
+    // The row a movement button leads to from the current one.
+    int targetRow(Navigator::Button b) const;
     void setCurrentRow(int row);
     QVariant value(const QString& field) const; // of the current row
     int rowCount() const { return model_->rowCount(); }
