@@ -176,6 +176,10 @@ TEST_F(ProductoWindowsTest, SpecialSearchFindsTheNextMatchInListOrder) {
     EXPECT_EQ(g->findRow(QStringLiteral("Nombre"), QStringLiteral("producto 11"), -1), 10);
     EXPECT_EQ(g->findRow(QStringLiteral("Nombre"), QStringLiteral("producto 11"), 10), 109); // PRODUCTO 110
     EXPECT_EQ(g->findRow(QStringLiteral("Nombre"), QStringLiteral("no hay"), -1), -1);
+    // Locating needs the whole value: "PRODUCTO 11" is not "PRODUCTO 110".
+    EXPECT_TRUE(g->locate(QStringLiteral("Nombre"), QStringLiteral("PRODUCTO 110")));
+    EXPECT_EQ(g->currentRow(), 109);
+    EXPECT_FALSE(g->locate(QStringLiteral("Nombre"), QStringLiteral("PRODUCTO")));
     g->setSpecialConditions(
         {{QStringLiteral("Modelo"), CondicionEspecial::Operador::Igual, QStringLiteral("MOD0")}});
     g->reload();

@@ -199,13 +199,13 @@ QVariant ListGrid::value(const QString& field) const {
 }
 
 bool ListGrid::locate(const QString& field, const QVariant& value) {
-    const int row = findRow(field, value.toString(), -1);
-    if (row < 0 || model_->value(row, field).toString() != value.toString()) return false;
+    const int row = findRow(field, value.toString(), -1, true);
+    if (row < 0) return false;
     setCurrentRow(row);
     return true;
 }
 
-int ListGrid::findRow(const QString& column, const QString& text, int from) {
+int ListGrid::findRow(const QString& column, const QString& text, int from, bool exact) {
     if (!isPlainIdentifier(column)) return -1;
     // The row number of the match in the list's own order, computed by the server.
     const ListQuery q = effective();
@@ -213,10 +213,12 @@ int ListGrid::findRow(const QString& column, const QString& text, int from) {
     const QString sql =
         QStringLiteral("SELECT krv3_rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS krv3_rn, krv3_t.* "
                        "FROM (%2) krv3_t) krv3_n "
-                       "WHERE krv3_rn > ? AND UPPER(CAST(%3 AS TEXT)) LIKE ? ORDER BY krv3_rn LIMIT 1")
-            .arg(order, q.sqlSinOrden(), column);
+                       "WHERE krv3_rn > ? AND %3 ORDER BY krv3_rn LIMIT 1")
+            .arg(order, q.sqlSinOrden(),
+                 exact ? QStringLiteral("CAST(%1 AS TEXT) = ?").arg(column)
+                       : QStringLiteral("UPPER(CAST(%1 AS TEXT)) LIKE ?").arg(column));
     Binds binds = q.binds();
-    binds << from + 1 << text.toUpper() + QLatin1Char('%');
+    binds << from + 1 << (exact ? text : text.toUpper() + QLatin1Char('%'));
     try {
         const QVariant v = ctx_.db.scalar(sql, binds);
         return v.isNull() ? -1 : v.toInt() - 1;

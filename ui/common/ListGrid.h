@@ -50,8 +50,9 @@ class ListGrid : public QWidget {
     void exportData();    // "&Exportación de Datos"
     void specialFilter(); // "Filtro Especial"
     void specialSearch(); // "Búsqueda Especial"
-    // The next row, after from, whose column starts with text (case ignored); -1 when none.
-    int findRow(const QString& column, const QString& text, int from);
+    // The next row, after from, whose column starts with text (case ignored), or equals it
+    // exactly; -1 when none.
+    int findRow(const QString& column, const QString& text, int from, bool exact = false);
     const std::vector<CondicionEspecial>& specialConditions() const { return special_; }
     void setSpecialConditions(const std::vector<CondicionEspecial>& c) { special_ = c; }
     // The statement the list runs, with its values written in (for "Muestra Query Utilizado").
