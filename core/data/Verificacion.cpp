@@ -1,12 +1,14 @@
 #include "core/data/Verificacion.h"
 
 #include "core/data/Database.h"
+#include "core/works/Presupuestos.h"
 
 namespace krv3 {
 
 const std::vector<Verificacion>& verificaciones() {
     static const std::vector<Verificacion> all = {
         {QStringLiteral("Folios"), verificaFolios},
+        {QStringLiteral("Presupuestos"), verificaPresupuestos},
     };
     return all;
 }

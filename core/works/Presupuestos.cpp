@@ -1,0 +1,137 @@
+#include "core/works/Presupuestos.h"
+
+#include "core/data/AppContext.h"
+#include "core/data/Database.h"
+#include "core/works/ObraRules.h"
+
+#include <QSet>
+
+namespace krv3 {
+
+namespace {
+
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// One level of the roll-up: its table and the columns that match a node to its entries.
+struct Nivel {
+    const char* tabla;
+    QStringList columnas;
+    bool obra; // the work level also sums the flagged added amounts
+};
+
+const std::vector<Nivel>& niveles() {
+    static const std::vector<Nivel> all = {
+        {"KRVObraSubSubCuenta", {L("Cuenta"), L("SubCuenta"), L("SubSubCuenta")}, false},
+        {"KRVObraSubCuenta", {L("Cuenta"), L("SubCuenta")}, false},
+        {"KRVObraCuenta", {L("Cuenta")}, false},
+        {"KRVObra", {}, true},
+    };
+    return all;
+}
+
+// The sum of an entry column over the entries below the node the outer row names.
+QString suma(const Nivel& n, const QString& columna, const QString& filtro = QString()) {
+    const QString t = L(n.tabla);
+    QString where = L("P.Oficina = %1.Oficina AND P.Obra = %1.Obra").arg(t);
+    for (const QString& c : n.columnas)
+        where += L(" AND P.%1 = %2.%1").arg(c, t);
+    if (!filtro.isEmpty()) where += L(" AND ") + filtro;
+    return L("(SELECT COALESCE(SUM(P.%1), 0) FROM KRVObraPresupuesto P WHERE %2)").arg(columna, where);
+}
+
+struct Columna {
+    const char* nombre;
+    const char* origen;
+    const char* filtro;
+};
+
+std::vector<Columna> columnas(const Nivel& n) {
+    std::vector<Columna> c = {{"Presupuesto", "Presupuesto", nullptr},
+                              {"PresupuestoAgregado", "PresupuestoAgregado", nullptr},
+                              {"Potencial", "Potencial", nullptr}};
+    if (n.obra) {
+        c.push_back({"PresupuestoAgregadoC", "PresupuestoAgregado", "P.PresupuestoAgregadoC = 1"});
+        c.push_back({"PresupuestoAgregadoF", "PresupuestoAgregado", "P.PresupuestoAgregadoF = 1"});
+    }
+    return c;
+}
+
+QString sumaDe(const Nivel& n, const Columna& c) {
+    return suma(n, L(c.origen), c.filtro ? L(c.filtro) : QString());
+}
+
+} // namespace
+
+CalculoObra CalculaObra(const ImportesObra& i) {
+    CalculoObra c;
+    c.presupuestoTotal = i.presupuesto + i.presupuestoAgregado;
+    c.presupuestoRestante = c.presupuestoTotal - i.comprometido - i.porPagar - i.ejercido - i.ahorrado;
+    c.disponiblePotencial = c.presupuestoRestante - i.potencial;
+    c.estatusPresupuesto = c.presupuestoRestante.notBelowMinusCent();
+    c.estatusPotencial = c.disponiblePotencial.notBelowMinusCent();
+    c.comprometidoSRet = i.comprometido - i.retencionIVA - i.retencionISR;
+    c.ejercidoSRet = i.ejercido + i.retencionIVA + i.retencionISR;
+    return c;
+}
+
+void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QString& obra,
+                              const QDateTime& stamp) {
+    Transaction t(db);
+    for (const Nivel& n : niveles()) {
+        QStringList sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
+        for (const Columna& c : columnas(n))
+            sets << L(c.nombre) + L(" = ") + sumaDe(n, c);
+        db.execute(L("UPDATE %1 SET %2 WHERE Oficina = ? AND Obra = ?").arg(L(n.tabla), sets.join(L(", "))),
+                   {stamp.date(), stamp.time(), oficina, obra});
+    }
+    t.commit();
+}
+
+bool ActualizaTotalesObra(AppContext& ctx, const QString& oficina, const QString& obra) {
+    try {
+        RecalculaPresupuestoObra(ctx.db, oficina, obra, ctx.reloj.ahora());
+        return true;
+    } catch (const DbError& e) {
+        ctx.reportaError(L("Error al Actualizar Totales de Obra: ") + oficina + L("-") + obra, e.text());
+        return false;
+    }
+}
+
+std::vector<Diferencia> verificaPresupuestos(Database& db, bool repair) {
+    std::vector<Diferencia> out;
+    QSet<QPair<QString, QString>> obras;
+    for (const Nivel& n : niveles()) {
+        const std::vector<Columna> cols = columnas(n);
+        QStringList select = {L("Oficina"), L("Obra")};
+        select += n.columnas;
+        for (const Columna& c : cols)
+            select << L(c.nombre) << sumaDe(n, c);
+        QSqlQuery q = db.exec(L("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(select.join(L(", ")), L(n.tabla),
+                                       (QStringList{L("Oficina"), L("Obra")} + n.columnas).join(L(", "))));
+        const int keys = 2 + int(n.columnas.size());
+        while (q.next()) {
+            QStringList clave;
+            for (int k = 0; k < keys; ++k)
+                clave << q.value(k).toString();
+            for (size_t i = 0; i < cols.size(); ++i) {
+                const Money guardado = Money::fromVariant(q.value(keys + 2 * int(i)));
+                const Money calculado = Money::fromVariant(q.value(keys + 2 * int(i) + 1));
+                if (guardado == calculado) continue;
+                out.push_back({L(n.tabla), clave.join(L("-")), L(cols[i].nombre), guardado.toString(4),
+                               calculado.toString(4)});
+                obras.insert({clave[0], clave[1]});
+            }
+        }
+    }
+    if (repair && !obras.isEmpty()) {
+        const QDateTime now = db.serverNow();
+        for (const auto& o : obras)
+            RecalculaPresupuestoObra(db, o.first, o.second, now);
+    }
+    return out;
+}
+
+} // namespace krv3
