@@ -1,5 +1,6 @@
 #include "core/data/Verificacion.h"
 
+#include "core/catalogs/ProveedorRules.h"
 #include "core/data/Database.h"
 #include "core/works/Presupuestos.h"
 
@@ -8,6 +9,7 @@ namespace krv3 {
 const std::vector<Verificacion>& verificaciones() {
     static const std::vector<Verificacion> all = {
         {QStringLiteral("Folios"), verificaFolios},
+        {QStringLiteral("Saldos de Proveedores"), verificaSaldosProveedores},
         {QStringLiteral("Presupuestos"), verificaPresupuestos},
     };
     return all;

@@ -1,0 +1,514 @@
+#include "core/catalogs/ProveedorRules.h"
+
+#include "core/common/Texto.h"
+#include "core/data/AppContext.h"
+#include "core/data/Dataset.h"
+#include "core/data/Folios.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace krv3 {
+
+// ---------------------------------------------------------------------------------------
+// KRVProveedor
+
+void ProveedorRules::beforeInsert(Dataset&) {
+    if (!VerificaAcceso(ctx_.usuario, 31, ctx_.ui)) throw Abort();
+}
+
+void ProveedorRules::onNewRecord(Dataset& ds) {
+    const QDateTime now = ctx_.reloj.ahora();
+    const Parametros& p = ctx_.parametros;
+    ds.setValue(QStringLiteral("Oficina"), p.OficinaDefault);
+    ds.setValue(QStringLiteral("Clave"), QStringLiteral("NA"));
+    ds.setValue(QStringLiteral("Capturo"), ctx_.usuario.Usuario);
+    ds.setValue(QStringLiteral("FechaAlta"), now.date());
+    ds.setValue(QStringLiteral("FechaAltaHora"), now.time());
+    ds.setMoney(QStringLiteral("SaldoPesos"), Money());
+    ds.setMoney(QStringLiteral("SaldoDolares"), Money());
+    ds.setMoney(QStringLiteral("SaldoEuros"), Money());
+    ds.setValue(QStringLiteral("Plazo"), 0);
+    ds.setValue(QStringLiteral("Ciudad"), p.Ciudad);
+    ds.setValue(QStringLiteral("Estado"), p.Estado);
+    ds.setValue(QStringLiteral("Pais"), p.Pais);
+    ds.setValue(QStringLiteral("TipoProveedor"), QStringLiteral("NA"));
+    ds.setValue(QStringLiteral("Idioma"), QStringLiteral("ESP"));
+    ds.setValue(QStringLiteral("Activo"), 1);
+    ds.setValue(QStringLiteral("TipoDocumento"), QStringLiteral("FACTURA"));
+    ds.setValue(QStringLiteral("IvaDefault"), p.PorcIva);
+    ds.setValue(QStringLiteral("RetencionIva"), 0.0);
+    ds.setValue(QStringLiteral("RetencionISR"), 0.0);
+    ds.setValue(QStringLiteral("LeyendaEspecial"), 0);
+    ds.setValue(QStringLiteral("Clase"), QStringLiteral("NACIONAL"));
+    ds.setValue(QStringLiteral("CalificacionPromedio"), 0.0);
+}
+
+bool ProveedorRules::asignaClave(Dataset& ds) {
+    const auto folio =
+        FolioOficina(ctx_, ds.text(QStringLiteral("Oficina")), QStringLiteral("FolioProveedor"), true);
+    if (!folio || *folio <= 0) return false;
+    ds.setValue(QStringLiteral("Clave"), RellenaCeros(*folio, ctx_.parametros.ProveedorDigitos));
+    numbered_ = true;
+    return true;
+}
+
+void ProveedorRules::beforePost(Dataset& ds) {
+    inserting_ = ds.state() == Dataset::State::Insert;
+    numbered_ = false;
+    if (ds.text(QStringLiteral("Oficina")).trimmed().isEmpty()) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("Falta Asignar Oficina. No Factible..."));
+        throw Abort();
+    }
+    if (ds.text(QStringLiteral("ChequePara")).trimmed().isEmpty())
+        ds.setValue(QStringLiteral("ChequePara"), ds.text(QStringLiteral("Empresa")));
+    const QDateTime now = ctx_.reloj.ahora();
+    ds.setValue(QStringLiteral("CapturoCambio"), ctx_.usuario.Usuario);
+    ds.setValue(QStringLiteral("UltimoCambio"), now.date());
+    ds.setValue(QStringLiteral("UltimoCambioHora"), now.time());
+    if (inserting_ && ds.text(QStringLiteral("Clave")) == QLatin1String("NA") && !asignaClave(ds))
+        throw Abort(); // no number could be drawn: nothing is saved
+}
+
+Rules::PostErrorAction ProveedorRules::onPostError(Dataset& ds, const DbError& e) {
+    // Another user took the number meanwhile: draw the next one. A key typed by the user stays.
+    if (e.kind() != DbError::Kind::KeyViolation || ds.state() != Dataset::State::Insert || !numbered_)
+        return PostErrorAction::Fail;
+    return asignaClave(ds) ? PostErrorAction::Retry : PostErrorAction::Fail;
+}
+
+void ProveedorRules::afterPost(Dataset& ds) {
+    const QString key =
+        ds.text(QStringLiteral("Oficina")) + QLatin1Char('-') + ds.text(QStringLiteral("Clave"));
+    ctx_.RegistraLogUsuario(
+        (inserting_ ? QStringLiteral("Alta Proveedor: ") : QStringLiteral("Modificó Proveedor: ")) + key,
+        false);
+}
+
+void ProveedorRules::beforeDelete(Dataset& ds) {
+    if (!VerificaAcceso(ctx_.usuario, 32, ctx_.ui)) throw Abort();
+    // The stored balances decide: a reception may have raised them since the list was read.
+    QSqlQuery q = ctx_.db.exec(
+        QStringLiteral(
+            "SELECT SaldoPesos, SaldoDolares, SaldoEuros FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
+        {ds.text(QStringLiteral("Oficina")), ds.text(QStringLiteral("Clave"))});
+    const bool stored = q.next();
+    static const struct {
+        const char* column;
+        const char* message;
+    } saldos[] = {
+        {"SaldoPesos", "Tiene Saldo en PESOS. No Factible Borrar..."},
+        {"SaldoDolares", "Tiene Saldo en DOLARES. No Factible Borrar..."},
+        {"SaldoEuros", "Tiene Saldo en EUROS. No Factible Borrar..."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Money saldo =
+            stored ? Money::fromVariant(q.value(i)) : ds.money(QString::fromLatin1(saldos[i].column));
+        if (saldo > Money()) {
+            ctx_.ui.beep();
+            ctx_.ui.message(QString::fromLatin1(saldos[i].message));
+            throw Abort();
+        }
+    }
+}
+
+void ProveedorRules::afterDelete(Dataset& ds) {
+    ctx_.RegistraLogUsuario(QStringLiteral("Baja Proveedor: ") +
+                                ds.deletedValue(QStringLiteral("Oficina")).toString() + QLatin1Char('-') +
+                                ds.deletedValue(QStringLiteral("Clave")).toString(),
+                            false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Balances and ledger
+
+bool ActualizaSaldoProveedor(AppContext& ctx, const MovimientoSaldo& mov) {
+    Money pesos, dolares, euros;
+    static const QStringList tipos = {QStringLiteral("RECEPCION"), QStringLiteral("PAGO"),
+                                      QStringLiteral("NCREDITO")};
+    if (tipos.contains(mov.tipo)) {
+        if (mov.moneda == QLatin1String("PESOS"))
+            pesos = mov.monto;
+        else if (mov.moneda == QLatin1String("DOLARES"))
+            dolares = mov.monto;
+        else if (mov.moneda == QLatin1String("EUROS"))
+            euros = mov.monto;
+    }
+    const bool moves = !pesos.isZero() || !dolares.isZero() || !euros.isZero();
+    const QDateTime now = ctx.reloj.ahora();
+
+    enum class Paso { Saldo, Movimiento } paso = Paso::Saldo;
+    QString errorText;
+    try {
+        Transaction t(ctx.db);
+        const int rows = ctx.db.execute(
+            QStringLiteral(
+                "UPDATE KRVProveedor SET SaldoPesos = SaldoPesos + ?, SaldoDolares = SaldoDolares + ?, "
+                "SaldoEuros = SaldoEuros + ?, UltimoMov = ? WHERE Oficina = ? AND Clave = ?"),
+            {pesos.toSqlText(), dolares.toSqlText(), euros.toSqlText(), QDateTime(now.date(), QTime(0, 0)),
+             mov.oficina, mov.proveedor});
+        if (rows == 0) {
+            errorText = QStringLiteral("No existe el proveedor ") + mov.oficina + QLatin1Char('-') +
+                        mov.proveedor + QLatin1Char('.');
+        } else {
+            if (moves) {
+                paso = Paso::Movimiento;
+                const bool cargo = mov.monto >= Money();
+                ctx.db.execute(
+                    QStringLiteral(
+                        "INSERT INTO KRVProveedorMS (Oficina, Proveedor, Fecha, Hora, Concepto, Cargo, "
+                        "Abono, "
+                        "Capturo, Monto, Moneda, TipoCambio, Tipo, NCredito, Recepcion, Factura, Pago, Cia) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {mov.oficina, mov.proveedor, QDateTime(now.date(), QTime(0, 0)), now.time(),
+                     mov.concepto.left(60), (cargo ? mov.monto : Money()).toSqlText(),
+                     (cargo ? Money() : -mov.monto).toSqlText(), ctx.usuario.Usuario,
+                     mov.monto.abs().toSqlText(), mov.moneda, mov.tipoCambio, mov.tipo, mov.ncredito,
+                     mov.recepcion, mov.factura, mov.pago, mov.cia});
+            }
+            t.commit();
+            return true;
+        }
+    } catch (const DbError& e) {
+        errorText = e.text();
+    }
+    // Reported after the rollback, so the audit rows of the failure are kept.
+    if (paso == Paso::Saldo) {
+        ctx.rastreo.EscribeRastreo(QStringLiteral("Error al Actualizar Saldo de Proveedor: ") +
+                                   mov.proveedor);
+        ctx.ui.beep();
+        ctx.ui.error(QStringLiteral("Error al Actualizar Saldo de Proveedor: ") + mov.proveedor);
+        ctx.ui.error(errorText);
+    } else {
+        ctx.reportaError(QStringLiteral("Error al Insertar Movimiento de Saldo de Proveedor: ") +
+                             mov.proveedor,
+                         errorText, false);
+    }
+    return false;
+}
+
+TotalesMovimientos TotalesMovimientosProveedor(Database& db, const QString& oficina, const QString& proveedor,
+                                               const QString& moneda) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT SUM(Cargo), SUM(Abono) FROM KRVProveedorMS WHERE Moneda = ? AND "
+                               "Oficina = ? AND Proveedor = ?"),
+                {moneda, oficina, proveedor});
+    TotalesMovimientos t;
+    if (q.next()) {
+        t.cargos = Money::fromVariant(q.value(0));
+        t.abonos = Money::fromVariant(q.value(1));
+    }
+    return t;
+}
+
+namespace {
+
+QString importe(Money m) {
+    const QLocale fmt(QLocale::English, QLocale::UnitedStates);
+    const Money r = m.roundedToCents();
+    return (r < Money() ? QStringLiteral("-$") : QStringLiteral("$")) +
+           fmt.toString(r.abs().toDouble(), 'f', 2);
+}
+
+} // namespace
+
+void MuestraMovimientosRegistrados(AppContext& ctx, const QString& oficina, const QString& proveedor) {
+    static const char* monedas[] = {"PESOS", "DOLARES"};
+    for (int i = 0; i < 2; ++i) {
+        const QString moneda = QString::fromLatin1(monedas[i]);
+        TotalesMovimientos t;
+        try {
+            t = TotalesMovimientosProveedor(ctx.db, oficina, proveedor, moneda);
+        } catch (const DbError& e) {
+            ctx.ui.error(QStringLiteral("Error %1 al Calcular Movimientos Registrados").arg(i + 1));
+            ctx.ui.error(e.text());
+            continue;
+        }
+        ctx.ui.message(QStringLiteral("Cargos ") + moneda + QStringLiteral("=  ") + importe(t.cargos) +
+                       QLatin1Char('\n') + QStringLiteral("Abonos ") + moneda + QStringLiteral("=  ") +
+                       importe(t.abonos) + QLatin1Char('\n') + QStringLiteral("Diferencia ") + moneda +
+                       QStringLiteral(" =  ") + importe(t.diferencia()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Surveys
+
+bool ProveedorCalificacionRules::asignaFolio(Dataset& ds) {
+    try {
+        const QVariant max = ctx_.db.scalar(
+            QStringLiteral(
+                "SELECT MAX(Folio) FROM KRVProveedorCalificacion WHERE Oficina = ? AND Proveedor = ?"),
+            {ds.value(QStringLiteral("Oficina")), ds.value(QStringLiteral("Proveedor"))});
+        ds.setValue(QStringLiteral("Folio"), max.toLongLong() + 1);
+        return true;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+}
+
+void ProveedorCalificacionRules::onNewRecord(Dataset& ds) {
+    ds.setValue(QStringLiteral("Oficina"), prov_.value(QStringLiteral("Oficina")));
+    ds.setValue(QStringLiteral("Proveedor"), prov_.value(QStringLiteral("Clave")));
+    ds.setValue(QStringLiteral("Calificacion"), 0.0);
+    asignaFolio(ds);
+}
+
+void ProveedorCalificacionRules::beforePost(Dataset& ds) {
+    const QDateTime now = ctx_.reloj.ahora();
+    ds.setValue(QStringLiteral("CapturoCambio"), ctx_.usuario.Usuario);
+    ds.setValue(QStringLiteral("UltimoCambio"), now.date());
+    ds.setValue(QStringLiteral("UltimoCambioHora"), now.time());
+}
+
+Rules::PostErrorAction ProveedorCalificacionRules::onPostError(Dataset& ds, const DbError& e) {
+    if (e.kind() != DbError::Kind::KeyViolation || ds.state() != Dataset::State::Insert)
+        return PostErrorAction::Fail;
+    return asignaFolio(ds) ? PostErrorAction::Retry : PostErrorAction::Fail;
+}
+
+void ProveedorCalificacionRules::afterPost(Dataset& ds) {
+    const QDate fecha = ds.date(QStringLiteral("FechaEncuesta"));
+    const double calificacion = std::round(ds.real(QStringLiteral("Calificacion")) * 100.0) / 100.0;
+    try {
+        ctx_.db.execute(QStringLiteral("UPDATE KRVProveedor SET UltimaEncuesta = ?, CalificacionPromedio = ? "
+                                       "WHERE Oficina = ? AND Clave = ?"),
+                        {fecha.isValid() ? QVariant(QDateTime(fecha, QTime(0, 0))) : QVariant(), calificacion,
+                         ds.value(QStringLiteral("Oficina")), ds.value(QStringLiteral("Proveedor"))});
+        if (prov_.state() == Dataset::State::Browse) prov_.refresh();
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Documents
+
+namespace {
+
+QString soloSeguros(const QString& text, bool allowDash) {
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                        (allowDash && (u == '-' || u == '_'));
+        out += ok ? c : (allowDash ? QLatin1Char('_') : QChar());
+    }
+    out.remove(QChar());
+    return out;
+}
+
+// The full path of a stored name inside the folder, or empty when the name could reach
+// anything outside it.
+QString rutaEnCarpeta(const QString& carpeta, const QString& nombre) {
+    if (carpeta.isEmpty() || nombre.isEmpty() || nombre == QLatin1String(".") ||
+        nombre == QLatin1String("..") || nombre.contains(QLatin1Char('/')) ||
+        nombre.contains(QLatin1Char('\\')) || nombre.contains(QChar()))
+        return QString();
+    const QDir dir(carpeta);
+    const QString ruta = dir.absoluteFilePath(nombre);
+    if (QFileInfo(ruta).absolutePath() != QFileInfo(dir.absolutePath()).absoluteFilePath()) return QString();
+    return ruta;
+}
+
+QString textoRuta(const QString& carpeta, const QString& nombre) {
+    return QDir::toNativeSeparators(carpeta + QLatin1Char('/') + nombre);
+}
+
+bool existe(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    return fi.exists() || fi.isSymLink();
+}
+
+// After a failure the dataset shows the stored rows again.
+void restaura(Dataset& docs) {
+    try {
+        if (docs.isEditing())
+            docs.cancel();
+        else
+            docs.refresh();
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace
+
+QString ExtensionDocumento(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return QString();
+    const QString ext = soloSeguros(name.mid(dot + 1), false).left(10);
+    return ext.isEmpty() ? QString() : QLatin1Char('.') + ext;
+}
+
+QString NombreDocumentoProveedor(const QString& oficina, const QString& proveedor, qint64 documento,
+                                 const QString& extension) {
+    QString ext = soloSeguros(extension, false).left(10);
+    if (!ext.isEmpty()) ext.prepend(QLatin1Char('.'));
+    return QStringLiteral("Prov-") + soloSeguros(oficina, true) + QLatin1Char('-') +
+           soloSeguros(proveedor, true) + QLatin1Char('-') + RellenaCeros(documento, 2) + ext;
+}
+
+bool ProveedorDocRules::asignaDocumento(Dataset& ds) {
+    try {
+        const QVariant max = ctx_.db.scalar(
+            QStringLiteral("SELECT MAX(Documento) FROM KRVProveedorDoc WHERE Oficina = ? AND Proveedor = ?"),
+            {ds.value(QStringLiteral("Oficina")), ds.value(QStringLiteral("Proveedor"))});
+        const qint64 documento = max.toLongLong() + 1;
+        ds.setValue(QStringLiteral("Documento"), documento);
+        ds.setValue(QStringLiteral("Nombre"),
+                    NombreDocumentoProveedor(ds.text(QStringLiteral("Oficina")),
+                                             ds.text(QStringLiteral("Proveedor")), documento,
+                                             ds.text(QStringLiteral("Tipo"))));
+        return true;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+}
+
+void ProveedorDocRules::onNewRecord(Dataset& ds) {
+    const QDateTime now = ctx_.reloj.ahora();
+    ds.setValue(QStringLiteral("Oficina"), prov_.value(QStringLiteral("Oficina")));
+    ds.setValue(QStringLiteral("Proveedor"), prov_.value(QStringLiteral("Clave")));
+    ds.setValue(QStringLiteral("Descripcion"), QString());
+    ds.setValue(QStringLiteral("Capturo"), ctx_.usuario.Usuario);
+    ds.setValue(QStringLiteral("FechaAlta"), now.date());
+    ds.setValue(QStringLiteral("FechaAltaHora"), now.time());
+    asignaDocumento(ds);
+}
+
+Rules::PostErrorAction ProveedorDocRules::onPostError(Dataset& ds, const DbError& e) {
+    // Another user stored the same number meanwhile: take the next one (and its file name).
+    if (e.kind() != DbError::Kind::KeyViolation || ds.state() != Dataset::State::Insert)
+        return PostErrorAction::Fail;
+    return asignaDocumento(ds) ? PostErrorAction::Retry : PostErrorAction::Fail;
+}
+
+bool AgregaDocumentoProveedor(AppContext& ctx, Dataset& docs, const QString& archivo) {
+    const QString carpeta = ctx.parametros.FotoDirectorioLocal;
+    const QString ext = ExtensionDocumento(archivo);
+    docs.append();
+    docs.setValue(QStringLiteral("Tipo"), ext);
+    docs.setValue(QStringLiteral("Descripcion"), QFileInfo(archivo).fileName().left(80));
+    docs.setValue(QStringLiteral("Nombre"),
+                  NombreDocumentoProveedor(docs.text(QStringLiteral("Oficina")),
+                                           docs.text(QStringLiteral("Proveedor")),
+                                           docs.integer(QStringLiteral("Documento")), ext));
+    QString fallo;
+    QString copia; // the file this call created, removed again if the row is not stored
+    try {
+        Transaction t(ctx.db);
+        docs.post(); // the number is ours from here on: a second user renumbers or waits
+        const QString nombre = docs.text(QStringLiteral("Nombre"));
+        const QString ruta = rutaEnCarpeta(carpeta, nombre);
+        if (ruta.isEmpty() || !QFileInfo(carpeta).isDir()) {
+            fallo = QStringLiteral("Error al Crear Documento: ") + textoRuta(carpeta, nombre);
+        } else if (existe(ruta) &&
+                   // a leftover of this name goes; a file another document row names never does
+                   (ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProveedorDoc WHERE Nombre = ? AND "
+                                                 "NOT (Oficina = ? AND Proveedor = ? AND Documento = ?)"),
+                                  {nombre, docs.value(QStringLiteral("Oficina")),
+                                   docs.value(QStringLiteral("Proveedor")),
+                                   docs.value(QStringLiteral("Documento"))})
+                            .toInt() > 0 ||
+                    !QFile::remove(ruta))) {
+            fallo = QStringLiteral("No Pudo Borrar Archivo: ") + textoRuta(carpeta, nombre);
+        } else if (!QFile::copy(archivo, ruta)) { // never overwrites
+            fallo = QStringLiteral("Error al Crear Documento: ") + textoRuta(carpeta, nombre);
+        } else {
+            copia = ruta;
+            t.commit();
+            return true;
+        }
+    } catch (const DbError& e) {
+        fallo = e.text();
+    } catch (const Abort&) {
+    }
+    // The transaction is rolled back by now: nothing of the document is left behind.
+    if (!copia.isEmpty()) QFile::remove(copia);
+    if (!fallo.isEmpty()) ctx.ui.error(fallo);
+    restaura(docs);
+    return false;
+}
+
+bool BorraDocumentoProveedor(AppContext& ctx, Dataset& docs) {
+    if (docs.isEmpty() || docs.recNo() < 0) return false;
+    const QString carpeta = ctx.parametros.FotoDirectorioLocal;
+    const QString nombre = docs.text(QStringLiteral("Nombre"));
+    // A name that would leave the folder deletes no file at all.
+    const QString ruta = rutaEnCarpeta(carpeta, nombre);
+    QString fallo;
+    try {
+        Transaction t(ctx.db);
+        docs.remove();
+        // a file that another document row still names is kept
+        if (!ruta.isEmpty() && existe(ruta) &&
+            ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProveedorDoc WHERE Nombre = ?"), {nombre})
+                    .toInt() == 0 &&
+            !QFile::remove(ruta)) {
+            fallo = QStringLiteral("No Pudo Borrar Archivo: ") + textoRuta(carpeta, nombre);
+        } else {
+            t.commit();
+            return true;
+        }
+    } catch (const DbError& e) {
+        fallo = e.text();
+    } catch (const Abort&) {
+    }
+    if (!fallo.isEmpty()) ctx.ui.error(fallo);
+    restaura(docs);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Consistency check
+
+std::vector<Diferencia> verificaSaldosProveedores(Database& db, bool repair) {
+    static const char* columnas[] = {"SaldoPesos", "SaldoDolares", "SaldoEuros"};
+    QSqlQuery q = db.exec(
+        QStringLiteral(
+            "SELECT p.Oficina, p.Clave, p.SaldoPesos, p.SaldoDolares, p.SaldoEuros, m.Pesos, m.Dolares, "
+            "m.Euros FROM KRVProveedor p LEFT JOIN (SELECT Oficina, Proveedor, "
+            "SUM(CASE WHEN Moneda = ? THEN COALESCE(Cargo, 0) - COALESCE(Abono, 0) ELSE 0 END) AS Pesos, "
+            "SUM(CASE WHEN Moneda = ? THEN COALESCE(Cargo, 0) - COALESCE(Abono, 0) ELSE 0 END) AS Dolares, "
+            "SUM(CASE WHEN Moneda = ? THEN COALESCE(Cargo, 0) - COALESCE(Abono, 0) ELSE 0 END) AS Euros "
+            "FROM KRVProveedorMS GROUP BY Oficina, Proveedor) m "
+            "ON m.Oficina = p.Oficina AND m.Proveedor = p.Clave ORDER BY p.Oficina, p.Clave"),
+        {QStringLiteral("PESOS"), QStringLiteral("DOLARES"), QStringLiteral("EUROS")});
+    struct Reparacion {
+        QString oficina, clave, columna;
+        Money valor;
+    };
+    std::vector<Diferencia> out;
+    std::vector<Reparacion> reparaciones;
+    while (q.next()) {
+        const QString oficina = q.value(0).toString();
+        const QString clave = q.value(1).toString();
+        for (int i = 0; i < 3; ++i) {
+            const Money guardado = Money::fromVariant(q.value(2 + i));
+            const Money calculado = Money::fromVariant(q.value(5 + i));
+            if (guardado == calculado) continue;
+            const QString columna = QString::fromLatin1(columnas[i]);
+            out.push_back({QStringLiteral("KRVProveedor"), oficina + QLatin1Char('-') + clave, columna,
+                           guardado.toString(4), calculado.toString(4)});
+            reparaciones.push_back({oficina, clave, columna, calculado});
+        }
+    }
+    q.finish();
+    if (repair) {
+        for (const Reparacion& r : reparaciones)
+            db.execute(QStringLiteral("UPDATE KRVProveedor SET %1 = ? WHERE Oficina = ? AND Clave = ?")
+                           .arg(r.columna),
+                       {r.valor.toSqlText(), r.oficina, r.clave});
+    }
+    return out;
+}
+
+} // namespace krv3
