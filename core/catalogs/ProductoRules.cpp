@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
+#include "core/data/Sellos.h"
 
 namespace krv3 {
 
@@ -17,11 +18,8 @@ void ProductoRules::beforeDelete(Dataset&) {
 }
 
 void ProductoRules::onNewRecord(Dataset& ds) {
-    const QDateTime now = ctx_.reloj.ahora();
     ds.setValue(QStringLiteral("Codigo"), QStringLiteral("NA"));
-    ds.setValue(QStringLiteral("Capturo"), ctx_.usuario.Usuario);
-    ds.setValue(QStringLiteral("FechaAlta"), now.date());
-    ds.setValue(QStringLiteral("FechaAltaHora"), now.time());
+    SellaAlta(ctx_, ds);
     ds.setValue(QStringLiteral("PorcIva"), int(ctx_.parametros.PorcIva));
     ds.setValue(QStringLiteral("Unidad"), QString());
     ds.setValue(QStringLiteral("Moneda"), ctx_.parametros.MonedaBase);
@@ -42,10 +40,7 @@ bool ProductoRules::asignaCodigo(Dataset& ds) {
 }
 
 void ProductoRules::beforePost(Dataset& ds) {
-    const QDateTime now = ctx_.reloj.ahora();
-    ds.setValue(QStringLiteral("UltimoCambio"), now.date());
-    ds.setValue(QStringLiteral("UltimoCambioHora"), now.time());
-    ds.setValue(QStringLiteral("CapturoCambio"), ctx_.usuario.Usuario);
+    SellaCambio(ctx_, ds);
     if (ds.state() == Dataset::State::Insert && ds.text(QStringLiteral("Codigo")) == QLatin1String("NA") &&
         !asignaCodigo(ds))
         throw Abort(); // no number could be drawn: nothing is saved

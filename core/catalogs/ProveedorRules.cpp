@@ -4,6 +4,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
+#include "core/data/Sellos.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,7 @@ void ProveedorRules::onNewRecord(Dataset& ds) {
     const Parametros& p = ctx_.parametros;
     ds.setValue(QStringLiteral("Oficina"), p.OficinaDefault);
     ds.setValue(QStringLiteral("Clave"), QStringLiteral("NA"));
-    ds.setValue(QStringLiteral("Capturo"), ctx_.usuario.Usuario);
-    ds.setValue(QStringLiteral("FechaAlta"), now.date());
-    ds.setValue(QStringLiteral("FechaAltaHora"), now.time());
+    SellaAlta(ctx_, ds);
     ds.setMoney(QStringLiteral("SaldoPesos"), Money());
     ds.setMoney(QStringLiteral("SaldoDolares"), Money());
     ds.setMoney(QStringLiteral("SaldoEuros"), Money());
@@ -67,10 +66,7 @@ void ProveedorRules::beforePost(Dataset& ds) {
     }
     if (ds.text(QStringLiteral("ChequePara")).trimmed().isEmpty())
         ds.setValue(QStringLiteral("ChequePara"), ds.text(QStringLiteral("Empresa")));
-    const QDateTime now = ctx_.reloj.ahora();
-    ds.setValue(QStringLiteral("CapturoCambio"), ctx_.usuario.Usuario);
-    ds.setValue(QStringLiteral("UltimoCambio"), now.date());
-    ds.setValue(QStringLiteral("UltimoCambioHora"), now.time());
+    SellaCambio(ctx_, ds);
     if (inserting_ && ds.text(QStringLiteral("Clave")) == QLatin1String("NA") && !asignaClave(ds))
         throw Abort(); // no number could be drawn: nothing is saved
 }
@@ -261,10 +257,7 @@ void ProveedorCalificacionRules::onNewRecord(Dataset& ds) {
 }
 
 void ProveedorCalificacionRules::beforePost(Dataset& ds) {
-    const QDateTime now = ctx_.reloj.ahora();
-    ds.setValue(QStringLiteral("CapturoCambio"), ctx_.usuario.Usuario);
-    ds.setValue(QStringLiteral("UltimoCambio"), now.date());
-    ds.setValue(QStringLiteral("UltimoCambioHora"), now.time());
+    SellaCambio(ctx_, ds);
 }
 
 Rules::PostErrorAction ProveedorCalificacionRules::onPostError(Dataset& ds, const DbError& e) {
@@ -378,9 +371,7 @@ void ProveedorDocRules::onNewRecord(Dataset& ds) {
     ds.setValue(QStringLiteral("Oficina"), prov_.value(QStringLiteral("Oficina")));
     ds.setValue(QStringLiteral("Proveedor"), prov_.value(QStringLiteral("Clave")));
     ds.setValue(QStringLiteral("Descripcion"), QString());
-    ds.setValue(QStringLiteral("Capturo"), ctx_.usuario.Usuario);
-    ds.setValue(QStringLiteral("FechaAlta"), now.date());
-    ds.setValue(QStringLiteral("FechaAltaHora"), now.time());
+    SellaAlta(ctx_, ds);
     asignaDocumento(ds);
 }
 

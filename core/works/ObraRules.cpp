@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
+#include "core/data/Sellos.h"
 
 namespace krv3 {
 
@@ -15,20 +16,6 @@ const QString SinInformacion =
 
 QString L(const char* s) {
     return QString::fromUtf8(s);
-}
-
-void stampsAlta(AppContext& ctx, Dataset& ds) {
-    const QDateTime now = ctx.reloj.ahora();
-    ds.setValue(L("Capturo"), ctx.usuario.Usuario);
-    ds.setValue(L("FechaAlta"), now.date());
-    ds.setValue(L("FechaAltaHora"), now.time());
-}
-
-void stampsCambio(AppContext& ctx, Dataset& ds) {
-    const QDateTime now = ctx.reloj.ahora();
-    ds.setValue(L("CapturoCambio"), ctx.usuario.Usuario);
-    ds.setValue(L("UltimoCambio"), now.date());
-    ds.setValue(L("UltimoCambioHora"), now.time());
 }
 
 void ceros(Dataset& ds, std::initializer_list<const char*> columns) {
@@ -153,7 +140,7 @@ void ObraRules::onNewRecord(Dataset& ds) {
     ceros(ds, {"Presupuesto", "PresupuestoOriginal", "PresupuestoAgregado", "PresupuestoAgregadoC",
                "PresupuestoAgregadoF", "ContratosMonto", "Comprometido", "PorPagar", "Ejercido",
                "EjercidoSinContrato", "Potencial", "RetencionIVA", "RetencionISR", "Ahorrado"});
-    stampsAlta(ctx_, ds);
+    SellaAlta(ctx_, ds);
 }
 
 bool ObraRules::asignaNumero(Dataset& ds) {
@@ -173,7 +160,7 @@ void ObraRules::beforePost(Dataset& ds) {
     if (ds.flag(L("Matriz")) && ds.integer(L("MatrizAge")) == 0)
         rechaza(ctx_, L("Falta Asignar Matriz.Año. No Factible..."), false);
     ds.setValue(L("CentroCostos"), RellenaCaracter(true, ds.text(L("CentroCostos")), QLatin1Char('0'), 6));
-    stampsCambio(ctx_, ds);
+    SellaCambio(ctx_, ds);
     if (ds.state() == Dataset::State::Insert) {
         numeroDeFolio_ = false;
         if (ds.text(L("Obra")) == QLatin1String("NA") && !asignaNumero(ds))
@@ -270,7 +257,7 @@ void CuentaObraRules::beforeInsert(Dataset&) {
 void CuentaObraRules::onNewRecord(Dataset& ds) {
     ceros(ds, {"Presupuesto", "PresupuestoOriginal", "PresupuestoAgregado", "Potencial", "ContratosMonto",
                "Comprometido", "PorPagar", "Ejercido", "Ahorrado"});
-    stampsAlta(ctx_, ds);
+    SellaAlta(ctx_, ds);
 }
 
 QString CuentaObraRules::textoAudit(const QString& prefix, Dataset& ds, bool deleted) const {
@@ -288,7 +275,7 @@ void CuentaObraRules::beforePost(Dataset& ds) {
                                                          : p.SICDigitosSubSubCuenta;
     const QString column = columnaCodigo(nivel_);
     ds.setValue(column, RellenaCaracter(true, ds.text(column), QLatin1Char('0'), width));
-    stampsCambio(ctx_, ds);
+    SellaCambio(ctx_, ds);
     audit_ =
         textoAudit(ds.state() == Dataset::State::Insert ? L("Alta Cta: ") : L("Modificó Cta: "), ds, false);
 }
@@ -367,7 +354,7 @@ void PresupuestoObraRules::onNewRecord(Dataset& ds) {
     ds.setValue(L("TipoCambio"), 1.0);
     ds.setValue(L("PresupuestoAgregadoC"), 0);
     ds.setValue(L("PresupuestoAgregadoF"), 0);
-    stampsAlta(ctx_, ds);
+    SellaAlta(ctx_, ds);
 }
 
 void PresupuestoObraRules::beforePost(Dataset& ds) {
@@ -395,7 +382,7 @@ void PresupuestoObraRules::beforePost(Dataset& ds) {
                 claveObra(oficina, numero),
             false);
     }
-    stampsCambio(ctx_, ds);
+    SellaCambio(ctx_, ds);
     audit_ = (ds.state() == Dataset::State::Insert ? L("Alta Presupuesto Cta: ")
                                                    : L("Modificó Presupuesto Cta: "));
 }
