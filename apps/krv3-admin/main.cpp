@@ -253,8 +253,10 @@ int main(int argc, char** argv) {
         if (command == QLatin1String("seed-demo")) return cmdSeedDemo(*db, o.settings);
         if (command == QLatin1String("user")) return cmdUser(*db, o.settings, rest);
         if (command == QLatin1String("verify")) return cmdVerify(*db, rest);
-        if (command == QLatin1String("report"))
-            return needSchema(*db) ? needSchema(*db) : cmdReport(*db, o.settings, rest);
+        if (command == QLatin1String("report")) {
+            if (const int rc = needSchema(*db)) return rc;
+            return cmdReport(*db, o.settings, rest);
+        }
         return cmdInfo(*db);
     } catch (const DbError& e) {
         return fail(e.kind() == DbError::Kind::Connection ? ExitNoDatabase : ExitFailed, e.text());
