@@ -67,14 +67,16 @@ ReportDefinition catalogo() {
 } // namespace
 
 TEST(ReportPdf, TheTextIsRealTextInThePdf) {
-    auto t = std::make_shared<ReportTable>(QStringList{QStringLiteral("Tipo"), QStringLiteral("Nombre"), QStringLiteral("Costo")});
+    auto t = std::make_shared<ReportTable>(
+        QStringList{QStringLiteral("Tipo"), QStringLiteral("Nombre"), QStringLiteral("Costo")});
     for (int i = 0; i < 80; ++i)
         t->addRow({i < 60 ? QStringLiteral("MATERIAL") : QStringLiteral("SERVICIO"),
                    QStringLiteral("CEMENTO GRIS Nº %1").arg(i), QStringLiteral("1234.5")});
     ReportSources s;
     s.add(QStringLiteral("quProdG"), t);
     ReportDefinition r = catalogo();
-    aplicaMarcadores(r, {QStringLiteral("PEDRO COMPRADOR"), QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"), {}, {}});
+    aplicaMarcadores(
+        r, {QStringLiteral("PEDRO COMPRADOR"), QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"), {}, {}});
     const ReportDocument doc = layoutReport(r, s);
     ASSERT_EQ(doc.pageCount(), 3);
 
@@ -82,7 +84,8 @@ TEST(ReportPdf, TheTextIsRealTextInThePdf) {
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
     const ReportPdfResult result = exportReportPdf(doc, pdf, QStringLiteral("PRUEBA VALMERA"));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* expected : {"CONSTRUCTORA DEMO DEL NORTE", "PEDRO COMPRADOR", "MATERIAL", "SERVICIO",
                                  "CEMENTO GRIS Nº 0", "CEMENTO GRIS Nº 79", "1,234.50", "Total 74,070.00",
                                  "Total 24,690.00", "Página 1 de 3", "Página 3 de 3"})
@@ -114,8 +117,8 @@ TEST(ReportPdf, APagePaintsOnAnImageWhereItsItemsAre) {
     QPainter painter(&image);
     paintReportPage(painter, doc, 0);
     painter.end();
-    EXPECT_EQ(image.pixelColor(39, 60), QColor(Qt::black));  // left side at 10 mm
-    EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::white));  // inside
-    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));  // outside
-    paintReportPage(painter, doc, 5);                         // out of range: nothing, no crash
+    EXPECT_EQ(image.pixelColor(39, 60), QColor(Qt::black)); // left side at 10 mm
+    EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::white)); // inside
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white)); // outside
+    paintReportPage(painter, doc, 5);                       // out of range: nothing, no crash
 }
