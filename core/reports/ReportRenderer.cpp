@@ -69,12 +69,17 @@ void paintReportPage(QPainter& painter, const ReportDocument& document, int page
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(Qt::black);
+    // Setting a font costs even when it is the same one; consecutive items mostly share theirs.
+    const ReportFont* current = nullptr;
     for (const ReportDrawItem& item : document.pages[size_t(pageIndex)].items) {
         const QRectF r = toDevice(item.rect);
         switch (item.kind) {
         case ReportDrawItem::Kind::Text:
             if (!item.text.isEmpty()) {
-                painter.setFont(fontFor(item.font, zoom));
+                if (!current || !(*current == item.font)) {
+                    painter.setFont(fontFor(item.font, zoom));
+                    current = &item.font;
+                }
                 painter.drawText(r, int(alignmentOf(item.align) | Qt::AlignVCenter | Qt::TextSingleLine),
                                  item.text);
             }
