@@ -36,7 +36,7 @@ Qt::Alignment alignmentOf(ReportAlign a) {
     return Qt::AlignLeft;
 }
 
-// Fonts are looked up once per distinct specification; a page repeats few of them many times.
+// Each distinct font is built once; a page repeats few of them many times.
 const QFont& fontFor(const ReportFont& f, double zoom) {
     static QHash<QString, QFont> cache;
     const QString key = f.family + QLatin1Char('|') + QString::number(f.size * zoom) + QLatin1Char('|') +
