@@ -104,6 +104,10 @@ QString usageText() {
         "  user list\n"
         "  verify [--repair]     recalcula lo derivado y lista diferencias; --repair las corrige\n"
         "  info                  conexión y versión del esquema\n"
+        "  report export --system S --module M --report R --out ARCHIVO [--key CLAVE]\n"
+        "           [--filter TEXTO] [--filter2 TEXTO]\n"
+        "                        genera un reporte del catálogo: PDF, o los renglones de detalle\n"
+        "                        en CSV, HTML, TXT o XLSX según la extensión de ARCHIVO\n"
         "\n"
         "Salida: 0 bien, 1 falló o hay diferencias, 2 uso incorrecto, 3 sin base de datos,\n"
         "        4 estado incorrecto (sin esquema, esquema ya existente, o motor distinto del pedido).\n");

@@ -1,5 +1,6 @@
 // krv3-admin: creates and maintains a KRV3 database without a display.
 #include "AdminOptions.h"
+#include "ReportCommand.h"
 
 #include "core/common/Money.h"
 #include "core/data/Database.h"
@@ -7,12 +8,13 @@
 #include "core/data/SchemaCatalog.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/data/Verificacion.h"
+#include "core/reports/ReportCatalog.h"
 #include "core/session/Usuarios.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -113,6 +115,7 @@ int cmdUpgrade(Database& db) {
 int cmdSeedDemo(Database& db, const ConnectionSettings& s) {
     if (const int rc = needSchema(db)) return rc;
     seedDemo(db, s.passwordKey, QDir(s.dataFolder).filePath(QStringLiteral("documentos")));
+    instalaReportesIncluidos(s.dataFolder);
     int n = 0;
     const DemoUser* users = demoUsers(&n);
     out() << "Empresa de demostración cargada. Usuarios:" << Qt::endl;
@@ -213,7 +216,8 @@ int cmdInfo(Database& db) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    preparaSinPantalla();
+    QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out() << usageText();
@@ -229,7 +233,8 @@ int main(int argc, char** argv) {
     const QStringList rest = o.command.mid(1);
     static const QStringList known = {QStringLiteral("init"),      QStringLiteral("upgrade"),
                                       QStringLiteral("seed-demo"), QStringLiteral("user"),
-                                      QStringLiteral("verify"),    QStringLiteral("info")};
+                                      QStringLiteral("verify"),    QStringLiteral("info"),
+                                      QStringLiteral("report")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;
@@ -248,6 +253,10 @@ int main(int argc, char** argv) {
         if (command == QLatin1String("seed-demo")) return cmdSeedDemo(*db, o.settings);
         if (command == QLatin1String("user")) return cmdUser(*db, o.settings, rest);
         if (command == QLatin1String("verify")) return cmdVerify(*db, rest);
+        if (command == QLatin1String("report")) {
+            if (const int rc = needSchema(*db)) return rc;
+            return cmdReport(*db, o.settings, rest);
+        }
         return cmdInfo(*db);
     } catch (const DbError& e) {
         return fail(e.kind() == DbError::Kind::Connection ? ExitNoDatabase : ExitFailed, e.text());

@@ -2,6 +2,7 @@
 
 #include "core/common/PasswordCipher.h"
 #include "core/data/Database.h"
+#include "core/reports/ReportSeed.h"
 #include "core/session/Usuarios.h"
 
 #include <QDate>
@@ -172,6 +173,7 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
                {QStringLiteral("PRECIOS UNITARIOS"), QStringLiteral("PU")}});
 
     seedDemoProducts(db);
+    seedDemoReports(db);
 
     Usuarios usuarios(db, passwordKey);
     for (const DemoUser& u : Users) {

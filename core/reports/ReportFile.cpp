@@ -1,0 +1,277 @@
+#include "core/reports/ReportFile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace krv3 {
+
+namespace {
+
+// Enumerations are stored by name so the files stay readable and survive reordering here.
+template <typename E> struct Names;
+template <> struct Names<ReportElementKind> {
+    static QStringList list() {
+        return {QStringLiteral("label"), QStringLiteral("field"), QStringLiteral("expression"),
+                QStringLiteral("line"),  QStringLiteral("box"),   QStringLiteral("image")};
+    }
+};
+template <> struct Names<ReportBandKind> {
+    static QStringList list() {
+        return {QStringLiteral("title"),       QStringLiteral("pageHeader"),  QStringLiteral("pageFooter"),
+                QStringLiteral("groupHeader"), QStringLiteral("groupFooter"), QStringLiteral("detail"),
+                QStringLiteral("subDetail"),   QStringLiteral("summary")};
+    }
+};
+template <> struct Names<ReportPaper> {
+    static QStringList list() {
+        return {QStringLiteral("Letter"), QStringLiteral("A4"), QStringLiteral("Legal")};
+    }
+};
+template <> struct Names<ReportOrientation> {
+    static QStringList list() { return {QStringLiteral("portrait"), QStringLiteral("landscape")}; }
+};
+template <> struct Names<ReportAlign> {
+    static QStringList list() {
+        return {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")};
+    }
+};
+
+template <typename E> QString nameOf(E value) {
+    return Names<E>::list().value(int(value));
+}
+
+// Reading keeps the first problem and carries on, so one message names what was wrong.
+struct Reader {
+    QString error;
+
+    template <typename E> E enumOf(const QJsonObject& o, const char* key, E fallback) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return fallback;
+        const int i = Names<E>::list().indexOf(v.toString());
+        if (i < 0 && error.isEmpty())
+            error = QStringLiteral("valor desconocido en \"%1\": %2").arg(QLatin1String(key), v.toString());
+        return i < 0 ? fallback : E(i);
+    }
+    double number(const QJsonObject& o, const char* key, double fallback) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return fallback;
+        if (!v.isDouble() && error.isEmpty())
+            error = QStringLiteral("\"%1\" debe ser un número").arg(QLatin1String(key));
+        return v.toDouble(fallback);
+    }
+    QString text(const QJsonObject& o, const char* key, const QString& fallback = {}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        return v.isUndefined() ? fallback : v.toString();
+    }
+    bool flag(const QJsonObject& o, const char* key, bool fallback) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        return v.isUndefined() ? fallback : v.toBool();
+    }
+    QStringList texts(const QJsonObject& o, const char* key) {
+        QStringList out;
+        for (const QJsonValue& v : o.value(QLatin1String(key)).toArray())
+            out << v.toString();
+        return out;
+    }
+};
+
+template <typename T> void put(QJsonObject& o, const char* key, const T& value, const T& fallback) {
+    if (value == fallback) return;
+    if constexpr (std::is_enum_v<T>)
+        o.insert(QLatin1String(key), nameOf(value));
+    else
+        o.insert(QLatin1String(key), value);
+}
+
+QJsonObject fontToJson(const ReportFont& f) {
+    const ReportFont d;
+    QJsonObject o;
+    put(o, "family", f.family, d.family);
+    put(o, "size", f.size, d.size);
+    put(o, "bold", f.bold, d.bold);
+    put(o, "italic", f.italic, d.italic);
+    return o;
+}
+
+QJsonObject frameToJson(const ReportFrame& f) {
+    const ReportFrame d;
+    QJsonObject o;
+    put(o, "top", f.top, d.top);
+    put(o, "left", f.left, d.left);
+    put(o, "bottom", f.bottom, d.bottom);
+    put(o, "right", f.right, d.right);
+    put(o, "width", f.width, d.width);
+    return o;
+}
+
+QJsonObject elementToJson(const ReportElement& e) {
+    const ReportElement d;
+    QJsonObject o;
+    o.insert(QStringLiteral("kind"), nameOf(e.kind)); // always, so every element says what it is
+    put(o, "name", e.name, d.name);
+    o.insert(QStringLiteral("x"), e.x);
+    o.insert(QStringLiteral("y"), e.y);
+    o.insert(QStringLiteral("width"), e.width);
+    o.insert(QStringLiteral("height"), e.height);
+    put(o, "text", e.text, d.text);
+    put(o, "source", e.source, d.source);
+    put(o, "column", e.column, d.column);
+    put(o, "mask", e.mask, d.mask);
+    put(o, "file", e.file, d.file);
+    put(o, "align", e.align, d.align);
+    if (!(e.font == d.font)) o.insert(QStringLiteral("font"), fontToJson(e.font));
+    if (!(e.frame == d.frame)) o.insert(QStringLiteral("frame"), frameToJson(e.frame));
+    return o;
+}
+
+ReportElement elementFromJson(Reader& r, const QJsonObject& o) {
+    ReportElement e;
+    e.kind = r.enumOf(o, "kind", e.kind);
+    e.name = r.text(o, "name");
+    e.x = r.number(o, "x", e.x);
+    e.y = r.number(o, "y", e.y);
+    e.width = r.number(o, "width", e.width);
+    e.height = r.number(o, "height", e.height);
+    e.text = r.text(o, "text");
+    e.source = r.text(o, "source");
+    e.column = r.text(o, "column");
+    e.mask = r.text(o, "mask");
+    e.file = r.text(o, "file");
+    e.align = r.enumOf(o, "align", e.align);
+    const QJsonObject f = o.value(QStringLiteral("font")).toObject();
+    e.font.family = r.text(f, "family", e.font.family);
+    e.font.size = r.number(f, "size", e.font.size);
+    e.font.bold = r.flag(f, "bold", e.font.bold);
+    e.font.italic = r.flag(f, "italic", e.font.italic);
+    const QJsonObject fr = o.value(QStringLiteral("frame")).toObject();
+    e.frame.top = r.flag(fr, "top", e.frame.top);
+    e.frame.left = r.flag(fr, "left", e.frame.left);
+    e.frame.bottom = r.flag(fr, "bottom", e.frame.bottom);
+    e.frame.right = r.flag(fr, "right", e.frame.right);
+    e.frame.width = r.number(fr, "width", e.frame.width);
+    return e;
+}
+
+} // namespace
+
+QByteArray reportToJson(const ReportDefinition& report) {
+    const ReportDefinition d;
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), QStringLiteral("krv3-report 1"));
+    put(root, "title", report.title, d.title);
+    put(root, "source", report.source, d.source);
+
+    QJsonObject page;
+    page.insert(QStringLiteral("paper"), nameOf(report.page.paper));
+    page.insert(QStringLiteral("orientation"), nameOf(report.page.orientation));
+    page.insert(QStringLiteral("marginLeft"), report.page.marginLeft);
+    page.insert(QStringLiteral("marginTop"), report.page.marginTop);
+    page.insert(QStringLiteral("marginRight"), report.page.marginRight);
+    page.insert(QStringLiteral("marginBottom"), report.page.marginBottom);
+    root.insert(QStringLiteral("page"), page);
+
+    if (!report.groups.empty()) {
+        QJsonArray groups;
+        for (const ReportGroup& g : report.groups)
+            groups.append(QJsonObject{{QStringLiteral("column"), g.column}});
+        root.insert(QStringLiteral("groups"), groups);
+    }
+    if (report.subDetail.active()) {
+        root.insert(
+            QStringLiteral("subDetail"),
+            QJsonObject{
+                {QStringLiteral("source"), report.subDetail.source},
+                {QStringLiteral("masterKeys"), QJsonArray::fromStringList(report.subDetail.masterKeys)},
+                {QStringLiteral("detailKeys"), QJsonArray::fromStringList(report.subDetail.detailKeys)}});
+    }
+    QJsonArray bands;
+    for (const ReportBand& b : report.bands) {
+        QJsonObject o;
+        o.insert(QStringLiteral("kind"), nameOf(b.kind));
+        if (b.kind == ReportBandKind::GroupHeader || b.kind == ReportBandKind::GroupFooter)
+            o.insert(QStringLiteral("group"), b.group);
+        o.insert(QStringLiteral("height"), b.height);
+        QJsonArray elements;
+        for (const ReportElement& e : b.elements)
+            elements.append(elementToJson(e));
+        o.insert(QStringLiteral("elements"), elements);
+        bands.append(o);
+    }
+    root.insert(QStringLiteral("bands"), bands);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+ReportFileResult reportFromJson(const QByteArray& json, ReportDefinition* out) {
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (doc.isNull() || !doc.isObject())
+        return {false, QStringLiteral("no es una definición de reporte: ") + parseError.errorString()};
+    const QJsonObject root = doc.object();
+    if (!root.value(QStringLiteral("format")).toString().startsWith(QLatin1String("krv3-report ")))
+        return {false, QStringLiteral("no es una definición de reporte de KRV3")};
+
+    Reader r;
+    ReportDefinition rep;
+    rep.title = r.text(root, "title");
+    rep.source = r.text(root, "source");
+    const QJsonObject page = root.value(QStringLiteral("page")).toObject();
+    rep.page.paper = r.enumOf(page, "paper", rep.page.paper);
+    rep.page.orientation = r.enumOf(page, "orientation", rep.page.orientation);
+    rep.page.marginLeft = r.number(page, "marginLeft", rep.page.marginLeft);
+    rep.page.marginTop = r.number(page, "marginTop", rep.page.marginTop);
+    rep.page.marginRight = r.number(page, "marginRight", rep.page.marginRight);
+    rep.page.marginBottom = r.number(page, "marginBottom", rep.page.marginBottom);
+    for (const QJsonValue& g : root.value(QStringLiteral("groups")).toArray())
+        rep.groups.push_back({g.toObject().value(QStringLiteral("column")).toString()});
+    const QJsonObject sub = root.value(QStringLiteral("subDetail")).toObject();
+    rep.subDetail.source = r.text(sub, "source");
+    rep.subDetail.masterKeys = r.texts(sub, "masterKeys");
+    rep.subDetail.detailKeys = r.texts(sub, "detailKeys");
+    if (rep.subDetail.masterKeys.size() != rep.subDetail.detailKeys.size() && r.error.isEmpty())
+        r.error = QStringLiteral("subDetail: masterKeys y detailKeys deben tener las mismas columnas");
+    for (const QJsonValue& bv : root.value(QStringLiteral("bands")).toArray()) {
+        const QJsonObject bo = bv.toObject();
+        ReportBand b;
+        b.kind = r.enumOf(bo, "kind", b.kind);
+        b.group = int(r.number(bo, "group", 0));
+        b.height = r.number(bo, "height", b.height);
+        for (const QJsonValue& ev : bo.value(QStringLiteral("elements")).toArray())
+            b.elements.push_back(elementFromJson(r, ev.toObject()));
+        if ((b.kind == ReportBandKind::GroupHeader || b.kind == ReportBandKind::GroupFooter) &&
+            (b.group < 0 || b.group >= int(rep.groups.size())) && r.error.isEmpty())
+            r.error = QStringLiteral("banda de grupo %1 sin grupo definido").arg(b.group);
+        rep.bands.push_back(std::move(b));
+    }
+    if (!r.error.isEmpty()) return {false, r.error};
+    *out = std::move(rep);
+    return {true, {}};
+}
+
+ReportFileResult saveReport(const ReportDefinition& report, const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {false, path + QStringLiteral(": ") + f.errorString()};
+    f.write(reportToJson(report));
+    if (!f.commit()) return {false, path + QStringLiteral(": ") + f.errorString()};
+    return {true, {}};
+}
+
+ReportFileResult loadReport(const QString& path, ReportDefinition* out) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {false, path + QStringLiteral(": ") + f.errorString()};
+    ReportFileResult r = reportFromJson(f.readAll(), out);
+    if (!r.ok) r.error = path + QStringLiteral(": ") + r.error;
+    return r;
+}
+
+ReportFileResult loadReportOrTemplate(const QString& path, ReportDefinition* out) {
+    if (!QFile::exists(path)) {
+        *out = nuevoReporte();
+        return {true, {}};
+    }
+    return loadReport(path, out);
+}
+
+} // namespace krv3

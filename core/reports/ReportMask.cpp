@@ -1,0 +1,120 @@
+#include "core/reports/ReportMask.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace krv3 {
+
+namespace {
+
+struct NumberMask {
+    bool valid = false;
+    QString prefix, suffix;
+    bool grouping = false;
+    int decimals = 0;
+};
+
+NumberMask parseNumberMask(const QString& mask) {
+    static const QRegularExpression re(
+        QStringLiteral("^([^#0]*)([#0,]*0[#0,]*|[#,]*#)(?:\\.([0#]+))?([^#0]*)$"));
+    NumberMask m;
+    const auto match = re.match(mask);
+    if (!match.hasMatch()) return m;
+    m.valid = true;
+    m.prefix = match.captured(1);
+    m.grouping = match.captured(2).contains(QLatin1Char(','));
+    m.decimals = int(match.captured(3).size());
+    m.suffix = match.captured(4);
+    return m;
+}
+
+bool isDateMask(const QString& mask) {
+    static const QRegularExpression re(QStringLiteral("^[dMyHhmsAaz/:.\\- ]+$"));
+    return re.match(mask).hasMatch();
+}
+
+QString grouped(const QString& plain) {
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    QString digits = negative ? plain.mid(1) : plain;
+    const int point = int(digits.indexOf(QLatin1Char('.')));
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = point < 0 ? QString() : digits.mid(point);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
+}
+
+QString formatNumber(Money value, const NumberMask& m) {
+    QString text = value.toString(std::min(m.decimals, 4));
+    if (m.decimals > 4) text += QString(m.decimals - 4, QLatin1Char('0'));
+    if (m.grouping) text = grouped(text);
+    return m.prefix + text + m.suffix;
+}
+
+bool asMoney(const QVariant& value, Money* out) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *out = Money::fromVariant(value);
+        return true;
+    default:
+        break;
+    }
+    if (value.canConvert<Money>() && value.typeId() == qMetaTypeId<Money>()) {
+        *out = value.value<Money>();
+        return true;
+    }
+    return Money::parse(value.toString().trimmed(), out);
+}
+
+// SQLite hands dates back as ISO text; PostgreSQL as QDate/QDateTime.
+QDateTime asDateTime(const QVariant& value, bool* dateOnly) {
+    *dateOnly = false;
+    if (value.typeId() == QMetaType::QDate) {
+        *dateOnly = true;
+        return QDateTime(value.toDate(), QTime(0, 0));
+    }
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+    if (value.typeId() == QMetaType::QTime) return QDateTime(QDate(2000, 1, 1), value.toTime());
+    const QString s = value.toString().trimmed();
+    if (s.size() == 10) {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        *dateOnly = d.isValid();
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    return QDateTime::fromString(s, Qt::ISODate);
+}
+
+} // namespace
+
+QString formatReportMoney(Money value, const QString& mask) {
+    const NumberMask m = parseNumberMask(mask);
+    return m.valid ? formatNumber(value, m) : value.toString(2);
+}
+
+QString formatReportValue(const QVariant& value, const QString& mask) {
+    if (value.isNull()) return {};
+    if (mask.isEmpty()) {
+        if (value.typeId() == QMetaType::QDate) return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (value.typeId() == qMetaTypeId<Money>()) return value.value<Money>().toString(2);
+        return value.toString();
+    }
+    if (isDateMask(mask)) {
+        bool dateOnly = false;
+        const QDateTime dt = asDateTime(value, &dateOnly);
+        return dt.isValid() ? dt.toString(mask) : value.toString();
+    }
+    const NumberMask m = parseNumberMask(mask);
+    Money money;
+    if (m.valid && asMoney(value, &money)) return formatNumber(money, m);
+    return value.toString();
+}
+
+} // namespace krv3

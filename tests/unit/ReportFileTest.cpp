@@ -1,0 +1,148 @@
+#include "core/reports/ReportFile.h"
+#include "core/reports/ReportCatalog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace krv3;
+
+namespace {
+
+// Every kind of element and band, and every non-default property, so a field the writer forgets
+// or the reader misreads changes the result.
+ReportDefinition everything() {
+    ReportDefinition r;
+    r.title = QStringLiteral("Órdenes por proveedor");
+    r.source = QStringLiteral("taPago");
+    r.page = {ReportPaper::Legal, ReportOrientation::Landscape, 12.5, 8, 7.25, 15};
+    r.groups = {{QStringLiteral("Oficina")}, {QStringLiteral("Proveedor")}};
+    r.subDetail = {QStringLiteral("taRecC"),
+                   {QStringLiteral("Oficina"), QStringLiteral("Folio")},
+                   {QStringLiteral("Oficina"), QStringLiteral("FolioPago")}};
+    int n = 0;
+    for (ReportBandKind kind :
+         {ReportBandKind::Title, ReportBandKind::PageHeader, ReportBandKind::GroupHeader,
+          ReportBandKind::GroupFooter, ReportBandKind::Detail, ReportBandKind::SubDetail,
+          ReportBandKind::Summary, ReportBandKind::PageFooter}) {
+        ReportBand b;
+        b.kind = kind;
+        b.group = kind == ReportBandKind::GroupHeader || kind == ReportBandKind::GroupFooter ? 1 : 0;
+        b.height = 4.5 + n;
+        for (ReportElementKind ek :
+             {ReportElementKind::Label, ReportElementKind::Field, ReportElementKind::Expression,
+              ReportElementKind::Line, ReportElementKind::Box, ReportElementKind::Image}) {
+            ReportElement e;
+            e.kind = ek;
+            e.name = QStringLiteral("el%1").arg(++n);
+            e.x = 0.1 * n;
+            e.y = 1.0 / 3.0;
+            e.width = 33.3;
+            e.height = 0;
+            e.text = QStringLiteral("Texto \"%1\" ñ {page}").arg(n);
+            e.source = n % 2 ? QStringLiteral("taRecC") : QString();
+            e.column = QStringLiteral("Importe");
+            e.mask = QStringLiteral("#,##0.00");
+            e.file = QStringLiteral("logo.png");
+            e.font = {QStringLiteral("Liberation Serif"), 11.5, n % 2 == 0, n % 3 == 0};
+            e.align = ReportAlign(n % 3);
+            e.frame = {n % 2 == 0, true, false, n % 5 == 0, 0.35};
+            b.elements.push_back(e);
+        }
+        r.bands.push_back(b);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(ReportFile, ModelSurvivesWritingAndReadingAndTheBytesAreStable) {
+    for (const ReportDefinition& original : {everything(), nuevoReporte(), ReportDefinition()}) {
+        const QByteArray json = reportToJson(original);
+        ReportDefinition read;
+        const ReportFileResult r = reportFromJson(json, &read);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(read == original);
+        EXPECT_EQ(reportToJson(read), json);
+    }
+}
+
+TEST(ReportFile, ShippedDefinitionsLoadAndAreStoredInTheirWrittenForm) {
+    const QStringList names = reportesIncluidos();
+    ASSERT_TRUE(names.contains(QStringLiteral("PRODCAT.QR2")));
+    ASSERT_TRUE(names.contains(QStringLiteral("PRODDET.QR2")));
+    for (const QString& name : names) {
+        QFile f(QStringLiteral(":/reports/") + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        ReportDefinition d;
+        const ReportFileResult r = reportFromJson(bytes, &d);
+        ASSERT_TRUE(r.ok) << name.toStdString() << ": " << r.error.toStdString();
+        EXPECT_EQ(reportToJson(d), bytes) << name.toStdString();
+        EXPECT_NE(d.band(ReportBandKind::Detail), nullptr);
+        EXPECT_NE(d.band(ReportBandKind::PageFooter), nullptr);
+    }
+}
+
+TEST(ReportFile, SavedFileLoadsBackAndBrokenFilesAreRefusedWithAReason) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("X.QR2"));
+    ASSERT_TRUE(saveReport(everything(), path).ok);
+    ReportDefinition read;
+    ASSERT_TRUE(loadReport(path, &read).ok);
+    EXPECT_TRUE(read == everything());
+
+    const struct {
+        const char* json;
+        const char* reason;
+    } broken[] = {
+        {"not json", "no es una definición"},
+        {R"({"bands": []})", "KRV3"},
+        {R"({"format": "krv3-report 1", "bands": [{"kind": "ribbon"}]})", "ribbon"},
+        {R"({"format": "krv3-report 1", "bands": [{"kind": "groupFooter", "group": 2}]})", "grupo"},
+        {R"({"format": "krv3-report 1", "bands": [{"kind": "detail", "height": "alto"}]})", "height"},
+        {R"({"format": "krv3-report 1", "subDetail": {"source": "b", "masterKeys": ["a"]}})", "detailKeys"},
+    };
+    for (const auto& b : broken) {
+        ReportDefinition untouched = nuevoReporte();
+        const ReportFileResult r = reportFromJson(QByteArray(b.json), &untouched);
+        EXPECT_FALSE(r.ok) << b.json;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(b.reason))) << r.error.toStdString();
+        EXPECT_TRUE(untouched == nuevoReporte());
+    }
+    EXPECT_FALSE(loadReport(dir.filePath(QStringLiteral("NoHay.QR2")), &read).ok);
+}
+
+TEST(ReportFile, AMissingFileOpensAsTheNewReportTemplate) {
+    QTemporaryDir dir;
+    ReportDefinition d;
+    ASSERT_TRUE(loadReportOrTemplate(dir.filePath(QStringLiteral("Nuevo.QR2")), &d).ok);
+    EXPECT_TRUE(d == nuevoReporte());
+    const ReportBand* footer = d.band(ReportBandKind::PageFooter);
+    ASSERT_NE(footer, nullptr);
+    bool pageOfPages = false;
+    for (const ReportElement& e : footer->elements)
+        pageOfPages |= e.kind == ReportElementKind::Expression && e.text.contains(QLatin1String("{page}")) &&
+                       e.text.contains(QLatin1String("{pages}"));
+    EXPECT_TRUE(pageOfPages);
+    EXPECT_NE(d.band(ReportBandKind::Title), nullptr);
+    EXPECT_NE(d.band(ReportBandKind::PageHeader), nullptr);
+    EXPECT_NE(d.band(ReportBandKind::Detail), nullptr);
+}
+
+TEST(ReportFile, ShippedDefinitionsAreCopiedOnlyWhenMissing) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("datos"));
+    EXPECT_EQ(instalaReportesIncluidos(folder), reportesIncluidos());
+    QFile edited(QDir(folder).filePath(QStringLiteral("PRODCAT.QR2")));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write("editado");
+    edited.close();
+    QFile::remove(QDir(folder).filePath(QStringLiteral("PRODDET.QR2")));
+    EXPECT_EQ(instalaReportesIncluidos(folder), QStringList{QStringLiteral("PRODDET.QR2")});
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), QByteArray("editado"));
+    EXPECT_EQ(archivoReporte(folder, QStringLiteral("../../etc/passwd")),
+              QDir(folder).filePath(QStringLiteral("passwd")));
+}
