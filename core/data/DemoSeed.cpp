@@ -1,5 +1,6 @@
 #include "core/data/DemoSeed.h"
 
+#include "core/catalogs/ProveedorDemo.h"
 #include "core/common/PasswordCipher.h"
 #include "core/data/Database.h"
 #include "core/session/Usuarios.h"
@@ -172,6 +173,7 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
                {QStringLiteral("PRECIOS UNITARIOS"), QStringLiteral("PU")}});
 
     seedDemoProducts(db);
+    seedDemoProveedores(db);
 
     Usuarios usuarios(db, passwordKey);
     for (const DemoUser& u : Users) {
