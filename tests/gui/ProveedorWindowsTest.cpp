@@ -10,6 +10,7 @@
 #include "ui/catalogs/TfmSelecProv.h"
 #include "ui/common/AbreDocumento.h"
 #include "ui/common/ListGrid.h"
+#include "ui/session/TfmMainCompras.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -296,4 +297,22 @@ TEST_F(ProveedorWindowsTest, MailCommandsWaitDisabledAndTheListGivesTheirAddress
     EXPECT_FALSE(w.permiteEmail(true));
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("No Existe Información de Proveedores...")});
     EXPECT_TRUE(w.permiteEmail(false));
+}
+
+TEST_F(ProveedorWindowsTest, MainWindowsSuppliersCommandOpensTheCatalogOnce) {
+    TfmMainCompras main(*ctx);
+    QPushButton* b = main.boton(Modulo::Proveedores);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isEnabled());
+    ASSERT_TRUE(main.abreModulo(Modulo::Proveedores));
+    auto* w = qobject_cast<TfmProv*>(main.ventana(Modulo::Proveedores));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->grid()->rowCount(), 12);
+    ASSERT_TRUE(main.abreModulo(Modulo::Proveedores));
+    EXPECT_EQ(main.ventana(Modulo::Proveedores), w);
+
+    grant(QStringLiteral("15,20"));
+    TfmMainCompras refused(*ctx);
+    EXPECT_FALSE(refused.abreModulo(Modulo::Proveedores));
+    EXPECT_EQ(refused.ventana(Modulo::Proveedores), nullptr);
 }
