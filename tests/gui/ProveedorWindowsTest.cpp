@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace krv3;
@@ -315,4 +316,66 @@ TEST_F(ProveedorWindowsTest, MainWindowsSuppliersCommandOpensTheCatalogOnce) {
     TfmMainCompras refused(*ctx);
     EXPECT_FALSE(refused.abreModulo(Modulo::Proveedores));
     EXPECT_EQ(refused.ventana(Modulo::Proveedores), nullptr);
+}
+
+TEST_F(ProveedorWindowsTest, ReportAndMailRequestsPassTheirAccessChecksFirst) {
+    TfmProv w(*ctx);
+    QSignalSpy reportes(&w, &TfmProv::reportesSolicitados);
+    QSignalSpy email(&w, &TfmProv::emailSolicitado);
+    // Enabled here as the reports and mail modules will do.
+    for (QAction* a : {w.reportesAction(), w.emailProveedorAction(), w.emailGlobalAction()})
+        a->setEnabled(true);
+    w.reportesAction()->trigger();
+    ASSERT_EQ(reportes.size(), 1);
+    EXPECT_EQ(reportes.at(0).at(1).toInt(), 9);
+    EXPECT_EQ(reportes.at(0).at(2).toString(), QStringLiteral("Table quProv"));
+    w.emailGlobalAction()->trigger();
+    w.emailProveedorAction()->trigger();
+    ASSERT_EQ(email.size(), 2);
+    EXPECT_TRUE(email.at(0).at(0).toBool());
+    EXPECT_FALSE(email.at(1).at(0).toBool());
+
+    TfmProv1 detail(*ctx, w.grid());
+    QSignalSpy detalle(&detail, &TfmProv1::reportesSolicitados);
+    detail.reportesAction()->setEnabled(true);
+    detail.reportesAction()->trigger();
+    ASSERT_EQ(detalle.size(), 1);
+    EXPECT_EQ(detalle.at(0).at(1).toInt(), 10);
+    EXPECT_EQ(detalle.at(0).at(2).toString(), QStringLiteral("Table taProv"));
+    TfmProvMS ledger(*ctx, w.grid());
+    QSignalSpy movimientos(&ledger, &TfmProvMS::reportesSolicitados);
+    ledger.reportesAction()->setEnabled(true);
+    ledger.reportesAction()->trigger();
+    ASSERT_EQ(movimientos.size(), 1);
+    EXPECT_EQ(movimientos.at(0).at(1).toInt(), 12);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    grant(QStringLiteral("15,30,36"));
+    w.reportesAction()->trigger();
+    detail.reportesAction()->trigger();
+    w.emailGlobalAction()->trigger();
+    EXPECT_EQ(reportes.size(), 1);
+    EXPECT_EQ(detalle.size(), 1);
+    EXPECT_EQ(email.size(), 2);
+    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Nivel de Acceso 33 Restringido"),
+                                        QStringLiteral("Nivel de Acceso 33 Restringido"),
+                                        QStringLiteral("Nivel de Acceso 31 y 32 Restringidos")}));
+}
+
+TEST_F(ProveedorWindowsTest, DocumentsAndSurveysNeedPositions34And35) {
+    {
+        TfmProv1 detail(*ctx, nullptr);
+        EXPECT_FALSE(detail.findChild<QLabel*>(QStringLiteral("lbCalificacionPromedio"))->isHidden());
+    }
+    grant(QStringLiteral("15,30-33,36"));
+    TfmProv w(*ctx);
+    w.openSurveys();
+    TfmProv1 detail(*ctx, w.grid());
+    ASSERT_TRUE(detail.muestra(QStringLiteral("01"), QStringLiteral("0001")));
+    detail.documentos();
+    EXPECT_EQ(ui.messages, (QStringList{QStringLiteral("Nivel de Acceso 35 Restringido"),
+                                        QStringLiteral("Nivel de Acceso 34 Restringido")}));
+    // The survey results are not shown without position 35.
+    EXPECT_TRUE(detail.findChild<QLabel*>(QStringLiteral("lbCalificacionPromedio"))->isHidden());
+    EXPECT_TRUE(detail.findChild<QLabel*>(QStringLiteral("lbUltimaEncuesta"))->isHidden());
 }

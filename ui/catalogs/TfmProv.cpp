@@ -104,6 +104,18 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     acReportes_ = action(reportes, "miReportesEspeciales", QStringLiteral("&Reportes Especiales"), {});
     pendiente(reportes, acReportes_, QStringLiteral("Disponible cuando se instale el módulo de reportes"));
 
+    connect(acReportes_, &QAction::triggered, this, [this] {
+        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
+            emit reportesSolicitados(this, 9, QStringLiteral("Table quProv"));
+    });
+    const auto individual = [this] {
+        if (permiteEmail(true)) emit emailSolicitado(false);
+    };
+    connect(acEmail_, &QAction::triggered, this, individual);
+    connect(bbEmail_, &QPushButton::clicked, this, individual);
+    connect(acEmailGlobal_, &QAction::triggered, this, [this] {
+        if (permiteEmail(false)) emit emailSolicitado(true);
+    });
     connect(busqueda_, &ProveedorBusqueda::changed, this, &TfmProv::buildList);
     connect(busqueda_, &ProveedorBusqueda::enterPressed, this, [this] { grid_->view()->setFocus(); });
     connect(clear, &QPushButton::clicked, busqueda_, &ProveedorBusqueda::limpia);
@@ -142,6 +154,7 @@ void TfmProv::openDetail() {
     const QString oficina = grid_->value(QStringLiteral("Oficina")).toString();
     const QString clave = grid_->value(QStringLiteral("Clave")).toString();
     TfmProv1 detail(ctx_, grid_, this);
+    connect(&detail, &TfmProv1::reportesSolicitados, this, &TfmProv::reportesSolicitados);
     if (!detail.muestra(oficina, clave)) {
         ctx_.ui.beep();
         ctx_.ui.message(QStringLiteral("El Proveedor ") + clave + QStringLiteral(" No Existe..."));
@@ -153,6 +166,7 @@ void TfmProv::openDetail() {
 void TfmProv::addSupplier() {
     if (!VerificaAcceso(ctx_.usuario, 31, ctx_.ui)) return;
     TfmProv1 detail(ctx_, grid_, this);
+    connect(&detail, &TfmProv1::reportesSolicitados, this, &TfmProv::reportesSolicitados);
     if (!detail.nuevo()) return;
     detail.exec();
 }
@@ -160,6 +174,7 @@ void TfmProv::addSupplier() {
 void TfmProv::openLedger() {
     if (!accesoDetalle()) return;
     TfmProvMS ledger(ctx_, grid_, this);
+    connect(&ledger, &TfmProvMS::reportesSolicitados, this, &TfmProv::reportesSolicitados);
     ledger.exec();
 }
 

@@ -48,6 +48,13 @@ class TfmProv : public TfmBase {
     // The current row; an empty key when the list is empty.
     DestinatarioProveedor destinatarioActual() const;
 
+  signals:
+    // Asked once the access checks passed: the report window of a module over the data of
+    // origen (the catalog's module 9, and modules 10 and 12 forwarded from the detail and the
+    // ledger), and the single (global false) or global supplier mail.
+    void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);
+    void emailSolicitado(bool global);
+
   protected:
     void showEvent(QShowEvent* event) override;
 

@@ -96,11 +96,15 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
             ->addAction(QStringLiteral("Documentos Asociados a Proveedor"), this, &TfmProv1::documentos);
     docs->setObjectName(QStringLiteral("miDocumentos"));
     QMenu* reportesMenu = menu->addMenu(QStringLiteral("&Reportes"));
-    QAction* reportes = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
-    reportes->setObjectName(QStringLiteral("miReportesEspeciales"));
-    reportes->setEnabled(false);
-    reportes->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
+    acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
+    acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
+    acReportes_->setEnabled(false);
+    acReportes_->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
     reportesMenu->setToolTipsVisible(true);
+    connect(acReportes_, &QAction::triggered, this, [this] {
+        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
+            emit reportesSolicitados(this, 10, QStringLiteral("Table taProv"));
+    });
     layout->setMenuBar(menu);
 
     navigator_ = new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |

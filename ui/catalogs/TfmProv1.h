@@ -36,8 +36,14 @@ class TfmProv1 : public QDialog {
     Dataset& proveedor() { return ds_; }
     Navigator* navigator() const { return navigator_; }
     void documentos(); // "Documentos Asociados a Proveedor" (position 34)
+    // "&Reportes Especiales": waits disabled for the reports module; once enabled it checks
+    // position 33 and asks for the report window of module 10 over this supplier.
+    QAction* reportesAction() const { return acReportes_; }
 
     void reject() override; // closing asks to save pending changes
+
+  signals:
+    void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,6 +66,7 @@ class TfmProv1 : public QDialog {
     std::vector<std::pair<QComboBox*, QString>> lists_; // lists read from catalog tables
     std::vector<std::pair<QLineEdit*, QString>> reals_; // percentages
     std::vector<QWidget*> encuesta_;                    // shown only with position 35
+    QAction* acReportes_;
     bool closing_ = false;
 };
 

@@ -40,11 +40,13 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
     totales->setObjectName(QStringLiteral("miCalculoMovimientos"));
     totales->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8));
     QMenu* reportesMenu = menu->addMenu(QStringLiteral("&Reportes"));
-    QAction* reportes = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
-    reportes->setObjectName(QStringLiteral("miReportesEspeciales"));
-    reportes->setEnabled(false);
-    reportes->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
+    acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
+    acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
+    acReportes_->setEnabled(false);
+    acReportes_->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
     reportesMenu->setToolTipsVisible(true);
+    connect(acReportes_, &QAction::triggered, this,
+            [this] { emit reportesSolicitados(this, 12, QStringLiteral("Table taProvMS")); });
     layout->setMenuBar(menu);
 
     auto* header = new QGridLayout;

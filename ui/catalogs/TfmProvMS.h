@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QLabel;
 
 namespace krv3 {
@@ -25,6 +26,12 @@ class TfmProvMS : public QDialog {
     void totales(); // "Cálculo de &Movimientos Registrados"
     ListGrid* grid() const { return grid_; }
     Navigator* navigator() const { return navigator_; }
+    // "&Reportes Especiales": waits disabled for the reports module; once enabled it asks for
+    // the report window of module 12 over this ledger.
+    QAction* reportesAction() const { return acReportes_; }
+
+  signals:
+    void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);
 
   private:
     void pideProveedor();
@@ -33,6 +40,7 @@ class TfmProvMS : public QDialog {
     ListGrid* catalogo_;
     ListGrid* grid_;
     Navigator* navigator_;
+    QAction* acReportes_;
     QLabel* lbClave_;
     QLabel* lbEmpresa_;
     QLabel* lbPesos_;
