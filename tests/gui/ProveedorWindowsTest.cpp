@@ -2,6 +2,7 @@
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/MoneyLiteral.h"
 #include "ui/catalogs/ProveedorBusqueda.h"
+#include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/TfmProv.h"
 #include "ui/catalogs/TfmProv1.h"
 #include "ui/catalogs/TfmProvCalif.h"
@@ -143,8 +144,8 @@ TEST_F(ProveedorWindowsTest, LedgerShowsTheSupplierAndItsTotalsPerCurrency) {
     ASSERT_TRUE(w.grid()->locate(QStringLiteral("Clave"), QStringLiteral("0004")));
     TfmProvMS ledger(*ctx, w.grid());
     EXPECT_EQ(labelText(ledger, "lbClave"), QStringLiteral("01-0004"));
-    EXPECT_EQ(labelText(ledger, "lbSaldoPesos"), m("64000").toString(2));
-    EXPECT_EQ(labelText(ledger, "lbSaldoDolares"), m("1600").toString(2));
+    EXPECT_EQ(labelText(ledger, "lbSaldoPesos"), QStringLiteral("64,000.00"));
+    EXPECT_EQ(labelText(ledger, "lbSaldoDolares"), QStringLiteral("1,600.00"));
     EXPECT_EQ(ledger.grid()->rowCount(), 3);
     EXPECT_EQ(ledger.grid()->currentRow(), 2); // opens on the last movement
     EXPECT_EQ(ledger.grid()->value(QStringLiteral("Tipo")).toString(), QStringLiteral("PAGO"));
@@ -378,4 +379,18 @@ TEST_F(ProveedorWindowsTest, DocumentsAndSurveysNeedPositions34And35) {
     // The survey results are not shown without position 35.
     EXPECT_TRUE(detail.findChild<QLabel*>(QStringLiteral("lbCalificacionPromedio"))->isHidden());
     EXPECT_TRUE(detail.findChild<QLabel*>(QStringLiteral("lbUltimaEncuesta"))->isHidden());
+}
+
+TEST(ProveedorGridImporte, GroupsThousandsAndKeepsTwoDecimals) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"0", "0.00"},
+        {"0.5", "0.50"},
+        {"999", "999.00"},
+        {"1000", "1,000.00"},
+        {"-1234567.5", "-1,234,567.50"},
+        {"98430.404", "98,430.40"},
+        {"-0.25", "-0.25"},
+    };
+    for (const auto& [in, out] : casos)
+        EXPECT_EQ(ProveedorGrid::importe(m(in)), QString::fromLatin1(out)) << in;
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -40,7 +41,7 @@ QString timeText(const QVariant& v) {
     return t.isValid() ? t.toString(FormatosFecha().horaLarga) : QString();
 }
 QString moneyText(const QVariant& v) {
-    return Money::fromVariant(v).toString(2);
+    return ProveedorGrid::importe(Money::fromVariant(v));
 }
 QString ratingText(const QVariant& v) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(v.toDouble(), 'f', 2);
@@ -209,7 +210,11 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
         for (QWidget* w : encuesta_)
             w->setVisible(visible);
     }
-    tabs->addTab(detalle, QStringLiteral("Detalle"));
+    auto* scroll = new QScrollArea(tabs);
+    scroll->setWidget(detalle);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tabs->addTab(scroll, QStringLiteral("Detalle"));
 
     auto* registro = new QWidget(tabs);
     registro->setObjectName(QStringLiteral("tsRegistro"));

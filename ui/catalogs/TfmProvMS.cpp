@@ -3,18 +3,52 @@
 #include "core/catalogs/ProveedorLista.h"
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/AppContext.h"
+#include "ui/catalogs/ProveedorGrid.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/Navigator.h"
+#include "ui/common/NumberDelegate.h"
 #include "ui/common/dialogs/TfmVLMValor2.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace krv3 {
 
 namespace {
+// The ledger's date as "ddd dd-MMM-yyyy" and its time as "HH:mm", whatever type the engine
+// returns them in.
+class MovimientoDelegate : public NumberDelegate {
+  public:
+    MovimientoDelegate(QueryTableModel* model, QObject* parent) : NumberDelegate(parent), model_(model) {}
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        NumberDelegate::initStyleOption(option, index);
+        const QString field = model_->fieldNames().value(index.column());
+        const QVariant v = index.data();
+        if (v.isNull()) return;
+        if (field.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0) {
+            QDate d = v.toDate();
+            if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+            if (d.isValid())
+                option->text =
+                    QLocale(QLocale::Spanish, QLocale::Mexico).toString(d, QStringLiteral("ddd dd-MMM-yyyy"));
+        } else if (field.compare(QLatin1String("Hora"), Qt::CaseInsensitive) == 0) {
+            QTime t = v.toTime();
+            if (!t.isValid()) t = v.toDateTime().time();
+            if (!t.isValid()) t = QTime::fromString(v.toString().left(8), Qt::ISODate);
+            if (t.isValid()) option->text = t.toString(QStringLiteral("HH:mm"));
+        }
+    }
+
+  private:
+    QueryTableModel* model_;
+};
+
 QLabel* value(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
@@ -82,6 +116,7 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
                               QStringLiteral("TipoCambio"), QStringLiteral("Tipo"),
                               QStringLiteral("Recepcion"), QStringLiteral("Factura"), QStringLiteral("Pago"),
                               QStringLiteral("Cia"), QStringLiteral("Capturo")});
+    grid_->view()->setItemDelegate(new MovimientoDelegate(grid_->model(), grid_->view()));
     layout->addWidget(grid_, 1);
 
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
@@ -120,9 +155,9 @@ void TfmProvMS::muestra() {
     }
     lbClave_->setText(clave_.isEmpty() ? QString() : oficina_ + QLatin1Char('-') + clave_);
     lbEmpresa_->setText(empresa);
-    lbPesos_->setText(pesos.toString(2));
-    lbDolares_->setText(dolares.toString(2));
-    lbEuros_->setText(euros.toString(2));
+    lbPesos_->setText(ProveedorGrid::importe(pesos));
+    lbDolares_->setText(ProveedorGrid::importe(dolares));
+    lbEuros_->setText(ProveedorGrid::importe(euros));
     ListQuery& q = grid_->query();
     q.clearConditions();
     q.add(QStringLiteral("Oficina = ? AND Proveedor = ?"), {oficina_, clave_});
