@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -393,4 +394,23 @@ TEST(ProveedorGridImporte, GroupsThousandsAndKeepsTwoDecimals) {
     };
     for (const auto& [in, out] : casos)
         EXPECT_EQ(ProveedorGrid::importe(m(in)), QString::fromLatin1(out)) << in;
+}
+
+TEST_F(ProveedorWindowsTest, ChosenOrderStaysForLaterOpeningsOfTheCatalog) {
+    const auto choose = [](TfmProv& w, const QString& label) {
+        for (QAction* a : w.grid()->contextMenu()->actions())
+            if (a->menu())
+                for (QAction* o : a->menu()->actions())
+                    if (o->text() == label) return o->trigger(), true;
+        return false;
+    };
+    {
+        TfmProv w(*ctx);
+        EXPECT_EQ(w.grid()->query().ordenEtiqueta(), QStringLiteral("Clave")); // by key at first
+        ASSERT_TRUE(choose(w, QStringLiteral("Tipo de Proveedor")));
+        EXPECT_TRUE(w.grid()->sqlShown().endsWith(QLatin1String("ORDER BY TipoProveedor,Oficina,Clave")));
+    }
+    TfmProv again(*ctx);
+    EXPECT_EQ(again.grid()->query().ordenEtiqueta(), QStringLiteral("Tipo de Proveedor"));
+    ASSERT_TRUE(choose(again, QStringLiteral("Clave"))); // leaves the run as it found it
 }
