@@ -429,6 +429,10 @@ bool AgregaDocumentoProveedor(AppContext& ctx, Dataset& docs, const QString& arc
     return false;
 }
 
+QString RutaDocumentoProveedor(const QString& carpeta, const QString& nombre) {
+    return rutaEnCarpeta(carpeta, nombre);
+}
+
 bool BorraDocumentoProveedor(AppContext& ctx, Dataset& docs) {
     if (docs.isEmpty() || docs.recNo() < 0) return false;
     const QString carpeta = ctx.parametros.FotoDirectorioLocal;

@@ -108,6 +108,9 @@ QString ExtensionDocumento(const QString& fileName);
 // documents folder (FotoDirectorioLocal) under the row's name, never overwriting. The row and
 // the copy are stored together or not at all.
 bool AgregaDocumentoProveedor(AppContext& ctx, Dataset& docs, const QString& archivo);
+// The full path of a stored document name inside the documents folder; empty when the name
+// could reach anything outside it.
+QString RutaDocumentoProveedor(const QString& carpeta, const QString& nombre);
 // Deletes the current document row and its file together.
 bool BorraDocumentoProveedor(AppContext& ctx, Dataset& docs);
 

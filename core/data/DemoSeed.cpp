@@ -1,5 +1,6 @@
 #include "core/data/DemoSeed.h"
 
+#include "core/catalogs/ProveedorDemo.h"
 #include "core/common/PasswordCipher.h"
 #include "core/data/Database.h"
 #include "core/reports/ReportSeed.h"
@@ -174,6 +175,7 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
 
     seedDemoProducts(db);
     seedDemoReports(db);
+    seedDemoProveedores(db);
 
     Usuarios usuarios(db, passwordKey);
     for (const DemoUser& u : Users) {

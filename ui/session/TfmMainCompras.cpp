@@ -4,6 +4,7 @@
 #include "core/data/ConnectionSettings.h"
 #include "core/session/Sesion.h"
 #include "ui/catalogs/TfmProducto.h"
+#include "ui/catalogs/TfmProv.h"
 #include "ui/common/TfmBase.h"
 #include "ui/session/TfmUsuarioActual.h"
 #include "ui/session/TfmVLMAbout.h"
@@ -24,7 +25,7 @@ namespace krv3 {
 
 namespace {
 bool built(Modulo m) {
-    return m == Modulo::Productos;
+    return m == Modulo::Productos || m == Modulo::Proveedores;
 }
 } // namespace
 
@@ -119,6 +120,8 @@ QWidget* TfmMainCompras::creaVentana(Modulo m) {
     switch (m) {
     case Modulo::Productos:
         return new TfmProducto(ctx_, &locks_, this);
+    case Modulo::Proveedores:
+        return new TfmProv(ctx_, this);
     default:
         return nullptr;
     }

@@ -1,0 +1,419 @@
+#include "ui/catalogs/TfmProv1.h"
+
+#include "core/common/Fechas.h"
+#include "core/data/AppContext.h"
+#include "ui/catalogs/ProveedorGrid.h"
+#include "ui/catalogs/TfmProvDoc.h"
+#include "ui/common/FieldBinder.h"
+#include "ui/common/ListGrid.h"
+#include "ui/common/Navigator.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+namespace {
+template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
+    w->setObjectName(objectName);
+    w->setAccessibleName(accessible);
+    return w;
+}
+QString dateText(const QVariant& v) {
+    QDate d = v.toDate();
+    if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? FechaTexto(false, d) : QString();
+}
+QString timeText(const QVariant& v) {
+    QTime t = v.toTime();
+    if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toString(FormatosFecha().horaLarga) : QString();
+}
+QString moneyText(const QVariant& v) {
+    return ProveedorGrid::importe(Money::fromVariant(v));
+}
+QString ratingText(const QVariant& v) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(v.toDouble(), 'f', 2);
+}
+
+// Text columns of the "Detalle" tab, in screen order, with their captions.
+struct Texto {
+    const char* field;
+    const char* caption;
+};
+const Texto Textos[] = {
+    {"Contacto", "Contacto"},
+    {"ContactoPuesto", "Puesto de Contacto"},
+    {"RepresentanteLegal", "Representante Legal"},
+    {"Direccion", "Dirección"},
+    {"Colonia", "Colonia"},
+    {"CP", "C.P."},
+    {"Telefono", "Teléfono"},
+    {"Fax", "Fax"},
+    {"Celular", "Celular"},
+    {"Nextel", "Nextel"},
+    {"Email", "Email"},
+    {"Web", "Web"},
+    {"HorarioTrabajo", "Horario de Trabajo"},
+    {"RFC", "R.F.C."},
+    {"CLABE", "CLABE"},
+    {"CuentaBancaria", "Cuenta Bancaria"},
+    {"Depositos", "Depósitos"},
+    {"ChequePara", "Cheque Para"},
+    {"Idioma", "Idioma"},
+    {"Servicio", "Servicio que Ofrece"},
+    {"Codigo", "Código Especial"},
+    {"Cuenta", "Cuenta"},
+    {"SubCuenta", "SubCuenta"},
+    {"CuentaAntic", "Cuenta Anticipos"},
+    {"SubCuentaAntic", "SubCuenta Anticipos"},
+    {"CuentaC", "Cuenta C"},
+    {"SubCuentaC", "SubCuenta C"},
+};
+} // namespace
+
+TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), list_(list), rules_(ctx),
+      ds_(ctx.db, QStringLiteral("KRVProveedor"), &rules_) {
+    setObjectName(QStringLiteral("TfmProv1"));
+    setWindowTitle(QStringLiteral("Detalle de Proveedores"));
+    setModal(true);
+    binder_ = new FieldBinder(ds_, this);
+    auto* layout = new QVBoxLayout(this);
+    auto* menu = new QMenuBar(this);
+    QAction* docs =
+        menu->addMenu(QStringLiteral("Documentos"))
+            ->addAction(QStringLiteral("Documentos Asociados a Proveedor"), this, &TfmProv1::documentos);
+    docs->setObjectName(QStringLiteral("miDocumentos"));
+    QMenu* reportesMenu = menu->addMenu(QStringLiteral("&Reportes"));
+    acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
+    acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
+    acReportes_->setEnabled(false);
+    acReportes_->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
+    reportesMenu->setToolTipsVisible(true);
+    connect(acReportes_, &QAction::triggered, this, [this] {
+        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
+            emit reportesSolicitados(this, 10, QStringLiteral("Table taProv"));
+    });
+    layout->setMenuBar(menu);
+
+    navigator_ = new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
+                                   Navigator::Cancel,
+                               this);
+    layout->addWidget(navigator_);
+
+    auto* tabs = new QTabWidget(this);
+    auto* detalle = new QWidget(tabs);
+    detalle->setObjectName(QStringLiteral("tsDetalle"));
+    auto* dg = new QGridLayout(detalle);
+    int row = 0, col = 0;
+    const auto place = [&](const QString& caption, QWidget* w) {
+        auto* l = new QLabel(caption, detalle);
+        dg->addWidget(l, row, col * 2);
+        dg->addWidget(w, row, col * 2 + 1);
+        if (++col == 2) {
+            col = 0;
+            ++row;
+        }
+        return l;
+    };
+    const auto edit = [&](const char* field, const QString& caption) {
+        auto* e = named(new QLineEdit(detalle), QStringLiteral("ed") + QLatin1String(field), caption);
+        binder_->bind(e, QLatin1String(field));
+        place(caption, e);
+        return e;
+    };
+    const auto combo = [&](const char* field, const QString& caption, const QStringList& items) {
+        auto* c = named(new QComboBox(detalle), QStringLiteral("cb") + QLatin1String(field), caption);
+        c->addItems(items);
+        binder_->bind(c, QLatin1String(field));
+        place(caption, c);
+        return c;
+    };
+    const auto table = [&](const char* field, const QString& caption, const char* sql) {
+        QStringList items;
+        try {
+            QSqlQuery q = ctx_.db.exec(QLatin1String(sql));
+            while (q.next())
+                items << q.value(0).toString();
+        } catch (const DbError& e) {
+            ctx_.ui.error(e.text());
+        }
+        QComboBox* c = combo(field, caption, items);
+        lists_.emplace_back(c, QLatin1String(field));
+        return c;
+    };
+
+    cbOficina_ = table("Oficina", QStringLiteral("Oficina"), "SELECT Clave FROM KRVOficina ORDER BY Clave");
+    edClave_ = named(new QLineEdit(detalle), QStringLiteral("edClave"), QStringLiteral("Clave"));
+    edClave_->setReadOnly(true);
+    binder_->bind(edClave_, QStringLiteral("Clave"));
+    place(QStringLiteral("Clave"), edClave_);
+    edEmpresa_ = edit("Empresa", QStringLiteral("Empresa"));
+    for (const Texto& t : Textos)
+        edit(t.field, QString::fromUtf8(t.caption));
+    table("Ciudad", QStringLiteral("Ciudad"), "SELECT Nombre FROM KRVCiudad ORDER BY Nombre");
+    table("Estado", QStringLiteral("Estado"), "SELECT Nombre FROM KRVEstado ORDER BY Nombre");
+    table("Pais", QStringLiteral("País"), "SELECT Nombre FROM KRVPais ORDER BY Nombre");
+    table("TipoProveedor", QStringLiteral("Tipo de Proveedor"),
+          "SELECT Nombre FROM KRVProveedorTipo ORDER BY Nombre");
+    table("TipoDocumento", QStringLiteral("Tipo de Documento"),
+          "SELECT Nombre FROM KRVProveedorTipoDoc ORDER BY Nombre");
+    combo("Clase", QStringLiteral("Clase"),
+          {QStringLiteral("NACIONAL"), QStringLiteral("EXTRANJERO"), QStringLiteral("GLOBAL")});
+    combo("FormaPago", QStringLiteral("Forma de Pago"),
+          {QStringLiteral("Transferencia"), QStringLiteral("Cheque"), QStringLiteral("Efectivo")});
+    auto* sePlazo = named(new QSpinBox(detalle), QStringLiteral("sePlazo"), QStringLiteral("Plazo"));
+    sePlazo->setRange(0, 3650);
+    binder_->bind(sePlazo, QStringLiteral("Plazo"));
+    place(QStringLiteral("Plazo"), sePlazo);
+    place(QStringLiteral("% IVA"), real(detalle, "IvaDefault", QStringLiteral("% IVA")));
+    place(QStringLiteral("% Ret.IVA"), real(detalle, "RetencionIva", QStringLiteral("% Ret.IVA")));
+    place(QStringLiteral("% Ret.ISR"), real(detalle, "RetencionISR", QStringLiteral("% Ret.ISR")));
+    for (const auto& [field, caption] :
+         {std::pair{"Activo", "Activo"}, std::pair{"LeyendaEspecial", "Leyenda Especial"}}) {
+        auto* ck = named(new QCheckBox(QString::fromUtf8(caption), detalle),
+                         QStringLiteral("ck") + QLatin1String(field), QString::fromUtf8(caption));
+        binder_->bind(ck, QLatin1String(field));
+        place(QString(), ck);
+    }
+    const auto label = [&](QWidget* parent, const char* field, const QString& caption,
+                           std::function<QString(const QVariant&)> f) {
+        auto* l = named(new QLabel(parent), QStringLiteral("lb") + QLatin1String(field), caption);
+        binder_->bindLabel(l, QLatin1String(field), std::move(f));
+        return l;
+    };
+    place(QStringLiteral("Saldo PESOS"),
+          label(detalle, "SaldoPesos", QStringLiteral("Saldo PESOS"), moneyText));
+    place(QStringLiteral("Saldo DOLARES"),
+          label(detalle, "SaldoDolares", QStringLiteral("Saldo DOLARES"), moneyText));
+    place(QStringLiteral("Saldo EUROS"),
+          label(detalle, "SaldoEuros", QStringLiteral("Saldo EUROS"), moneyText));
+    {
+        // The survey results are shown only to users with position 35.
+        auto* ultima = label(detalle, "UltimaEncuesta", QStringLiteral("Ult.Encuesta"), dateText);
+        auto* calif = label(detalle, "CalificacionPromedio", QStringLiteral("Calif.Prom."), ratingText);
+        encuesta_ = {ultima, calif, place(QStringLiteral("Ult.Encuesta"), ultima),
+                     place(QStringLiteral("Calif.Prom."), calif)};
+        const bool visible = ctx_.usuario.tieneAcceso(35);
+        for (QWidget* w : encuesta_)
+            w->setVisible(visible);
+    }
+    auto* scroll = new QScrollArea(tabs);
+    scroll->setWidget(detalle);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    tabs->addTab(scroll, QStringLiteral("Detalle"));
+
+    auto* registro = new QWidget(tabs);
+    registro->setObjectName(QStringLiteral("tsRegistro"));
+    auto* rf = new QFormLayout(registro);
+    const auto stamp = [&](const char* caption, const char* field,
+                           std::function<QString(const QVariant&)> f) {
+        rf->addRow(QString::fromUtf8(caption),
+                   label(registro, field, QString::fromUtf8(caption), std::move(f)));
+    };
+    stamp("Fecha Alta", "FechaAlta", dateText);
+    stamp("Hora", "FechaAltaHora", timeText);
+    stamp("Capturó", "Capturo", {});
+    stamp("Ultimo Cambio", "UltimoCambio", dateText);
+    stamp("Hora", "UltimoCambioHora", timeText);
+    stamp("Capturó Cambio", "CapturoCambio", {});
+    stamp("Ult.Movimiento", "UltimoMov", dateText);
+    tabs->addTab(registro, QStringLiteral("Registro"));
+    layout->addWidget(tabs, 1);
+
+    // Enter moves to the next field.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+
+    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        if (b & Navigator::Movement) {
+            if (list_) moveInList(list_->targetRow(b));
+            return;
+        }
+        switch (b) {
+        case Navigator::Insert:
+            nuevo();
+            break;
+        case Navigator::Delete:
+            borra();
+            break;
+        case Navigator::Post:
+            graba();
+            break;
+        case Navigator::Cancel:
+            if (ds_.isEditing()) ds_.cancel();
+            refresh();
+            closing_ = true;
+            QDialog::reject();
+            break;
+        default:
+            break;
+        }
+    });
+    resize(860, 720);
+}
+
+TfmProv1::~TfmProv1() = default;
+
+QLineEdit* TfmProv1::real(QWidget* parent, const char* field, const QString& caption) {
+    auto* e = named(new QLineEdit(parent), QStringLiteral("ed") + QLatin1String(field), caption);
+    e->setAlignment(Qt::AlignRight);
+    const QString f = QLatin1String(field);
+    reals_.emplace_back(e, f);
+    connect(e, &QLineEdit::textEdited, this, [this, f](const QString& t) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t.trimmed(), &ok);
+        if (ok || t.trimmed().isEmpty()) ds_.setValue(f, ok ? v : 0.0);
+    });
+    return e;
+}
+
+void TfmProv1::refresh() {
+    binder_->refresh();
+    // A stored value missing from its catalog list is still shown as it is.
+    for (auto& [combo, field] : lists_) {
+        if (ds_.state() == Dataset::State::Inactive) continue;
+        const QString v = ds_.text(field);
+        if (!v.isEmpty() && combo->findText(v) < 0) {
+            combo->addItem(v);
+            combo->setCurrentText(v);
+        }
+    }
+    for (auto& [edit, field] : reals_)
+        edit->setText(ds_.state() == Dataset::State::Inactive
+                          ? QString()
+                          : QLocale::c().toString(ds_.real(field), 'f', 2));
+    // The office is part of the key: chosen when the supplier is created only.
+    cbOficina_->setEnabled(ds_.state() == Dataset::State::Insert);
+}
+
+bool TfmProv1::muestra(const QString& oficina, const QString& clave) {
+    try {
+        ds_.open(QStringLiteral("Oficina = ? AND Clave = ?"), {oficina, clave});
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    refresh();
+    return !ds_.isEmpty();
+}
+
+bool TfmProv1::nuevo() {
+    if (!askToSave()) return false;
+    try {
+        if (ds_.state() == Dataset::State::Inactive) ds_.open(QStringLiteral("1 = 0"));
+        ds_.append();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    refresh();
+    edEmpresa_->setFocus();
+    return true;
+}
+
+bool TfmProv1::graba() {
+    if (!ds_.isEditing()) return true;
+    if (ds_.text(QStringLiteral("Empresa")).trimmed().isEmpty()) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("Falta capturar la Empresa del Proveedor."));
+        edEmpresa_->setFocus();
+        return false;
+    }
+    try {
+        ds_.post();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.beep();
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    refresh();
+    if (list_) {
+        list_->reload();
+        ProveedorGrid::localiza(*list_, ds_.text(QStringLiteral("Oficina")),
+                                ds_.text(QStringLiteral("Clave")));
+    }
+    return true;
+}
+
+void TfmProv1::borra() {
+    if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
+    const QString key =
+        ds_.text(QStringLiteral("Oficina")) + QLatin1Char('-') + ds_.text(QStringLiteral("Clave"));
+    if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Borrar el Proveedor ") + key + QStringLiteral(" ?"),
+                         QStringLiteral("Proveedores")))
+        return;
+    try {
+        ds_.remove();
+    } catch (const Abort&) {
+        return;
+    } catch (const DbError& e) {
+        ctx_.ui.beep();
+        ctx_.ui.error(e.text());
+        return;
+    }
+    if (list_) list_->reload();
+    refresh();
+}
+
+void TfmProv1::documentos() {
+    if (!VerificaAcceso(ctx_.usuario, 34, ctx_.ui)) return;
+    if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
+    TfmProvDoc dialog(ctx_, ds_, this);
+    dialog.exec();
+}
+
+void TfmProv1::moveInList(int row) {
+    if (!list_ || row < 0 || row >= list_->rowCount() || !askToSave()) return;
+    list_->setCurrentRow(row);
+    const QString oficina = list_->value(QStringLiteral("Oficina")).toString();
+    const QString clave = list_->value(QStringLiteral("Clave")).toString();
+    if (!muestra(oficina, clave)) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("No Existe Proveedor: ") + oficina + QLatin1Char('-') + clave);
+        closing_ = true;
+        QDialog::reject();
+    }
+}
+
+bool TfmProv1::askToSave() {
+    if (!ds_.isEditing()) return true;
+    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Proveedores")))
+        return graba();
+    ds_.cancel();
+    refresh();
+    return true;
+}
+
+void TfmProv1::closeEvent(QCloseEvent* event) {
+    if (!closing_ && ds_.isEditing() && !askToSave()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TfmProv1::reject() {
+    if (!closing_ && ds_.isEditing() && !askToSave()) return;
+    closing_ = true;
+    QDialog::reject();
+}
+
+} // namespace krv3

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/catalogs/ProveedorRules.h"
+#include "core/data/Dataset.h"
+
+#include <QDialog>
+
+#include <utility>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace krv3 {
+
+class AppContext;
+class FieldBinder;
+class ListGrid;
+class Navigator;
+
+// "Detalle de Proveedores": one supplier of the catalog's list, edited under the supplier
+// rules. Its navigator walks the catalog list; the record is read fresh at each stop.
+class TfmProv1 : public QDialog {
+    Q_OBJECT
+  public:
+    TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent = nullptr);
+    ~TfmProv1() override;
+
+    // Shows the supplier with that key; false when it does not exist.
+    bool muestra(const QString& oficina, const QString& clave);
+    bool nuevo(); // false when refused (position 31)
+    bool graba(); // post; false after telling the user why it failed
+    void borra(); // delete after confirmation; the rules refuse while a balance is positive
+    Dataset& proveedor() { return ds_; }
+    Navigator* navigator() const { return navigator_; }
+    void documentos(); // "Documentos Asociados a Proveedor" (position 34)
+    // "&Reportes Especiales": waits disabled for the reports module; once enabled it checks
+    // position 33 and asks for the report window of module 10 over this supplier.
+    QAction* reportesAction() const { return acReportes_; }
+
+    void reject() override; // closing asks to save pending changes
+
+  signals:
+    void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void moveInList(int row);
+    void refresh();
+    bool askToSave();
+    QLineEdit* real(QWidget* parent, const char* field, const QString& caption);
+
+    AppContext& ctx_;
+    ListGrid* list_;
+    ProveedorRules rules_;
+    Dataset ds_;
+    FieldBinder* binder_;
+    Navigator* navigator_;
+    QLineEdit* edClave_;
+    QLineEdit* edEmpresa_;
+    QComboBox* cbOficina_;
+    std::vector<std::pair<QComboBox*, QString>> lists_; // lists read from catalog tables
+    std::vector<std::pair<QLineEdit*, QString>> reals_; // percentages
+    std::vector<QWidget*> encuesta_;                    // shown only with position 35
+    QAction* acReportes_;
+    bool closing_ = false;
+};
+
+} // namespace krv3

@@ -1,0 +1,242 @@
+#include "ui/catalogs/TfmProvCalif.h"
+
+#include "core/common/Fechas.h"
+#include "core/common/GridExport.h"
+#include "core/data/AppContext.h"
+#include "ui/common/MessageBoxUiPort.h"
+#include "ui/common/Navigator.h"
+
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+namespace {
+template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
+    w->setObjectName(objectName);
+    w->setAccessibleName(accessible);
+    return w;
+}
+QString dos(double v) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
+}
+} // namespace
+
+TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), prov_(proveedor), rules_(ctx, proveedor),
+      ds_(ctx.db, QStringLiteral("KRVProveedorCalificacion"), &rules_) {
+    setObjectName(QStringLiteral("TfmProvCalif"));
+    setWindowTitle(QStringLiteral("Calificaciones de Encuestas a Proveedores"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    const auto headerLabel = [&](const QString& caption, const char* name, const QString& text) {
+        header->addWidget(new QLabel(caption, this));
+        auto* l = named(new QLabel(text, this), QLatin1String(name), caption);
+        header->addWidget(l);
+        header->addSpacing(16);
+        return l;
+    };
+    headerLabel(QStringLiteral("Prov."), "lbProveedor",
+                prov_.text(QStringLiteral("Clave")) + QStringLiteral("  ") +
+                    prov_.text(QStringLiteral("Empresa")));
+    headerLabel(QStringLiteral("Oficina"), "lbOficina", prov_.text(QStringLiteral("Oficina")));
+    lbCalif_ = headerLabel(QStringLiteral("Calif.Prom."), "lbCalificacionPromedio", QString());
+    header->addStretch();
+    layout->addLayout(header);
+
+    navigator_ =
+        new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Post | Navigator::Cancel, this);
+    layout->addWidget(navigator_);
+    table_ = named(new QTableWidget(0, 4, this), QStringLiteral("grEncuestas"), QStringLiteral("Encuestas"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("Folio"), QStringLiteral("Fecha Encuesta"),
+                                       QStringLiteral("Calificación"), QStringLiteral("Observaciones")});
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(table_, 1);
+    auto* menu = new QMenu(this);
+    QAction* exportAction =
+        menu->addAction(QStringLiteral("&Exportación de Datos"), this, &TfmProvCalif::exporta);
+    exportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(exportAction);
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& p) { menu->popup(table_->viewport()->mapToGlobal(p)); });
+
+    auto* form = new QFormLayout;
+    edFecha_ =
+        named(new QDateEdit(this), QStringLiteral("edFechaEncuesta"), QStringLiteral("Fecha Encuesta"));
+    edFecha_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edFecha_->setCalendarPopup(true);
+    edCalificacion_ =
+        named(new QLineEdit(this), QStringLiteral("edCalificacion"), QStringLiteral("Calificación"));
+    edObservaciones_ =
+        named(new QLineEdit(this), QStringLiteral("edObservaciones"), QStringLiteral("Observaciones"));
+    edObservaciones_->setMaxLength(100);
+    form->addRow(QStringLiteral("Fecha Encuesta"), edFecha_);
+    form->addRow(QStringLiteral("Calificación"), edCalificacion_);
+    form->addRow(QStringLiteral("Observaciones"), edObservaciones_);
+    layout->addLayout(form);
+
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+        if (row >= 0 && row < ds_.recordCount() && !ds_.isEditing() && row != ds_.recNo()) {
+            ds_.moveTo(row);
+            loadFields();
+        }
+    });
+    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        switch (b) {
+        case Navigator::First:
+            setCurrentRow(0);
+            break;
+        case Navigator::Prior:
+            setCurrentRow(std::max(0, ds_.recNo() - 1));
+            break;
+        case Navigator::Next:
+            setCurrentRow(std::min(ds_.recordCount() - 1, ds_.recNo() + 1));
+            break;
+        case Navigator::Last:
+            setCurrentRow(ds_.recordCount() - 1);
+            break;
+        case Navigator::Insert:
+            nueva();
+            break;
+        case Navigator::Post:
+            graba();
+            break;
+        case Navigator::Cancel:
+            cancela();
+            break;
+        default:
+            break;
+        }
+    });
+    try {
+        ds_.open(QStringLiteral("Oficina = ? AND Proveedor = ?"),
+                 {prov_.value(QStringLiteral("Oficina")), prov_.value(QStringLiteral("Clave"))});
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+    }
+    refresh();
+    resize(720, 460);
+}
+
+TfmProvCalif::~TfmProvCalif() = default;
+
+void TfmProvCalif::refresh() {
+    lbCalif_->setText(dos(prov_.real(QStringLiteral("CalificacionPromedio"))));
+    const QSignalBlocker block(table_);
+    const int current = ds_.recNo();
+    table_->setRowCount(ds_.recordCount());
+    for (int r = 0; r < ds_.recordCount(); ++r) {
+        ds_.moveTo(r);
+        const QDate d = ds_.date(QStringLiteral("FechaEncuesta"));
+        table_->setItem(r, 0, new QTableWidgetItem(ds_.text(QStringLiteral("Folio"))));
+        table_->setItem(
+            r, 1, new QTableWidgetItem(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
+        table_->setItem(r, 2, new QTableWidgetItem(dos(ds_.real(QStringLiteral("Calificacion")))));
+        table_->setItem(r, 3, new QTableWidgetItem(ds_.text(QStringLiteral("Observaciones"))));
+    }
+    if (current >= 0 && current < ds_.recordCount()) {
+        ds_.moveTo(current);
+        table_->setCurrentCell(current, 0);
+    }
+    loadFields();
+}
+
+void TfmProvCalif::loadFields() {
+    const bool row = !ds_.isEmpty() && ds_.recNo() >= 0;
+    const QDate d = row ? ds_.date(QStringLiteral("FechaEncuesta")) : QDate();
+    edFecha_->setDate(d.isValid() ? d : ctx_.reloj.ahora().date());
+    edCalificacion_->setText(row || ds_.state() == Dataset::State::Insert
+                                 ? QLocale::c().toString(ds_.real(QStringLiteral("Calificacion")), 'f', 2)
+                                 : QString());
+    edObservaciones_->setText(row ? ds_.text(QStringLiteral("Observaciones")) : QString());
+}
+
+void TfmProvCalif::setCurrentRow(int row) {
+    if (ds_.isEditing() || row < 0 || row >= ds_.recordCount()) return;
+    ds_.moveTo(row);
+    const QSignalBlocker block(table_);
+    table_->setCurrentCell(row, 0);
+    loadFields();
+}
+
+bool TfmProvCalif::nueva() {
+    if (ds_.isEditing()) return false;
+    try {
+        ds_.append();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    edFecha_->setDate(ctx_.reloj.ahora().date());
+    edCalificacion_->setText(QStringLiteral("0.00"));
+    edObservaciones_->clear();
+    edCalificacion_->setFocus();
+    return true;
+}
+
+bool TfmProvCalif::graba() {
+    bool ok = false;
+    const double calificacion = QLocale::c().toDouble(edCalificacion_->text().trimmed(), &ok);
+    if (!ok) {
+        ctx_.ui.beep();
+        edCalificacion_->setFocus();
+        return false;
+    }
+    try {
+        if (!ds_.isEditing()) {
+            if (ds_.isEmpty()) return false;
+            ds_.edit();
+        }
+        ds_.setValue(QStringLiteral("FechaEncuesta"), QDateTime(edFecha_->date(), QTime(0, 0)));
+        ds_.setValue(QStringLiteral("Calificacion"), calificacion);
+        ds_.setValue(QStringLiteral("Observaciones"), edObservaciones_->text());
+        ds_.post();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.beep();
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+void TfmProvCalif::cancela() {
+    if (ds_.isEditing()) ds_.cancel();
+    refresh();
+}
+
+void TfmProvCalif::exporta() {
+    if (!VerificaAcceso(ctx_.usuario, 255, ctx_.ui)) return;
+    QString filter;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Exportación de Datos"), QString(),
+                                     exportFileFilters().join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty()) return;
+    const ExportFormat format = formatForFileName(path, filter);
+    MessageBoxUiPort progress(this);
+    const ExportResult r =
+        exportModel(*table_->model(), format, fileNameWithSuffix(path, format), progress, windowTitle());
+    if (!r.ok && !r.cancelled) ctx_.ui.error(r.error);
+}
+
+} // namespace krv3

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/catalogs/ProveedorRules.h"
+#include "core/data/Dataset.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace krv3 {
+
+class AppContext;
+class Navigator;
+
+// "Calificaciones de Encuestas a Proveedores": one supplier's surveys. The survey posted
+// last gives the supplier its rating and survey date (by the survey rules).
+class TfmProvCalif : public QDialog {
+    Q_OBJECT
+  public:
+    TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent = nullptr);
+    ~TfmProvCalif() override;
+
+    bool nueva(); // navigator's insert
+    bool graba(); // navigator's post
+    void cancela();
+    void exporta(); // "&Exportación de Datos" (position 255)
+    Dataset& encuestas() { return ds_; }
+    QDateEdit* fecha() const { return edFecha_; }
+    QLineEdit* calificacion() const { return edCalificacion_; }
+    QLineEdit* observaciones() const { return edObservaciones_; }
+    QTableWidget* tabla() const { return table_; }
+    Navigator* navigator() const { return navigator_; }
+
+  private:
+    void refresh();
+    void loadFields();
+    void setCurrentRow(int row);
+
+    AppContext& ctx_;
+    Dataset& prov_;
+    ProveedorCalificacionRules rules_;
+    Dataset ds_;
+    QLabel* lbCalif_;
+    QTableWidget* table_;
+    Navigator* navigator_;
+    QDateEdit* edFecha_;
+    QLineEdit* edCalificacion_;
+    QLineEdit* edObservaciones_;
+};
+
+} // namespace krv3
