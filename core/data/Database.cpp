@@ -189,6 +189,14 @@ QVariant Database::scalar(const QString& sql, const Binds& binds) {
     return v;
 }
 
+QStringList Database::column(const QString& sql, const Binds& binds) {
+    QStringList values;
+    QSqlQuery q = exec(sql, binds);
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
 QVariant Database::LeeValor(const QString& table, const QString& column, const QString& condition,
                             const Binds& binds) {
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))

@@ -49,6 +49,10 @@ class Database {
     int execute(const QString& sql, const Binds& binds = {});
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const Binds& binds = {});
+    // The first column of every row, read to the end before returning. Lookup lists use it:
+    // on PostgreSQL a forward-only result is streamed, so a second statement run while one is
+    // still being walked (a combo's change signal reloading a grid) would cut the first short.
+    QStringList column(const QString& sql, const Binds& binds = {});
 
     // One value: column of the first row of table, optionally restricted by a condition whose
     // values are bound ("Clave = ?"). Table and column must be plain identifiers.

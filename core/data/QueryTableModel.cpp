@@ -1,5 +1,7 @@
 #include "core/data/QueryTableModel.h"
 
+#include "core/data/SchemaCatalog.h"
+
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -29,7 +31,7 @@ void QueryTableModel::refresh() {
         const QSqlRecord rec = q.record();
         numeric_.clear();
         for (int i = 0; i < rec.count(); ++i) {
-            fields_ << rec.fieldName(i);
+            fields_ << SchemaCatalog::instance().columnName(rec.fieldName(i));
             numeric_.push_back(rec.field(i).metaType().id() == QMetaType::Double);
         }
     } catch (const DbError& e) {

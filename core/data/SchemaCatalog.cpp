@@ -105,6 +105,8 @@ SchemaCatalog SchemaCatalog::parse(const QStringList& ddlFiles) {
             def.updateMode = updatesByKey(def.name) ? UpdateMode::ByKey : UpdateMode::ByAllColumns;
             catalog.order_ << def.name;
             catalog.tables_.insert(def.name.toLower(), def);
+            for (const ColumnDef& c : def.columns)
+                catalog.columnNames_.insert(c.name.toLower(), c.name);
         }
     }
     return catalog;
@@ -118,6 +120,10 @@ const SchemaCatalog& SchemaCatalog::instance() {
 const TableDef* SchemaCatalog::table(const QString& name) const {
     const auto it = tables_.constFind(name.toLower());
     return it == tables_.constEnd() ? nullptr : &it.value();
+}
+
+QString SchemaCatalog::columnName(const QString& name) const {
+    return columnNames_.value(name.toLower(), name);
 }
 
 const TableDef& SchemaCatalog::require(const QString& name) const {

@@ -19,13 +19,17 @@ class SchemaCatalog {
     const TableDef* table(const QString& name) const;   // case-insensitive
     const TableDef& require(const QString& name) const; // throws DbError when unknown
     QStringList tableNames() const;
+    // The spelling the schema gives a column ("nombre" -> "Nombre"); PostgreSQL folds
+    // unquoted names to lower case in result sets. Unknown names come back unchanged.
+    QString columnName(const QString& name) const;
     // The DDL statements, in file order, each without its trailing ";".
     const QStringList& statements() const { return statements_; }
 
     static QStringList ddlFiles();
 
   private:
-    QHash<QString, TableDef> tables_; // keyed by lower-case name
+    QHash<QString, TableDef> tables_;     // keyed by lower-case name
+    QHash<QString, QString> columnNames_; // lower-case -> schema spelling
     QStringList order_;
     QStringList statements_;
 };

@@ -53,10 +53,9 @@ ProductoBusqueda::ProductoBusqueda(AppContext& ctx, QWidget* parent) : QWidget(p
     connect(ckTipo_, &QCheckBox::toggled, this, [this, &ctx](bool on) {
         if (on && cbTipo_->count() == 0) {
             try {
-                QSqlQuery q =
-                    ctx.db.exec(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre"));
-                while (q.next())
-                    cbTipo_->addItem(q.value(0).toString());
+                const QSignalBlocker quiet(cbTipo_); // one reload when the box opens, not one per type
+                cbTipo_->addItems(
+                    ctx.db.column(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre")));
             } catch (const DbError& e) {
                 ctx.ui.error(e.text());
             }

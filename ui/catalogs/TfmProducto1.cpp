@@ -110,9 +110,8 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     layout->addWidget(tabs, 1);
 
     try {
-        QSqlQuery q = ctx_.db.exec(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre"));
-        while (q.next())
-            cbTipo->addItem(q.value(0).toString());
+        cbTipo->addItems(
+            ctx_.db.column(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre")));
     } catch (const DbError& e) {
         ctx_.ui.error(e.text());
     }

@@ -144,9 +144,7 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
     const auto table = [&](const char* field, const QString& caption, const char* sql) {
         QStringList items;
         try {
-            QSqlQuery q = ctx_.db.exec(QLatin1String(sql));
-            while (q.next())
-                items << q.value(0).toString();
+            items = ctx_.db.column(QLatin1String(sql));
         } catch (const DbError& e) {
             ctx_.ui.error(e.text());
         }
