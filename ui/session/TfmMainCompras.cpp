@@ -7,6 +7,7 @@
 #include "ui/common/TfmBase.h"
 #include "ui/session/TfmUsuarioActual.h"
 #include "ui/session/TfmVLMAbout.h"
+#include "ui/works/TfmObra.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,7 +25,7 @@ namespace krv3 {
 
 namespace {
 bool built(Modulo m) {
-    return m == Modulo::Productos;
+    return m == Modulo::Productos || m == Modulo::Obras;
 }
 } // namespace
 
@@ -119,6 +120,8 @@ QWidget* TfmMainCompras::creaVentana(Modulo m) {
     switch (m) {
     case Modulo::Productos:
         return new TfmProducto(ctx_, &locks_, this);
+    case Modulo::Obras:
+        return new TfmObra(ctx_, &locks_, this);
     default:
         return nullptr;
     }
