@@ -3,6 +3,7 @@
 #include "core/common/PasswordCipher.h"
 #include "core/data/Database.h"
 #include "core/session/Usuarios.h"
+#include "core/works/DemoObras.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -172,6 +173,7 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
                {QStringLiteral("PRECIOS UNITARIOS"), QStringLiteral("PU")}});
 
     seedDemoProducts(db);
+    seedDemoObras(db);
 
     Usuarios usuarios(db, passwordKey);
     for (const DemoUser& u : Users) {

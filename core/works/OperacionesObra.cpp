@@ -34,6 +34,14 @@ void descarta(AppContext& ctx, Dataset& obras, const QString& error) {
 
 } // namespace
 
+void CongelaCuentasObra(Database& db, const QString& oficina, const QString& obra, const QDate& fecha) {
+    for (NivelCuenta n : {NivelCuenta::Cuenta, NivelCuenta::SubCuenta, NivelCuenta::SubSubCuenta})
+        db.execute(L("UPDATE %1 SET PresupuestoOriginal = Presupuesto, PresupuestoOriginalFecha = ? "
+                     "WHERE Oficina = ? AND Obra = ?")
+                       .arg(CuentaObraRules::tabla(n)),
+                   {fecha, oficina, obra});
+}
+
 bool AutorizaObra(AppContext& ctx, Dataset& obras) {
     if (!VerificaAcceso(ctx.usuario, 47, ctx.ui)) return false;
     if (!hayObra(obras) || obras.state() == Dataset::State::Insert) return false;
@@ -49,11 +57,7 @@ bool AutorizaObra(AppContext& ctx, Dataset& obras) {
         obras.setValue(L("PresupuestoOriginal"), obras.value(L("Presupuesto")));
         obras.setValue(L("PresupuestoOriginalFecha"), hoy);
         obras.post();
-        for (NivelCuenta n : {NivelCuenta::Cuenta, NivelCuenta::SubCuenta, NivelCuenta::SubSubCuenta})
-            ctx.db.execute(L("UPDATE %1 SET PresupuestoOriginal = Presupuesto, PresupuestoOriginalFecha = ? "
-                             "WHERE Oficina = ? AND Obra = ?")
-                               .arg(CuentaObraRules::tabla(n)),
-                           {hoy, oficina, obra});
+        CongelaCuentasObra(ctx.db, oficina, obra, hoy);
         ctx.RegistraLogUsuario(L("Autorizó Obra: ") + oficina + L("-") + obra, false);
         t.commit();
     } catch (const Abort&) {

@@ -1,11 +1,17 @@
 #pragma once
 
+class QDate;
 class QString;
 
 namespace krv3 {
 
 class AppContext;
+class Database;
 class Dataset;
+
+// Copies Presupuesto to PresupuestoOriginal, with that date, in the three account levels of
+// one work (the caller writes the work itself and owns the transaction). Throws DbError.
+void CongelaCuentasObra(Database& db, const QString& oficina, const QString& obra, const QDate& fecha);
 
 // The work editor's operations on the current work of a KRVObra dataset. Each asks its
 // confirmation through the session's screen and reports refusals with their messages.
