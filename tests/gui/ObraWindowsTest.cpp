@@ -246,3 +246,35 @@ TEST_F(ObraWindowsTest, TheMainWindowOpensTheListOfWorksOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObraWindowsTest, TheEditorBrowsesTheListAndClosesOnAWorkDeletedMeanwhile) {
+    obra("01", "0001", "TORRE A", "ACTIVA", 0);
+    obra("01", "0002", "TORRE B", "ACTIVA", 0);
+    obra("01", "0003", "TORRE C", "ACTIVA", 0);
+    TfmObra list(*ctx, nullptr);
+    list.grid()->setCurrentRow(0);
+    list.openDetail();
+    QPointer<TfmObraD> d = list.editor();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->obra().text(S("Obra")), S("0001"));
+    d->navigator()->button(Navigator::Next)->click();
+    EXPECT_EQ(d->obra().text(S("Obra")), S("0002"));
+    d->navigator()->button(Navigator::Last)->click();
+    EXPECT_EQ(d->obra().text(S("Obra")), S("0003"));
+    // Unsaved header changes are asked about before moving; Cancel drops them.
+    QTest::keyClicks(d->encabezado()->findChild<QLineEdit*>(S("edNombre")), S(" NORTE"));
+    ui.confirmAnswers = {false};
+    d->navigator()->button(Navigator::First)->click();
+    EXPECT_EQ(ui.questions.last(), S("¿ Desea Grabar Cambios ?"));
+    EXPECT_EQ(db().scalar(S("SELECT Nombre FROM KRVObra WHERE Obra = '0003'")).toString(), S("TORRE C"));
+    EXPECT_EQ(d->obra().text(S("Obra")), S("0001"));
+    db().execute(S("DELETE FROM KRVObra WHERE Obra = '0002'"));
+    d->navigator()->button(Navigator::Next)->click();
+    EXPECT_EQ(ui.messages.last(), S("No Existe Obra: 01-0002"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(d); // closed and freed
+}
+
+} // namespace
