@@ -15,7 +15,7 @@ QString deContrato(const char* column, const char* alias) {
 
 QString ConsultasObra::contratos() {
     const QString revisado = L("(COALESCE(Monto,0) + COALESCE(MontoAgregado,0))");
-    const QString ret = L("COALESCE(RetencionIVA,0) + COALESCE(RetencionISR,0)");
+    const QString ret = L("(COALESCE(RetencionIVA,0) + COALESCE(RetencionISR,0))");
     return L("SELECT *, ") + deContrato("Nombre", "ContratoNombre") + L(", ") +
            deContrato("Fecha", "ContratoFecha") + L(", ") + deContrato("Proveedor", "ContratoProveedor") +
            L(", ") + deContrato("ProveedorNombre", "ContratoProveedorNombre") + L(", ") +
@@ -30,9 +30,10 @@ QString ConsultasObra::contratos() {
 
 QString ConsultasObra::recepciones() {
     // The work's share of the invoice, in percent; 0 where it cannot be computed.
+    // Exact decimals on both engines: integer-stored amounts must not divide as integers.
     const QString porc =
         L("COALESCE(CASE WHEN A.Total <= 0 THEN 0 WHEN A.Moneda <> 'PESOS' THEN "
-          "B.Monto / NULLIF(A.Paridad, 0) / A.Total * 100 ELSE B.Monto / A.Total * 100 END, 0)");
+          "B.Monto * 100.0 / NULLIF(A.Paridad, 0) / A.Total ELSE B.Monto * 100.0 / A.Total END, 0)");
     const QString base = L("(CASE WHEN A.Moneda <> 'PESOS' THEN A.Paridad ELSE 1 END)");
     const auto enBase = [&](const QString& amount, const char* alias) {
         return L("COALESCE(%1 * %2 * %3 / 100, 0) AS %4").arg(amount, base, porc, L(alias));

@@ -298,6 +298,7 @@ TEST_F(ListaObrasDbTest, TabsAndTheUserFilterSelectTheirWorks) {
 }
 
 TEST_F(ListaObrasDbTest, CalculatedAmountsCountOneCentOverAsWithinBudget) {
+    db().execute(S("UPDATE KRVObra SET RetencionIVA = 1.5, RetencionISR = 2 WHERE Oficina = '01'"));
     ListQuery q;
     FiltroListaObras f;
     f.oficina = S("01");
@@ -307,6 +308,8 @@ TEST_F(ListaObrasDbTest, CalculatedAmountsCountOneCentOverAsWithinBudget) {
     EXPECT_EQ(Money::fromVariant(r.value(S("PresupuestoRestante"))), m("-0.01"));
     EXPECT_EQ(r.value(S("EstatusPresupuesto")).toInt(), 1);
     EXPECT_EQ(Money::fromVariant(r.value(S("PresupuestoTotal"))), m("100"));
+    EXPECT_EQ(Money::fromVariant(r.value(S("ComprometidoSRet"))), m("96.51"));
+    EXPECT_EQ(Money::fromVariant(r.value(S("EjercidoSRet"))), m("3.5"));
     ASSERT_TRUE(r.next());
     EXPECT_EQ(Money::fromVariant(r.value(S("PresupuestoRestante"))), m("-0.0101"));
     EXPECT_EQ(r.value(S("EstatusPresupuesto")).toInt(), 0);
