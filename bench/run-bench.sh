@@ -12,3 +12,5 @@ build/bench/krv3_bench_frame sqlite "$N"
 build/bench/krv3_bench_frame pg KRV3_TEST_PG "$N"
 build/bench/krv3_bench_catalog "${CATALOG_ROWS:-200000}"
 build/bench/krv3_bench_report "${REPORT_ROWS:-10000}"
+build/bench/krv3_bench_presupuesto sqlite
+build/bench/krv3_bench_presupuesto pg KRV3_TEST_PG

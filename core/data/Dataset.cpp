@@ -269,6 +269,13 @@ void Dataset::edit() {
     notify();
 }
 
+QVariant Dataset::valueAt(int row, const QString& column) const {
+    const int i = col(column);
+    if (row == current_ && state_ == State::Edit) return buffer_[size_t(i)];
+    if (row < 0 || row >= recordCount()) return QVariant();
+    return rows_[size_t(row)][size_t(i)];
+}
+
 void Dataset::cancel() {
     if (!isEditing()) return;
     buffer_.clear();

@@ -62,6 +62,8 @@ class Dataset {
 
     QVariant value(const QString& column) const;
     QVariant oldValue(const QString& column) const;
+    // The value of a stored row (0-based) without moving; the current row shows its edits.
+    QVariant valueAt(int row, const QString& column) const;
     void setValue(const QString& column, const QVariant& value);
     QString text(const QString& column) const { return value(column).toString(); }
     Money money(const QString& column) const { return Money::fromVariant(value(column)); }

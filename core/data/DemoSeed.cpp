@@ -5,6 +5,7 @@
 #include "core/data/Database.h"
 #include "core/reports/ReportSeed.h"
 #include "core/session/Usuarios.h"
+#include "core/works/DemoObras.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -176,6 +177,7 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
     seedDemoProducts(db);
     seedDemoReports(db);
     seedDemoProveedores(db);
+    seedDemoObras(db);
 
     Usuarios usuarios(db, passwordKey);
     for (const DemoUser& u : Users) {

@@ -8,6 +8,7 @@
 #include "ui/common/TfmBase.h"
 #include "ui/session/TfmUsuarioActual.h"
 #include "ui/session/TfmVLMAbout.h"
+#include "ui/works/TfmObra.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -25,7 +26,7 @@ namespace krv3 {
 
 namespace {
 bool built(Modulo m) {
-    return m == Modulo::Productos || m == Modulo::Proveedores;
+    return m == Modulo::Productos || m == Modulo::Proveedores || m == Modulo::Obras;
 }
 } // namespace
 
@@ -120,8 +121,7 @@ QWidget* TfmMainCompras::creaVentana(Modulo m) {
     switch (m) {
     case Modulo::Productos:
         return new TfmProducto(ctx_, &locks_, this);
-    case Modulo::Proveedores:
-        return new TfmProv(ctx_, this);
+    return m == Modulo::Productos || m == Modulo::Proveedores || m == Modulo::Obras;
     default:
         return nullptr;
     }

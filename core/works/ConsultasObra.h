@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace krv3 {
+
+// The read-only lists of the work editor. Both take the work's Oficina and Obra as bound values.
+struct ConsultasObra {
+    // "Contratos Asignados de Obra": the contracts charged to the work with their header
+    // columns and the revised, available and net-of-withholding amounts.
+    static QString contratos();
+    // "Recepciones de Facturas Asociadas a Obra": processed, not cancelled receptions charged to
+    // the work, with the work's share of each and the amounts in the base currency.
+    static QString recepciones();
+    // The budget control sheets of the work, with their derived amounts.
+    static QString fichas();
+};
+
+} // namespace krv3

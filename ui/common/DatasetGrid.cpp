@@ -1,0 +1,130 @@
+#include "ui/common/DatasetGrid.h"
+
+#include "core/data/Dataset.h"
+#include "core/data/UiPort.h"
+#include "ui/common/NumberDelegate.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+DatasetGrid::DatasetGrid(Dataset& ds, UiPort& ui, Navigator::Buttons buttons, QWidget* parent)
+    : QWidget(parent), ds_(ds), ui_(ui) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    navigator_ = new Navigator(buttons, this);
+    layout->addWidget(navigator_);
+    model_ = new DatasetTableModel(ds_, this);
+    view_ = new QTableView(this);
+    view_->setModel(model_);
+    view_->setItemDelegate(new NumberDelegate(view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->installEventFilter(this);
+    layout->addWidget(view_, 1);
+
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!moviendo_ && current.isValid()) alCambiarFila(current.row());
+            });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        // The dataset moved or changed its rows: the grid follows it.
+        QTimer::singleShot(0, this, [this] { sincroniza(); });
+    });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (!(model_->flags(i) & Qt::ItemIsEditable)) emit activated(i.row());
+    });
+    ds_.addListener([this] {
+        if (!moviendo_ && model_->filaActual() != view_->currentIndex().row())
+            QTimer::singleShot(0, this, [this] { sincroniza(); });
+    });
+    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        if (b & Navigator::Movement) {
+            if (ds_.isEditing() && !graba()) return;
+            switch (b) {
+            case Navigator::First:
+                ds_.first();
+                break;
+            case Navigator::Prior:
+                ds_.prior();
+                break;
+            case Navigator::Next:
+                ds_.next();
+                break;
+            default:
+                ds_.last();
+                break;
+            }
+            sincroniza();
+            return;
+        }
+        emit boton(b);
+    });
+}
+
+void DatasetGrid::aplicaColumnas() {
+    const auto& cols = model_->columnas();
+    for (int c = 0; c < int(cols.size()); ++c)
+        view_->setColumnHidden(c, !cols[size_t(c)].visible);
+    sincroniza();
+}
+
+void DatasetGrid::sincroniza() {
+    const int row = model_->filaActual();
+    if (row < 0 || row >= model_->rowCount()) return;
+    moviendo_ = true;
+    const QModelIndex cur = view_->currentIndex();
+    const QModelIndex i = model_->index(row, cur.isValid() ? cur.column() : 0);
+    view_->setCurrentIndex(i);
+    view_->scrollTo(i);
+    moviendo_ = false;
+}
+
+bool DatasetGrid::graba() {
+    if (!ds_.isEditing()) return true;
+    try {
+        ds_.post();
+        emit grabado();
+        return true;
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ui_.beep();
+        ui_.error(e.text());
+        return false;
+    }
+}
+
+void DatasetGrid::alCambiarFila(int row) {
+    if (row == model_->filaActual()) return;
+    if (ds_.isEditing() && !graba()) {
+        QTimer::singleShot(0, this, [this] { sincroniza(); });
+        return;
+    }
+    const int r = model_->filaDataset(row);
+    if (r >= 0) ds_.moveTo(r);
+}
+
+bool DatasetGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !view_->isPersistentEditorOpen(view_->currentIndex()) && view_->currentIndex().isValid() &&
+            !view_->indexWidget(view_->currentIndex())) {
+            emit activated(view_->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace krv3

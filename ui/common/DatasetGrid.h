@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/common/DatasetTableModel.h"
+#include "ui/common/Navigator.h"
+
+#include <QWidget>
+
+class QTableView;
+
+namespace krv3 {
+
+class Dataset;
+class UiPort;
+
+// An editable grid with its navigator over one dataset. Moving in the grid moves the
+// dataset (posting a pending edit first, like leaving a row does); the movement buttons move
+// it too. Insert, delete, post and cancel are left to the window, which knows the rules.
+class DatasetGrid : public QWidget {
+    Q_OBJECT
+  public:
+    DatasetGrid(Dataset& ds, UiPort& ui, Navigator::Buttons buttons, QWidget* parent = nullptr);
+
+    Dataset& dataset() { return ds_; }
+    DatasetTableModel* model() const { return model_; }
+    QTableView* view() const { return view_; }
+    Navigator* navigator() const { return navigator_; }
+    // Shows only the visible columns of the model and selects the dataset's current row.
+    void aplicaColumnas();
+    // Posts a pending edit; false after showing why it failed (the row stays in edit).
+    bool graba();
+
+  signals:
+    void boton(krv3::Navigator::Button button); // insert, delete, post, cancel
+    void activated(int row);                    // Enter or double click on a row
+    void grabado();                             // a pending edit was stored
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void sincroniza();
+    void alCambiarFila(int row);
+
+    Dataset& ds_;
+    UiPort& ui_;
+    DatasetTableModel* model_;
+    QTableView* view_;
+    Navigator* navigator_;
+    bool moviendo_ = false;
+};
+
+} // namespace krv3

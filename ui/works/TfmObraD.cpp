@@ -1,0 +1,968 @@
+#include "ui/works/TfmObraD.h"
+
+#include "core/common/Fechas.h"
+#include "core/common/GridExport.h"
+#include "core/data/AppContext.h"
+#include "core/data/QueryTableModel.h"
+#include "core/works/ConsultasObra.h"
+#include "core/works/OperacionesObra.h"
+#include "ui/common/DatasetGrid.h"
+#include "ui/common/FieldBinder.h"
+#include "ui/common/ListGrid.h"
+#include "ui/common/MessageBoxUiPort.h"
+#include "ui/common/NumberDelegate.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace krv3 {
+
+namespace {
+
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+const char* const Pendiente = "Disponible cuando se instale ese módulo";
+const char* const PendienteReportes = "Disponible cuando se instale el módulo de reportes";
+
+template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
+    w->setObjectName(objectName);
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+QAction* pendiente(QMenu* menu, const QString& caption, const char* tooltip = Pendiente) {
+    QAction* a = menu->addAction(caption);
+    a->setEnabled(false);
+    a->setToolTip(L(tooltip));
+    menu->setToolTipsVisible(true);
+    return a;
+}
+
+QString fechaTexto(const QVariant& v) {
+    QDate d = v.toDate();
+    if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? FechaTexto(false, d) : QString();
+}
+QString horaTexto(const QVariant& v) {
+    QTime t = v.toTime();
+    if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+QString montoTexto(const QVariant& v) {
+    return NumberDelegate::formatNumber(Money::fromVariant(v).toDouble());
+}
+
+using Col = DatasetTableModel::Columna;
+using Tipo = DatasetTableModel::Tipo;
+using Getter = std::function<QVariant(const QString&)>;
+
+Col col(const char* campo, const char* titulo = "", Tipo tipo = Tipo::Texto, bool soloLectura = false) {
+    Col c;
+    c.campo = L(campo);
+    c.titulo = L(titulo);
+    c.tipo = tipo;
+    c.soloLectura = soloLectura;
+    return c;
+}
+
+CalculoObra calculoDe(const Getter& v) {
+    ImportesObra i;
+    i.presupuesto = Money::fromVariant(v(L("Presupuesto")));
+    i.presupuestoAgregado = Money::fromVariant(v(L("PresupuestoAgregado")));
+    i.comprometido = Money::fromVariant(v(L("Comprometido")));
+    i.porPagar = Money::fromVariant(v(L("PorPagar")));
+    i.ejercido = Money::fromVariant(v(L("Ejercido")));
+    i.ahorrado = Money::fromVariant(v(L("Ahorrado")));
+    i.potencial = Money::fromVariant(v(L("Potencial")));
+    return CalculaObra(i);
+}
+
+Col calc(const char* nombre, const char* titulo, Tipo tipo, std::function<QVariant(const CalculoObra&)> f) {
+    Col c = col(nombre, titulo, tipo, true);
+    c.calculo = [f](const Getter& v) { return f(calculoDe(v)); };
+    return c;
+}
+
+std::vector<Col> columnasCuenta(int nivel) {
+    std::vector<Col> c = {col("Cuenta", "", Tipo::Texto, nivel > 0)};
+    if (nivel >= 1)
+        c.push_back(col("SubCuenta", nivel == 1 ? "SubCuenta" : "SubCta.", Tipo::Texto, nivel > 1));
+    if (nivel >= 2) c.push_back(col("SubSubCuenta"));
+    c.push_back(col("Nombre"));
+    c.push_back(col("Presupuesto", "", Tipo::Monto, true));
+    c.push_back(col("PresupuestoAgregado", "+ Agregado", Tipo::Monto, true));
+    c.push_back(calc("PresupuestoTotal", "PresupuestoTotal", Tipo::Monto,
+                     [](const CalculoObra& k) { return k.presupuestoTotal.toDouble(); }));
+    c.push_back(col("ContratosMonto", "Contratos", Tipo::Monto, true));
+    c.push_back(col("Comprometido", "- Comprometido", Tipo::Monto, true));
+    c.push_back(col("PorPagar", "- Por Pagar", Tipo::Monto, true));
+    c.push_back(col("Ejercido", "", Tipo::Monto, true));
+    c.push_back(col("Ahorrado", "", Tipo::Monto, true));
+    c.push_back(calc("PresupuestoRestante", "= Disponible", Tipo::Monto,
+                     [](const CalculoObra& k) { return k.presupuestoRestante.toDouble(); }));
+    c.push_back(col("Potencial", "", Tipo::Monto, true));
+    c.push_back(calc("DisponiblePotencial", "Disp.Potencial", Tipo::Monto,
+                     [](const CalculoObra& k) { return k.disponiblePotencial.toDouble(); }));
+    c.push_back(calc("EstatusPresupuesto", "Estatus Disp.", Tipo::Marca,
+                     [](const CalculoObra& k) { return int(k.estatusPresupuesto && k.estatusPotencial); }));
+    c.push_back(col("UltimaActualizacion", "Ult.Actualización", Tipo::Fecha, true));
+    c.push_back(col("UltimaActualizacionHora", "HoraU", Tipo::Hora, true));
+    c.push_back(col("PresupuestoOriginal", "", Tipo::Monto, true));
+    c.push_back(col("PresupuestoOriginalFecha", "Presup.Orig.Fecha", Tipo::Fecha, true));
+    c.push_back(col("FechaAlta", "Fecha Alta", Tipo::Fecha, true));
+    c.push_back(col("FechaAltaHora", "HoraA", Tipo::Hora, true));
+    c.push_back(col("CapturoCambio", "Capturó Cambio", Tipo::Texto, true));
+    c.push_back(col("UltimoCambio", "Ult.Cambio", Tipo::Fecha, true));
+    c.push_back(col("UltimoCambioHora", "HoraC", Tipo::Hora, true));
+    return c;
+}
+
+std::vector<Col> columnasPresupuesto() {
+    return {col("Cuenta", "", Tipo::Texto, true),
+            col("SubCuenta", "SubCta.", Tipo::Texto, true),
+            col("SubSubCuenta", "SubSubCta.", Tipo::Texto, true),
+            col("Fecha", "", Tipo::Fecha),
+            col("Presupuesto", "", Tipo::Monto),
+            col("PresupuestoAgregado", "Agregado", Tipo::Monto),
+            col("Dolares", "Dólares", Tipo::Monto),
+            col("TipoCambio", "T.Cambio", Tipo::Numero),
+            col("Potencial", "", Tipo::Monto),
+            col("PresupuestoAgregadoC", "Deductiva Compras", Tipo::Marca),
+            col("PresupuestoAgregadoF", "Monto a Liberar", Tipo::Marca),
+            col("Comentario"),
+            col("FechaAlta", "Fecha Alta", Tipo::Fecha, true),
+            col("FechaAltaHora", "HoraA", Tipo::Hora, true),
+            col("Capturo", "Capturó", Tipo::Texto, true),
+            col("UltimoCambio", "Ult.Cambio", Tipo::Fecha, true),
+            col("UltimoCambioHora", "HoraC", Tipo::Hora, true),
+            col("CapturoCambio", "Capturó Cambio", Tipo::Texto, true)};
+}
+
+void aplica(DatasetTableModel* m, const char* campo, const PermisoColumna& p) {
+    if (Col* c = m->columna(L(campo))) {
+        c->soloLectura = p.soloLectura;
+        c->visible = p.visible;
+    }
+}
+
+} // namespace
+
+TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
+    : TfmBase(parent), ctx_(ctx), lista_(lista), obraRules_(ctx), cuentaRules_(ctx, NivelCuenta::Cuenta),
+      subCuentaRules_(ctx, NivelCuenta::SubCuenta), subSubCuentaRules_(ctx, NivelCuenta::SubSubCuenta),
+      presupuestoRules_(ctx), obras_(ctx.db, L("KRVObra"), &obraRules_),
+      cuentas_(ctx.db, L("KRVObraCuenta"), &cuentaRules_),
+      subCuentas_(ctx.db, L("KRVObraSubCuenta"), &subCuentaRules_),
+      subSubCuentas_(ctx.db, L("KRVObraSubSubCuenta"), &subSubCuentaRules_),
+      presupuestos_(ctx.db, L("KRVObraPresupuesto"), &presupuestoRules_) {
+    setObjectName(QStringLiteral("TfmObraD"));
+    setWindowTitle(QStringLiteral("Detalle de Obra"));
+    const QStringList obra = {L("Oficina"), L("Obra")};
+    cuentas_.setMaster(&obras_, obra);
+    subCuentas_.setMaster(&cuentas_, obra + QStringList{L("Cuenta")});
+    subSubCuentas_.setMaster(&subCuentas_, obra + QStringList{L("Cuenta"), L("SubCuenta")});
+    presupuestos_.setMaster(&subSubCuentas_,
+                            obra + QStringList{L("Cuenta"), L("SubCuenta"), L("SubSubCuenta")});
+
+    auto* layout = new QVBoxLayout(clientPanel());
+    auto* bar = new QHBoxLayout;
+    navigator_ = new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Post | Navigator::Cancel,
+                               clientPanel());
+    navigator_->setObjectName(QStringLiteral("nvObra"));
+    navigator_->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(41));
+    btAutorizar_ = named(new QPushButton(QStringLiteral("Autorizar"), clientPanel()),
+                         QStringLiteral("bbAutorizar"), QStringLiteral("Autorizar"));
+    bar->addWidget(navigator_);
+    bar->addWidget(btAutorizar_);
+    bar->addStretch();
+    layout->addLayout(bar);
+
+    auto* splitter = new QSplitter(Qt::Vertical, clientPanel());
+    auto* scroll = new QScrollArea(splitter);
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(360);
+    auto* info = new QGroupBox(QStringLiteral("Información de Obra"), scroll);
+    construyeEncabezado(info);
+    scroll->setWidget(info);
+    splitter->addWidget(scroll);
+
+    auto* lower = new QWidget(splitter);
+    auto* ll = new QVBoxLayout(lower);
+    ll->setContentsMargins(0, 0, 0, 0);
+    tabs_ = named(new QTabWidget(lower), QStringLiteral("pcObra"), QStringLiteral("Obra"));
+    tabs_->addTab(construyeNivel(0), QStringLiteral("Cuenta"));
+    tabs_->addTab(construyeNivel(1), QStringLiteral("Sub-Cuenta"));
+    tabs_->addTab(construyeNivel(2), QStringLiteral("SubSub-Cuenta"));
+    tabs_->addTab(construyeNivel(3), QStringLiteral("Presupuesto"));
+    QTableView* v = nullptr;
+    QWidget* pc = construyeConsulta(QStringLiteral("Contratos Asignados de Obra"), &v);
+    contratos_ = static_cast<QueryTableModel*>(v->model());
+    lbTotContratos_ =
+        named(new QLabel(pc), QStringLiteral("lbTotContratos"), QStringLiteral("Tot.Contratos"));
+    pc->layout()->addWidget(lbTotContratos_);
+    tabs_->addTab(pc, QStringLiteral("Contratos"));
+    tabs_->addTab(construyeConsulta(QStringLiteral("Recepciones de Facturas Asociadas a Obra"), &v),
+                  QStringLiteral("Facturas"));
+    recepciones_ = static_cast<QueryTableModel*>(v->model());
+    tabs_->addTab(construyeConsulta(QStringLiteral("Fichas de Control Presupuestal (Contratos)"), &v),
+                  QStringLiteral("Fichas"));
+    fichas_ = static_cast<QueryTableModel*>(v->model());
+    for (const char* t : {"Proyección", "Proyección Ejercido"}) {
+        auto* p = new QLabel(L(Pendiente), tabs_);
+        p->setAlignment(Qt::AlignCenter);
+        p->setEnabled(false);
+        tabs_->addTab(p, L(t));
+    }
+    ll->addWidget(tabs_, 1);
+
+    acumulados_ = named(new QGroupBox(QStringLiteral("Acumulados"), lower), QStringLiteral("gbAcumulados"),
+                        QStringLiteral("Acumulados"));
+    auto* ag = new QGridLayout(acumulados_);
+    const struct {
+        const char* caption;
+        const char* field;
+    } sumas[] = {{"Presupuesto", "Presupuesto"},
+                 {"+ Agregado", "PresupuestoAgregado"},
+                 {"- Comprometido", "ComprometidoSRet"},
+                 {"- Por Pagar", "PorPagar"},
+                 {"- Ejercido", "EjercidoSRet"},
+                 {"- Ahorrado", "Ahorrado"},
+                 {"= Disponible", "PresupuestoRestante"},
+                 {"- Potencial", "Potencial"},
+                 {"= Disp.Potencial", "DisponiblePotencial"}};
+    int column = 0;
+    for (const auto& s : sumas) {
+        ag->addWidget(new QLabel(L(s.caption), acumulados_), 0, column);
+        auto* value =
+            named(new QLabel(acumulados_), QStringLiteral("lbA") + QLatin1String(s.field), L(s.caption));
+        value->setAlignment(Qt::AlignRight);
+        ag->addWidget(value, 1, column++);
+        const QString field = QLatin1String(s.field);
+        loaders_.push_back([this, value, field] {
+            const QVariant calcValue = obras_.calc(field);
+            const QVariant v2 =
+                calcValue.isValid()
+                    ? calcValue
+                    : (obras_.recNo() >= 0 || obras_.isEditing() ? obras_.value(field) : QVariant());
+            value->setText(v2.isValid() ? montoTexto(v2) : QString());
+        });
+    }
+    for (const char* flag : {"EstatusPresupuesto", "EstatusPotencial"}) {
+        auto* check =
+            named(new QCheckBox(L(flag), acumulados_), QStringLiteral("ck") + QLatin1String(flag), L(flag));
+        check->setEnabled(false);
+        ag->addWidget(check, 1, column++);
+        const QString field = QLatin1String(flag);
+        loaders_.push_back([this, check, field] { check->setChecked(obras_.calc(field).toBool()); });
+    }
+    ll->addWidget(acumulados_);
+    splitter->addWidget(lower);
+    layout->addWidget(splitter, 1);
+
+    construyeMenus();
+
+    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        if (b & Navigator::Movement) {
+            mueve(b);
+        } else if (b == Navigator::Insert) {
+            nueva(oficinaNueva_);
+        } else if (b == Navigator::Post) {
+            graba();
+        } else if (b == Navigator::Cancel) {
+            obras_.cancel();
+            cerrando_ = true;
+            close();
+        }
+    });
+    connect(btAutorizar_, &QPushButton::clicked, this, &TfmObraD::autoriza);
+    connect(tabs_, &QTabWidget::currentChanged, this, &TfmObraD::alCambiarTab);
+
+    // Who has neither position 41 nor 42 only looks at the work.
+    const bool visor = !ctx_.usuario.tieneAcceso(41) && !ctx_.usuario.tieneAcceso(42);
+    if (visor) {
+        btAutorizar_->hide();
+        for (int t : {TabFichas, TabProyeccion, TabProyeccionEjercido})
+            tabs_->setTabVisible(t, false);
+        procesos_->menuAction()->setVisible(false);
+        importacion_->menuAction()->setVisible(false);
+    }
+    tabs_->setCurrentIndex(TabCuenta);
+    resize(1100, 760);
+}
+
+TfmObraD::~TfmObraD() = default;
+
+Dataset& TfmObraD::nivel(int n) {
+    switch (n) {
+    case 0:
+        return cuentas_;
+    case 1:
+        return subCuentas_;
+    case 2:
+        return subSubCuentas_;
+    default:
+        return presupuestos_;
+    }
+}
+
+Dataset* TfmObraD::padre(int n) {
+    return n == 0 ? &obras_ : &nivel(n - 1);
+}
+
+void TfmObraD::construyeEncabezado(QWidget* parent) {
+    binder_ = new FieldBinder(obras_, this);
+    auto* outer = new QHBoxLayout(parent);
+    header_ = new QWidget(parent);
+    auto* grid = new QGridLayout(header_);
+    int row = 0, colPos = 0;
+    const auto add = [&](const QString& caption, QWidget* w, int span = 1) {
+        grid->addWidget(new QLabel(caption, header_), row, colPos);
+        grid->addWidget(w, row, colPos + 1, 1, span);
+        colPos += 1 + span;
+        if (colPos >= 6) {
+            colPos = 0;
+            ++row;
+        }
+    };
+    const auto edit = [&](const char* name, const char* caption, const char* field) {
+        auto* e = named(new QLineEdit(header_), QLatin1String(name), L(caption));
+        binder_->bind(e, QLatin1String(field));
+        add(L(caption), e);
+        return e;
+    };
+    const auto combo = [&](const char* name, const char* caption, const char* field,
+                           const QStringList& items) {
+        auto* c = named(new QComboBox(header_), QLatin1String(name), L(caption));
+        c->addItems(items);
+        binder_->bind(c, QLatin1String(field));
+        add(L(caption), c);
+        return c;
+    };
+    const auto lookup = [&](const QString& sql) {
+        QStringList items;
+        try {
+            QSqlQuery q = ctx_.db.exec(sql);
+            while (q.next())
+                items << q.value(0).toString();
+        } catch (const DbError& e) {
+            ctx_.ui.error(e.text());
+        }
+        if (!items.contains(L("NA"))) items.prepend(L("NA"));
+        return items;
+    };
+    const auto fecha = [&](const char* name, const char* caption, const char* field) {
+        auto* d = named(new QDateEdit(header_), QLatin1String(name), L(caption));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setMinimumDate(QDate(1900, 1, 1));
+        d->setSpecialValueText(QStringLiteral(" ")); // the minimum stands for no date
+        const QString f = QLatin1String(field);
+        auto updating = std::make_shared<bool>(false);
+        loaders_.push_back([this, d, f, updating] {
+            *updating = true;
+            const QDate v = obras_.date(f);
+            d->setDate(v.isValid() ? v : d->minimumDate());
+            *updating = false;
+        });
+        connect(d, &QDateEdit::dateChanged, this, [this, d, f, updating](const QDate& v) {
+            if (*updating || obras_.state() == Dataset::State::Inactive) return;
+            obras_.setValue(f, v == d->minimumDate() ? QVariant() : QVariant(v));
+        });
+        add(L(caption), d);
+        return d;
+    };
+
+    auto* lbObra = named(new QLineEdit(header_), QStringLiteral("edObra"), QStringLiteral("Obra"));
+    lbObra->setReadOnly(true);
+    loaders_.push_back([this, lbObra] { lbObra->setText(obras_.text(L("Obra"))); });
+    add(QStringLiteral("Obra"), lbObra);
+    cbOficina_ =
+        combo("cbOficina", "Oficina", "Oficina", lookup(L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
+    cbOficina_->removeItem(cbOficina_->findText(L("NA")));
+    edit("edNombre", "Nombre de Obra/Proyecto", "Nombre");
+    edit("edNumeroProyecto", "Núm.Proyecto", "NumeroProyecto");
+    combo("cbEstatus", "Estatus", "Estatus", {L("ACTIVA"), L("TERMINADA")});
+    fecha("deFechaInicio", "Fecha Inicio", "FechaInicio");
+    fecha("deFechaFin", "Fecha Fin", "FechaFin");
+    fecha("deFechaCierreProyectada", "Fecha Cierre Proy.", "FechaCierreProyectada");
+    combo("cbMoneda", "Moneda", "Moneda", {L("PESOS"), L("DOLARES"), L("EUROS")});
+    cbTipoObra_ = combo("cbTipoObra", "Tipo de Obra", "TipoObra",
+                        lookup(L("SELECT Nombre FROM KRVObraTipo ORDER BY Nombre")));
+    auto* resp = combo("cbResponsable", "Responsable", "Responsable",
+                       lookup(L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
+    resp->setMaxVisibleItems(15);
+    combo("cbVicerrectoria", "Vicerrectoría", "Vicerrectoria",
+          lookup(L("SELECT Clave FROM KRVVicerrectoria ORDER BY Clave")));
+    combo("cbDireccion", "Dirección", "Direccion",
+          lookup(L("SELECT Clave FROM KRVDireccion ORDER BY Clave")));
+    QStringList cias = lookup(L("SELECT Clave FROM KRVCia ORDER BY Clave"));
+    cias.removeAll(L("NA"));
+    cias.prepend(QString());
+    combo("cbCia", "Cía.", "Cia", cias);
+    edit("edCentroCostos", "Centro Costos", "CentroCostos");
+    auto* matriz = named(new QCheckBox(QStringLiteral("Matriz"), header_), QStringLiteral("ckMatriz"),
+                         QStringLiteral("Matriz"));
+    binder_->bind(matriz, QStringLiteral("Matriz"));
+    add(QString(), matriz);
+    auto* age = named(new QSpinBox(header_), QStringLiteral("seMatrizAge"), QStringLiteral("Matriz.Año"));
+    age->setRange(0, 2100);
+    binder_->bind(age, QStringLiteral("MatrizAge"));
+    add(QStringLiteral("Matriz.Año"), age);
+    edit("edMatrizEstatusPrevio", "Matriz. Estatus Previo", "MatrizEstatusPrevio");
+    edit("edMatrizEstatusProyecto", "Matriz. Estatus Proyecto", "MatrizEstatusProyecto");
+    auto* orden =
+        named(new QSpinBox(header_), QStringLiteral("seMatrizOrden"), QStringLiteral("Matriz.Orden"));
+    orden->setRange(0, 100000);
+    binder_->bind(orden, QStringLiteral("MatrizOrden"));
+    add(QStringLiteral("Matriz.Orden"), orden);
+    cbTipoObra_->setEnabled(ctx_.usuario.EsAdministrador());
+
+    auto* right = new QVBoxLayout;
+    const auto group = [&](const char* title,
+                           std::initializer_list<std::pair<const char*, const char*>> fields,
+                           std::function<QString(const QVariant&)> fmt) {
+        auto* g = new QGroupBox(L(title), parent);
+        auto* f = new QFormLayout(g);
+        for (const auto& [caption, field] : fields) {
+            auto* l = named(new QLabel(g), QStringLiteral("lb") + QLatin1String(field), L(caption));
+            f->addRow(L(caption), l);
+            const QString name = QLatin1String(field);
+            loaders_.push_back([this, l, name, fmt] {
+                const QVariant c = obras_.calc(name);
+                const QVariant v = c.isValid()                                   ? c
+                                   : (obras_.recNo() >= 0 || obras_.isEditing()) ? obras_.value(name)
+                                                                                 : QVariant();
+                l->setText(fmt ? fmt(v) : v.toString());
+            });
+        }
+        return g;
+    };
+    auto* autorizacion =
+        group("Autorización",
+              {{"Autorizado", "Autorizado"}, {"Fecha", "AutorizadoFecha"}, {"Capturó", "AutorizadoCapturo"}},
+              [](const QVariant& v) {
+                  if (v.typeId() == QMetaType::QDate || v.toString().contains(QLatin1Char('-')))
+                      return fechaTexto(v);
+                  return v.toString() == QLatin1String("1")   ? L("Sí")
+                         : v.toString() == QLatin1String("0") ? L("No")
+                                                              : v.toString();
+              });
+    auto* montosAut = group("",
+                            {{"Presupuesto Original", "PresupuestoOriginal"},
+                             {"Presupuesto Agregado", "PresupuestoAgregado"},
+                             {"Presupuesto Total", "PresupuestoTotal"}},
+                            montoTexto);
+    auto* registro = group("Registro",
+                           {{"Capturó", "Capturo"},
+                            {"Fecha Alta", "FechaAlta"},
+                            {"Capturó Cambio", "CapturoCambio"},
+                            {"Ultimo Cambio", "UltimoCambio"}},
+                           [](const QVariant& v) {
+                               const QString f = fechaTexto(v);
+                               return f.isEmpty() ? v.toString() : f;
+                           });
+    auto* montos = group("",
+                         {{"Ejercido S/Contrato", "EjercidoSinContrato"},
+                          {"Deductiva Compras", "PresupuestoAgregadoC"},
+                          {"Monto a Liberar", "PresupuestoAgregadoF"},
+                          {"Retención ISR", "RetencionISR"},
+                          {"Retención IVA", "RetencionIVA"}},
+                         montoTexto);
+    auto* disponible = group("", {{"Disponible", "PresupuestoRestante2"}},
+                             [](const QVariant& v) { return L("$") + Money::fromVariant(v).toString(4); });
+    auto* memo =
+        named(new QPlainTextEdit(parent), QStringLiteral("mmObservaciones"), QStringLiteral("Observaciones"));
+    memo->setMaximumHeight(80);
+    binder_->bind(memo, QStringLiteral("Observaciones"));
+    observaciones_ = memo;
+    auto* obsBox = new QGroupBox(QStringLiteral("Observaciones"), parent);
+    auto* ol = new QVBoxLayout(obsBox);
+    ol->addWidget(memo);
+    right->addWidget(autorizacion);
+    right->addWidget(montosAut);
+    outer->addWidget(header_, 3);
+    outer->addLayout(right, 1);
+    auto* right2 = new QVBoxLayout;
+    right2->addWidget(obsBox);
+    right2->addWidget(registro);
+    right2->addWidget(montos);
+    right2->addWidget(disponible);
+    outer->addLayout(right2, 1);
+}
+
+QWidget* TfmObraD::construyeNivel(int n) {
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    if (n > 0) {
+        nombres_[n - 1] =
+            named(new QLabel(page), QStringLiteral("lbNombres%1").arg(n), QStringLiteral("Nombre de Cuenta"));
+        l->addWidget(nombres_[n - 1]);
+    }
+    const int puede = n == 3 ? 46 : 45;
+    auto* g = new DatasetGrid(nivel(n), ctx_.ui,
+                              Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
+                                  Navigator::Cancel,
+                              page);
+    static const char* const names[] = {"grCuenta", "grSubCuenta", "grSubSubCuenta", "grPresupuesto"};
+    g->setObjectName(QLatin1String(names[n]));
+    g->view()->setObjectName(QLatin1String(names[n]) + QStringLiteral("View"));
+    g->navigator()->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(puede));
+    g->navigator()->setButtonEnabled(Navigator::Delete, ctx_.usuario.tieneAcceso(puede));
+    g->model()->setColumnas(n == 3 ? columnasPresupuesto() : columnasCuenta(n));
+    grids_[n] = g;
+    l->addWidget(g, 1);
+    connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
+        switch (b) {
+        case Navigator::Insert:
+            insertaNivel(n);
+            break;
+        case Navigator::Delete:
+            borraNivel(n);
+            break;
+        case Navigator::Post:
+            grabaNivel(n);
+            break;
+        case Navigator::Cancel:
+            nivel(n).cancel();
+            refresca();
+            break;
+        default:
+            break;
+        }
+    });
+    if (n < 3)
+        connect(g, &DatasetGrid::activated, this, [this, n] {
+            if (!nivel(n).isEmpty()) tabs_->setCurrentIndex(n + 1);
+        });
+    // A budget entry stored by leaving its row has rolled up: the totals are read again.
+    if (n == 3)
+        connect(g, &DatasetGrid::grabado, this,
+                [this] { QTimer::singleShot(0, this, [this] { refrescaTotales(); }); });
+    // The contracts follow the current account.
+    if (n == 0)
+        nivel(n).addListener([this] {
+            if (tabs_ && tabs_->currentIndex() == TabContratos) abreContratos();
+        });
+    auto* menu = new QMenu(g->view());
+    if (n < 3) {
+        pendiente(menu, QStringLiteral("Analizar Detalle de Monto Comprometido (Ord.Compra)"))
+            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+        pendiente(menu, QStringLiteral("Analizar Detalle de Monto Ejercido (Recepciones de Facturas)"))
+            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+        pendiente(menu, QStringLiteral("Analizar Acumulado de Proyección Ejercido"))
+            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+        if (n == 2) {
+            pendiente(menu, QStringLiteral("Analizar Detalle de SubSubCuentas Similares"))
+                ->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+            pendiente(menu, QStringLiteral("Analizar Contratos de SubSubCuenta"))
+                ->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+        }
+    }
+    QAction* exporta = menu->addAction(QStringLiteral("&Exportación de Datos"), this, [this, g] {
+        if (!VerificaAcceso(ctx_.usuario, 255, ctx_.ui)) return;
+        QString filter;
+        const QString path =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Exportación de Datos"), QString(),
+                                         exportFileFilters().join(QStringLiteral(";;")), &filter);
+        if (path.isEmpty()) return;
+        const ExportFormat format = formatForFileName(path, filter);
+        MessageBoxUiPort progress(this);
+        const ExportResult r =
+            exportModel(*g->model(), format, fileNameWithSuffix(path, format), progress, windowTitle());
+        if (!r.ok && !r.cancelled) ctx_.ui.error(r.error);
+    });
+    if (n == 3) exporta->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g->view(), &QWidget::customContextMenuRequested, this,
+            [g, menu](const QPoint& p) { menu->popup(g->view()->viewport()->mapToGlobal(p)); });
+    return page;
+}
+
+QWidget* TfmObraD::construyeConsulta(const QString& titulo, QTableView** view) {
+    auto* page = new QWidget(this);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(new QLabel(titulo, page));
+    auto* model = new QueryTableModel(ctx_.db, page);
+    auto* v = new QTableView(page);
+    v->setAccessibleName(titulo);
+    v->setModel(model);
+    v->setItemDelegate(new NumberDelegate(v));
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->verticalHeader()->hide();
+    l->addWidget(v, 1);
+    *view = v;
+    return page;
+}
+
+void TfmObraD::construyeMenus() {
+    procesos_ = menuBar()->addMenu(QStringLiteral("&Procesos Especiales"));
+    procesos_->addAction(QStringLiteral("Re-Activar Estatus de Obra"), this, &TfmObraD::reactiva)
+        ->setObjectName(QStringLiteral("miReactivar"));
+    procesos_->addAction(QStringLiteral("Borrar Obra Estatus TERMINADA"), this, &TfmObraD::borraObra)
+        ->setObjectName(QStringLiteral("miBorrarObra"));
+    QAction* comprometido = pendiente(procesos_, QStringLiteral("Re-Calcular Monto Comprometido"));
+    QAction* ejercido = pendiente(procesos_, QStringLiteral("Re-Calcular Monto Ejercido"));
+    comprometido->setVisible(ctx_.usuario.EsAdministrador());
+    ejercido->setVisible(ctx_.usuario.EsAdministrador());
+    QAction* contratos =
+        pendiente(procesos_, QStringLiteral("Re-Calcular Estatus Presupuesto  de Contratos Asociados"));
+    bool alguna = false;
+    for (int p : {41, 45, 46, 47, 49, 52})
+        alguna = alguna || ctx_.usuario.tieneAcceso(p);
+    contratos->setVisible(alguna);
+    QMenu* documentos = menuBar()->addMenu(QStringLiteral("Documentos"));
+    pendiente(documentos, QStringLiteral("Documentos Asociados de Obra"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    importacion_ = menuBar()->addMenu(QStringLiteral("Importación"));
+    pendiente(importacion_, QStringLiteral("Importación de Presupuesto en Excel"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    QMenu* matriz = menuBar()->addMenu(QStringLiteral("Matriz"));
+    pendiente(matriz, QStringLiteral("Presupuestos Iniciales Autorizados por Año"));
+    matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(182));
+    QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
+    pendiente(reportes, QStringLiteral("&Reportes Especiales"), PendienteReportes)
+        ->setObjectName(QStringLiteral("miReportesEspeciales"));
+}
+
+// ---------------------------------------------------------------- showing a work
+
+bool TfmObraD::muestra(const QString& oficina, const QString& obra) {
+    if (!preguntaGrabar()) return true;
+    cerrando_ = false;
+    try {
+        obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    if (obras_.isEmpty()) return false;
+    abreDetalles();
+    refresca();
+    return true;
+}
+
+void TfmObraD::abreDetalles() {
+    for (int n = 0; n < 4; ++n)
+        nivel(n).open();
+    for (DatasetGrid* g : grids_)
+        g->aplicaColumnas();
+    try {
+        fichas_->setQuery(ConsultasObra::fichas(), {obras_.value(L("Oficina")), obras_.value(L("Obra"))});
+    } catch (const DbError&) {
+    }
+    abreContratos();
+    if (tabs_->currentIndex() == TabFacturas) abreRecepciones();
+}
+
+bool TfmObraD::nueva(const QString& oficina) {
+    if (!preguntaGrabar()) return false;
+    oficinaNueva_ = oficina;
+    try {
+        if (obras_.state() == Dataset::State::Inactive) obras_.open(QStringLiteral("1 = 0"));
+        obras_.append();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    if (!oficina.isEmpty()) obras_.setValue(L("Oficina"), oficina);
+    abreDetalles();
+    refresca();
+    cbOficina_->setEnabled(true);
+    header_->setEnabled(true);
+    if (auto* nombre = header_->findChild<QLineEdit*>(QStringLiteral("edNombre"))) nombre->setFocus();
+    return true;
+}
+
+bool TfmObraD::graba() {
+    if (!obras_.isEditing()) return true;
+    try {
+        obras_.post();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.beep();
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    const QString oficina = obras_.text(L("Oficina"));
+    const QString obra = obras_.text(L("Obra"));
+    // The dataset now holds exactly this work, as browsing does.
+    obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
+    abreDetalles();
+    if (lista_) {
+        lista_->reload();
+        localizaEnLista(oficina, obra);
+    }
+    refresca();
+    return true;
+}
+
+bool TfmObraD::localizaEnLista(const QString& oficina, const QString& obra) {
+    if (!lista_) return false;
+    int from = -1;
+    for (;;) {
+        const int row = lista_->findRow(L("Obra"), obra, from, true);
+        if (row < 0) return false;
+        lista_->setCurrentRow(row);
+        if (lista_->value(L("Oficina")).toString() == oficina) return true;
+        from = row;
+    }
+}
+
+void TfmObraD::mueve(Navigator::Button b) {
+    if (!lista_ || lista_->rowCount() == 0 || !preguntaGrabar()) return;
+    lista_->setCurrentRow(lista_->targetRow(b));
+    const QString oficina = lista_->value(L("Oficina")).toString();
+    const QString obra = lista_->value(L("Obra")).toString();
+    if (!muestra(oficina, obra)) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("No Existe Obra: ") + oficina + QStringLiteral("-") + obra);
+        cerrando_ = true;
+        close();
+    }
+}
+
+void TfmObraD::refresca() {
+    binder_->refresh();
+    for (auto& f : loaders_)
+        f();
+    const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
+    const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
+    const QString hoja = subSubCuentas_.text(L("SubSubCuenta")) + L(" ") + subSubCuentas_.text(L("Nombre"));
+    nombres_[0]->setText(QStringLiteral("Nombre de Cuenta: ") + cuenta);
+    nombres_[1]->setText(QStringLiteral("Nombre de Cuenta: ") + cuenta + QStringLiteral("   SubCuenta: ") +
+                         sub);
+    nombres_[2]->setText(QStringLiteral("Nombre de Cuenta: ") + cuenta + QStringLiteral("   SubCuenta: ") +
+                         sub + QStringLiteral("   SubSubCuenta: ") + hoja);
+    lbTotContratos_->setText(QStringLiteral("Tot.Contratos: ") +
+                             montoTexto(obras_.value(L("ContratosMonto"))));
+    evalua();
+}
+
+void TfmObraD::evalua() {
+    if (obras_.recNo() < 0 && obras_.state() != Dataset::State::Insert) return;
+    EstadoObra e;
+    e.autorizado = obras_.flag(L("Autorizado"));
+    e.estatus = obras_.text(L("Estatus"));
+    e.tipoObra = obras_.text(L("TipoObra"));
+    permisos_ = CalculaPermisosObra(e, ctx_.usuario);
+    const bool nueva = obras_.state() == Dataset::State::Insert;
+    header_->setEnabled(permisos_.encabezadoEditable || nueva);
+    observaciones_->setEnabled(permisos_.encabezadoEditable || nueva);
+    cbOficina_->setEnabled(nueva);
+    navigator_->setEnabled(permisos_.navegadorObra || nueva);
+    btAutorizar_->setEnabled(permisos_.autorizar && !nueva);
+    for (int n = 0; n < 3; ++n) {
+        DatasetTableModel* m = grids_[n]->model();
+        m->setSoloLectura(permisos_.cuentasSoloLectura);
+        for (const char* c : {"Potencial", "DisponiblePotencial"})
+            if (Col* k = m->columna(L(c))) k->visible = permisos_.cuentasPotencial;
+        grids_[n]->aplicaColumnas();
+    }
+    DatasetTableModel* p = grids_[3]->model();
+    p->setSoloLectura(permisos_.presupuestoSoloLectura);
+    aplica(p, "Presupuesto", permisos_.presupuesto);
+    aplica(p, "PresupuestoAgregado", permisos_.agregado);
+    aplica(p, "PresupuestoAgregadoC", permisos_.agregadoCF);
+    aplica(p, "PresupuestoAgregadoF", permisos_.agregadoCF);
+    aplica(p, "Potencial", permisos_.potencial);
+    for (const char* c : {"Fecha", "Dolares", "TipoCambio", "Comentario"})
+        aplica(p, c, permisos_.datos);
+    grids_[3]->aplicaColumnas();
+    acumulados_->setFixedWidth(e.tipoObra == QLatin1String("CONSTRUCCION") ? 902 : 688);
+}
+
+TfmObraD::Posiciones TfmObraD::guardaPosiciones() {
+    Posiciones claves;
+    for (int n = 0; n < 4; ++n) {
+        Dataset& d = nivel(n);
+        QVariantList values;
+        if (d.recNo() >= 0 && !d.isEditing())
+            for (const QString& k : d.table().key)
+                values << d.value(k);
+        claves.push_back(values);
+    }
+    return claves;
+}
+
+void TfmObraD::restauraPosiciones(const Posiciones& claves) {
+    // Each level goes back to its key, top down, as its parent's rows are read again.
+    for (int n = 0; n < 4 && n < int(claves.size()); ++n)
+        if (!claves[size_t(n)].isEmpty() && !nivel(n).isEditing())
+            nivel(n).locate(nivel(n).table().key, claves[size_t(n)]);
+}
+
+void TfmObraD::refrescaTotales() {
+    const Posiciones claves = guardaPosiciones();
+    try {
+        if (!obras_.isEditing()) obras_.refresh();
+        restauraPosiciones(claves);
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+    }
+    refresca();
+}
+
+void TfmObraD::abreContratos() {
+    // Follows the current account: a work without accounts shows no contracts.
+    if (cuentas_.recNo() < 0) {
+        contratos_->setQuery(ConsultasObra::contratos(), {QString(), QString()});
+        return;
+    }
+    contratos_->setQuery(ConsultasObra::contratos(),
+                         {cuentas_.value(L("Oficina")), cuentas_.value(L("Obra"))});
+}
+
+void TfmObraD::abreRecepciones() {
+    recepciones_->setQuery(ConsultasObra::recepciones(),
+                           {obras_.value(L("Oficina")), obras_.value(L("Obra"))});
+}
+
+void TfmObraD::alCambiarTab(int index) {
+    if (index == TabFacturas && obras_.recNo() >= 0) abreRecepciones();
+    if (index == TabContratos) abreContratos();
+    refresca();
+}
+
+// ---------------------------------------------------------------- the account tree
+
+void TfmObraD::insertaNivel(int n) {
+    Dataset* p = padre(n);
+    if (n > 0 && p->isEmpty()) return;
+    if (p->state() == Dataset::State::Insert) {
+        static const char* const aun[] = {
+            "La Obra Aún no está grabada...", "La Cuenta Aún no está grabada...",
+            "La Sub-Cuenta Aún no está grabada...", "La SubSub-Cuenta Aún no está grabada..."};
+        ctx_.ui.message(L(aun[n]));
+        return;
+    }
+    if (p->recNo() < 0) return;
+    // A pending change of the work goes first: the roll-up rewrites the work's row.
+    if (obras_.isEditing() && !graba()) return;
+    if (nivel(n).isEditing() && !grabaNivel(n)) return;
+    try {
+        nivel(n).append();
+    } catch (const Abort&) {
+        return;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return;
+    }
+    grids_[n]->aplicaColumnas();
+    grids_[n]->view()->setFocus();
+}
+
+bool TfmObraD::grabaNivel(int n) {
+    Dataset& d = nivel(n);
+    if (!d.isEditing()) return true;
+    if (obras_.isEditing() && !graba()) return false;
+    if (!grids_[n]->graba()) return false;
+    if (n == 3)
+        refrescaTotales();
+    else
+        refresca();
+    return true;
+}
+
+void TfmObraD::borraNivel(int n) {
+    Dataset& d = nivel(n);
+    if (d.isEmpty() || d.state() == Dataset::State::Insert) return;
+    if (n == 3) {
+        if (BorraPresupuestoObra(ctx_, obras_.flag(L("Autorizado")), d)) refrescaTotales();
+        return;
+    }
+    if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) return;
+    static const char* const pregunta[] = {"¿ Desea Borrar Cuenta ?", "¿ Desea Borrar SubCuenta ?",
+                                           "¿ Desea Borrar SubSubCuenta ?"};
+    if (!ctx_.ui.confirm(L(pregunta[n]), QStringLiteral("Obras"))) return;
+    EliminaCuentaObra(ctx_, d);
+    refresca();
+}
+
+// ---------------------------------------------------------------- work operations
+
+void TfmObraD::autoriza() {
+    if (obras_.isEditing() && !graba()) return;
+    const Posiciones claves = guardaPosiciones();
+    if (AutorizaObra(ctx_, obras_)) {
+        obras_.refresh();
+        restauraPosiciones(claves);
+    }
+    refresca();
+}
+
+void TfmObraD::reactiva() {
+    if (obras_.isEditing() && !graba()) return;
+    ReactivaObra(ctx_, obras_);
+    refresca();
+    if (lista_) {
+        const QString oficina = obras_.text(L("Oficina"));
+        const QString obra = obras_.text(L("Obra"));
+        lista_->reload();
+        localizaEnLista(oficina, obra);
+    }
+}
+
+void TfmObraD::borraObra() {
+    if (obras_.state() == Dataset::State::Insert) return;
+    if (!BorraObraTerminada(ctx_, obras_)) return;
+    if (lista_) lista_->reload();
+    cerrando_ = true;
+    close();
+}
+
+bool TfmObraD::preguntaGrabar() {
+    bool pendiente = obras_.isEditing();
+    for (int n = 0; n < 4; ++n)
+        pendiente = pendiente || nivel(n).isEditing();
+    if (!pendiente) return true;
+    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Obras"))) {
+        if (obras_.isEditing() && !graba()) return false;
+        for (int n = 0; n < 4; ++n)
+            if (!grabaNivel(n)) return false;
+        return true;
+    }
+    for (int n = 3; n >= 0; --n)
+        nivel(n).cancel();
+    obras_.cancel();
+    refresca();
+    return true;
+}
+
+void TfmObraD::closeEvent(QCloseEvent* event) {
+    if (!cerrando_ && !preguntaGrabar()) {
+        event->ignore();
+        return;
+    }
+    for (int n = 3; n >= 0; --n)
+        nivel(n).cancel();
+    obras_.cancel();
+    if (lista_) lista_->reload();
+    TfmBase::closeEvent(event);
+}
+
+} // namespace krv3

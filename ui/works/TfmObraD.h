@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/data/Dataset.h"
+#include "core/works/ObraRules.h"
+#include "core/works/PermisosObra.h"
+#include "ui/common/Navigator.h"
+#include "ui/common/TfmBase.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace krv3 {
+
+class AppContext;
+class DatasetGrid;
+class FieldBinder;
+class ListGrid;
+class QueryTableModel;
+
+// "Detalle de Obra": one work of the list with its header, its three-level account tree and
+// the dated budget entries of each leaf, its contracts, receptions and control sheets. The
+// record rules of works, accounts and entries apply to everything typed here; the editor adds
+// the column permissions, authorization, reactivation and deletion of a closed work.
+class TfmObraD : public TfmBase {
+    Q_OBJECT
+  public:
+    enum Tab {
+        TabCuenta,
+        TabSubCuenta,
+        TabSubSubCuenta,
+        TabPresupuesto,
+        TabContratos,
+        TabFacturas,
+        TabFichas,
+        TabProyeccion,
+        TabProyeccionEjercido
+    };
+
+    TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent = nullptr);
+    ~TfmObraD() override;
+
+    // Shows the work; false when it is not in the table.
+    bool muestra(const QString& oficina, const QString& obra);
+    // Starts a new work in the office handed over by the list; false when refused.
+    bool nueva(const QString& oficina);
+    bool graba();                    // posts the work's header; false after telling why
+    void autoriza();                 // "Autorizar"
+    void reactiva();                 // "Re-Activar Estatus de Obra"
+    void borraObra();                // "Borrar Obra Estatus TERMINADA"
+    void mueve(Navigator::Button b); // first, prior, next, last through the list of works
+
+    // The account levels (0-2) and the budget entries (3): insert and delete under their rules.
+    void insertaNivel(int nivel);
+    void borraNivel(int nivel);
+    bool grabaNivel(int nivel);
+
+    Dataset& obra() { return obras_; }
+    Dataset& nivel(int n);
+    DatasetGrid* grid(int n) const { return grids_[n]; }
+    QTabWidget* tabs() const { return tabs_; }
+    Navigator* navigator() const { return navigator_; }
+    QPushButton* autorizar() const { return btAutorizar_; }
+    QWidget* encabezado() const { return header_; }
+    const PermisosObra& permisos() const { return permisos_; }
+    QueryTableModel* contratos() const { return contratos_; }
+    QueryTableModel* recepciones() const { return recepciones_; }
+    QueryTableModel* fichas() const { return fichas_; }
+    QMenu* procesos() const { return procesos_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void construyeEncabezado(QWidget* parent);
+    QWidget* construyeNivel(int nivel);
+    QWidget* construyeConsulta(const QString& titulo, QTableView** view);
+    void construyeMenus();
+    void refresca(); // header, labels and grids from the datasets
+    void evalua();   // enabling and column permissions of the current work
+    void abreDetalles();
+    using Posiciones = std::vector<QVariantList>; // the key of each level's current row
+    Posiciones guardaPosiciones();
+    void restauraPosiciones(const Posiciones& claves);
+    void refrescaTotales(); // re-reads the four levels after a roll-up, keeping the positions
+    void abreContratos();
+    void abreRecepciones();
+    void alCambiarTab(int index);
+    bool preguntaGrabar();
+    bool localizaEnLista(const QString& oficina, const QString& obra);
+    Dataset* padre(int nivel);
+
+    AppContext& ctx_;
+    QPointer<ListGrid> lista_;
+    ObraRules obraRules_;
+    CuentaObraRules cuentaRules_, subCuentaRules_, subSubCuentaRules_;
+    PresupuestoObraRules presupuestoRules_;
+    Dataset obras_, cuentas_, subCuentas_, subSubCuentas_, presupuestos_;
+    PermisosObra permisos_;
+    QString oficinaNueva_;
+
+    FieldBinder* binder_ = nullptr;
+    std::vector<std::function<void()>> loaders_; // header values outside the binder
+    Navigator* navigator_ = nullptr;
+    QPushButton* btAutorizar_ = nullptr;
+    QWidget* header_ = nullptr;
+    QWidget* observaciones_ = nullptr;
+    QComboBox* cbOficina_ = nullptr;
+    QComboBox* cbTipoObra_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    DatasetGrid* grids_[4] = {};
+    QLabel* nombres_[3] = {}; // parents' names above the sub-account, leaf and entry grids
+    QueryTableModel* contratos_ = nullptr;
+    QueryTableModel* recepciones_ = nullptr;
+    QueryTableModel* fichas_ = nullptr;
+    QLabel* lbTotContratos_ = nullptr;
+    QWidget* acumulados_ = nullptr;
+    QMenu* procesos_ = nullptr;
+    QMenu* importacion_ = nullptr;
+    bool cerrando_ = false;
+};
+
+} // namespace krv3
