@@ -121,7 +121,10 @@ QWidget* TfmMainCompras::creaVentana(Modulo m) {
     switch (m) {
     case Modulo::Productos:
         return new TfmProducto(ctx_, &locks_, this);
-    return m == Modulo::Productos || m == Modulo::Proveedores || m == Modulo::Obras;
+    case Modulo::Proveedores:
+        return new TfmProv(ctx_, this);
+    case Modulo::Obras:
+        return new TfmObra(ctx_, &locks_, this);
     default:
         return nullptr;
     }

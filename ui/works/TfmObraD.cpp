@@ -362,9 +362,7 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
     const auto lookup = [&](const QString& sql) {
         QStringList items;
         try {
-            QSqlQuery q = ctx_.db.exec(sql);
-            while (q.next())
-                items << q.value(0).toString();
+            items = ctx_.db.column(sql);
         } catch (const DbError& e) {
             ctx_.ui.error(e.text());
         }
