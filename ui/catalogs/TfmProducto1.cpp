@@ -2,6 +2,7 @@
 
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
+#include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/Navigator.h"
@@ -21,20 +22,8 @@
 namespace krv3 {
 
 namespace {
-template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
-    w->setObjectName(objectName);
-    w->setAccessibleName(accessible);
-    return w;
-}
-QString dateText(const QVariant& v) {
-    QDate d = v.toDate();
-    if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-    return d.isValid() ? FechaTexto(false, d) : QString();
-}
 QString timeText(const QVariant& v) {
-    QTime t = v.toTime();
-    if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
-    return t.isValid() ? t.toString(FormatosFecha().horaLarga) : QString();
+    return horaSello(v, FormatosFecha().horaLarga);
 }
 } // namespace
 
@@ -100,10 +89,10 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
         rf->addRow(QString::fromUtf8(caption), l);
         binder_->bindLabel(l, QLatin1String(field), f);
     };
-    stamp("Fecha Alta", "FechaAlta", dateText);
+    stamp("Fecha Alta", "FechaAlta", fechaSello);
     stamp("Hora", "FechaAltaHora", timeText);
     stamp("Capturó", "Capturo", {});
-    stamp("Ultimo Cambio", "UltimoCambio", dateText);
+    stamp("Ultimo Cambio", "UltimoCambio", fechaSello);
     stamp("Hora", "UltimoCambioHora", timeText);
     stamp("Capturó Cambio", "CapturoCambio", {});
     tabs->addTab(registro, QStringLiteral("Registro"));

@@ -3,6 +3,8 @@
 #include "core/common/Fechas.h"
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
+#include "ui/common/Controles.h"
+#include "ui/common/ExportaDatos.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/Navigator.h"
 
@@ -21,11 +23,6 @@
 namespace krv3 {
 
 namespace {
-template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
-    w->setObjectName(objectName);
-    w->setAccessibleName(accessible);
-    return w;
-}
 QString dos(double v) {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
 }
@@ -98,19 +95,11 @@ TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
         }
     });
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        if (b & Navigator::Movement) {
+            setCurrentRow(Navigator::targetRow(b, ds_.recNo(), ds_.recordCount()));
+            return;
+        }
         switch (b) {
-        case Navigator::First:
-            setCurrentRow(0);
-            break;
-        case Navigator::Prior:
-            setCurrentRow(std::max(0, ds_.recNo() - 1));
-            break;
-        case Navigator::Next:
-            setCurrentRow(std::min(ds_.recordCount() - 1, ds_.recNo() + 1));
-            break;
-        case Navigator::Last:
-            setCurrentRow(ds_.recordCount() - 1);
-            break;
         case Navigator::Insert:
             nueva();
             break;
@@ -226,17 +215,7 @@ void TfmProvCalif::cancela() {
 }
 
 void TfmProvCalif::exporta() {
-    if (!VerificaAcceso(ctx_.usuario, 255, ctx_.ui)) return;
-    QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Exportación de Datos"), QString(),
-                                     exportFileFilters().join(QStringLiteral(";;")), &filter);
-    if (path.isEmpty()) return;
-    const ExportFormat format = formatForFileName(path, filter);
-    MessageBoxUiPort progress(this);
-    const ExportResult r =
-        exportModel(*table_->model(), format, fileNameWithSuffix(path, format), progress, windowTitle());
-    if (!r.ok && !r.cancelled) ctx_.ui.error(r.error);
+    exportaDatos(this, ctx_, *table_->model(), windowTitle());
 }
 
 } // namespace krv3

@@ -63,19 +63,11 @@ TfmProvDoc::TfmProvDoc(AppContext& ctx, Dataset& proveedor, QWidget* parent)
         if (row >= 0 && row < docs_.recordCount() && row != docs_.recNo()) docs_.moveTo(row);
     });
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
+        if (b & Navigator::Movement) {
+            setCurrentRow(Navigator::targetRow(b, docs_.recNo(), docs_.recordCount()));
+            return;
+        }
         switch (b) {
-        case Navigator::First:
-            setCurrentRow(0);
-            break;
-        case Navigator::Prior:
-            setCurrentRow(std::max(0, docs_.recNo() - 1));
-            break;
-        case Navigator::Next:
-            setCurrentRow(std::min(docs_.recordCount() - 1, docs_.recNo() + 1));
-            break;
-        case Navigator::Last:
-            setCurrentRow(docs_.recordCount() - 1);
-            break;
         case Navigator::Insert:
             agrega();
             break;

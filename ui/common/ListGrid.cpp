@@ -2,6 +2,7 @@
 
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
+#include "ui/common/ExportaDatos.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/NumberDelegate.h"
 
@@ -87,19 +88,7 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
 }
 
 int ListGrid::targetRow(Navigator::Button b) const {
-    const int last = model_->rowCount() - 1;
-    switch (b) {
-    case Navigator::First:
-        return last < 0 ? -1 : 0;
-    case Navigator::Prior:
-        return std::max(0, currentRow() - 1);
-    case Navigator::Next:
-        return std::min(last, currentRow() + 1);
-    case Navigator::Last:
-        return last;
-    default:
-        return currentRow();
-    }
+    return Navigator::targetRow(b, currentRow(), model_->rowCount());
 }
 
 void ListGrid::rebuildOrderMenu() {
@@ -229,17 +218,7 @@ int ListGrid::findRow(const QString& column, const QString& text, int from, bool
 }
 
 void ListGrid::exportData() {
-    if (!VerificaAcceso(ctx_.usuario, 255, ctx_.ui)) return;
-    QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Exportación de Datos"), QString(),
-                                     exportFileFilters().join(QStringLiteral(";;")), &filter);
-    if (path.isEmpty()) return;
-    const ExportFormat format = formatForFileName(path, filter);
-    MessageBoxUiPort progress(this);
-    const ExportResult r =
-        exportModel(*model_, format, fileNameWithSuffix(path, format), progress, window()->windowTitle());
-    if (!r.ok && !r.cancelled) ctx_.ui.error(r.error);
+    exportaDatos(this, ctx_, *model_, window()->windowTitle());
 }
 
 void ListGrid::specialFilter() {

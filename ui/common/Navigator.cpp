@@ -1,5 +1,7 @@
 #include "ui/common/Navigator.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -50,6 +52,23 @@ Navigator::Navigator(Buttons buttons, QWidget* parent) : QWidget(parent) {
 
 void Navigator::setButtonEnabled(Button b, bool on) {
     if (QToolButton* tb = buttons_.value(b)) tb->setEnabled(on);
+}
+
+int Navigator::targetRow(Button b, int current, int count) {
+    const int last = count - 1;
+    if (last < 0) return -1;
+    switch (b) {
+    case First:
+        return 0;
+    case Prior:
+        return std::max(0, current - 1);
+    case Next:
+        return std::min(last, current + 1);
+    case Last:
+        return last;
+    default:
+        return current;
+    }
 }
 
 } // namespace krv3

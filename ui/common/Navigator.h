@@ -29,6 +29,9 @@ class Navigator : public QWidget {
     static constexpr Buttons Movement{First | Prior | Next | Last};
 
     explicit Navigator(Buttons buttons, QWidget* parent = nullptr);
+    // Where a movement button takes a cursor at current in count rows; -1 when there are none.
+    // Any other button leaves the cursor where it is.
+    static int targetRow(Button b, int current, int count);
     QToolButton* button(Button b) const { return buttons_.value(b); }
     void setButtonEnabled(Button b, bool on);
 

@@ -1,0 +1,25 @@
+#include "ui/common/ExportaDatos.h"
+
+#include "core/common/GridExport.h"
+#include "core/data/AppContext.h"
+#include "core/session/RegUsuario.h"
+#include "ui/common/MessageBoxUiPort.h"
+
+#include <QFileDialog>
+
+namespace krv3 {
+
+void exportaDatos(QWidget* parent, AppContext& ctx, const QAbstractItemModel& model, const QString& titulo) {
+    if (!VerificaAcceso(ctx.usuario, 255, ctx.ui)) return;
+    QString filter;
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Exportación de Datos"), QString(),
+                                     exportFileFilters().join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty()) return;
+    const ExportFormat format = formatForFileName(path, filter);
+    MessageBoxUiPort progress(parent);
+    const ExportResult r = exportModel(model, format, fileNameWithSuffix(path, format), progress, titulo);
+    if (!r.ok && !r.cancelled) ctx.ui.error(r.error);
+}
+
+} // namespace krv3
