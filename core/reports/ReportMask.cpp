@@ -87,6 +87,9 @@ QDateTime asDateTime(const QVariant& value, bool* dateOnly) {
         *dateOnly = d.isValid();
         return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
     }
+    // A TIME column read from SQLite: "09:00:00.000".
+    if (const QTime t = QTime::fromString(s, Qt::ISODateWithMs); t.isValid())
+        return QDateTime(QDate(2000, 1, 1), t);
     return QDateTime::fromString(s, Qt::ISODate);
 }
 

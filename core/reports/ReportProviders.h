@@ -30,5 +30,7 @@ class ReportProviders {
 
 // Product reports: system 1, modules 0 (catalog list) and 1 (product detail).
 void registraReportesProductos();
+// Supplier reports: system 6, modules 9 (catalog list), 10 (supplier detail) and 12 (ledger).
+void registraReportesProveedores();
 
 } // namespace krv3

@@ -15,6 +15,9 @@ void seedDemoReports(Database& db) {
     static const Row rows[] = {
         {1, 0, 1, "Catálogo de Productos", "PRODCAT.QR2"},
         {1, 1, 1, "Detalle de Producto", "PRODDET.QR2"},
+        {6, 9, 1, "Catálogo de Proveedores", "PROVCAT.QR2"},
+        {6, 10, 1, "Detalle de Proveedor", "PROVDET.QR2"},
+        {6, 12, 1, "Movimientos Registrados de Proveedor", "PROVMS.QR2"},
     };
     const QDateTime now = db.serverNow();
     for (const Row& r : rows)

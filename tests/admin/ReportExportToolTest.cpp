@@ -1,3 +1,4 @@
+#include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -134,4 +135,139 @@ TEST_F(ReportExportToolTest, MissingCatalogRowsAndFilesAreClearFailures) {
     run = admin({QStringLiteral("report"), QStringLiteral("export"), QStringLiteral("--system"),
                  QStringLiteral("uno")});
     EXPECT_EQ(run.code, 2);
+}
+
+namespace {
+
+// The supplier reports: system 6, modules 9 (catalog), 10 (one supplier) and 12 (its ledger).
+// The text of a page as one line with single blanks: pdftotext pads columns with blanks and keeps
+// the "fi" ligature the renderer uses ("Oﬁcina").
+QString sinLigaduras(QString text) {
+    return text.replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl"))
+        .simplified();
+}
+
+QStringList supplierArgs(int module, const QString& out, const QString& key = QString()) {
+    QStringList a = {QStringLiteral("report"),   QStringLiteral("export"),
+                     QStringLiteral("--system"), QStringLiteral("6"),
+                     QStringLiteral("--module"), QString::number(module),
+                     QStringLiteral("--report"), QStringLiteral("1"),
+                     QStringLiteral("--out"),    out};
+    if (!key.isNull()) a << QStringLiteral("--key") << key;
+    return a;
+}
+
+} // namespace
+
+TEST_F(ReportExportToolTest, TheSupplierCatalogIsGroupedByOfficeWithBalancesPerCurrency) {
+    for (const char* f : {"PROVCAT.QR2", "PROVDET.QR2", "PROVMS.QR2"})
+        EXPECT_TRUE(QFile::exists(dataFolder() + QLatin1Char('/') + QLatin1String(f))) << f;
+    // The demo's balances, as the ledger left them.
+    Database& db = tdb->db();
+    const auto suma = [&](const char* column, const char* where) {
+        return db
+            .scalar(QStringLiteral("SELECT SUM(%1) FROM KRVProveedor WHERE %2")
+                        .arg(QLatin1String(column), QLatin1String(where)))
+            .toString();
+    };
+    EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '01'")), m("645330.40"));
+    EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '02'")), m("46650.00"));
+    EXPECT_EQ(Money::fromVariant(suma("SaldoDolares", "1 = 1")), m("6080.00"));
+    EXPECT_EQ(Money::fromVariant(suma("SaldoEuros", "1 = 1")), m("10150.00"));
+
+    const QString pdf = tdb->folder() + QStringLiteral("/proveedores.pdf");
+    QStringList args = supplierArgs(9, pdf);
+    args << QStringLiteral("--filter") << QStringLiteral("Todos los proveedores");
+    const ToolRun run = admin(args);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("aviso"))) << run.out.toStdString();
+    const QString text = sinLigaduras(pdfText(pdf));
+    for (const char* expected : {"CONSTRUCTORA DEMO DEL NORTE",
+                                 "Catálogo de Proveedores",
+                                 "Todos los proveedores",
+                                 "krv3-admin",
+                                 "Oficina: 01",
+                                 "Oficina: 02",
+                                 "ACEROS Y VARILLAS DEL NORTE SA DE CV",
+                                 "98,430.40",
+                                 "RENTA DE MAQUINARIA TREVIÑO SA",
+                                 "1,600.00",
+                                 "EQUIPOS DE BOMBEO IBERICOS SL",
+                                 "10,150.00",
+                                 "LABORATORIO DE SUELOS Y CONCRETOS DEL NORTE",
+                                 "Proveedores de la oficina: 10",
+                                 "645,330.40",
+                                 "6,080.00",
+                                 "Proveedores de la oficina: 2",
+                                 "46,650.00",
+                                 "Total de proveedores: 12",
+                                 "691,980.40",
+                                 "Página 1 de 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // Office 01 prints before office 02, and its suppliers in key order.
+    EXPECT_LT(text.indexOf(QLatin1String("ACEROS")), text.indexOf(QLatin1String("CEMENTOS")));
+    EXPECT_LT(text.indexOf(QLatin1String("PINTURAS")), text.indexOf(QLatin1String("BLOCKERA")));
+    EXPECT_FALSE(text.contains(QLatin1String("USERID")));
+}
+
+TEST_F(ReportExportToolTest, TheSupplierDetailPrintsTheChosenSupplier) {
+    const QString pdf = tdb->folder() + QStringLiteral("/proveedor.pdf");
+    struct Case {
+        QString key;
+        const char* present;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {QStringLiteral("02-0002"), "LABORATORIO DE SUELOS Y CONCRETOS DEL NORTE", "BLOCKERA"},
+        {QStringLiteral("02;0001"), "BLOCKERA Y MATERIALES SALTILLO SA", "LABORATORIO"},
+        {QStringLiteral("0002"), "CEMENTOS Y AGREGADOS REGIOMONTANOS SA", "LABORATORIO"}, // first office
+        {QString(), "ACEROS Y VARILLAS DEL NORTE SA DE CV", "CEMENTOS"},                  // the first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const ToolRun run = admin(supplierArgs(10, pdf, c.key));
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QString text = sinLigaduras(pdfText(pdf));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.present)));
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.absent)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Detalle de Proveedor")));
+    }
+    const QString text = sinLigaduras(pdfText(pdf));
+    for (const char* expected : {"ventas@acerosnorte-demo.mx", "AVN980312KL4", "Saldo PESOS:", "98,430.40"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+
+    const ToolRun none = admin(supplierArgs(10, pdf, QStringLiteral("01-9999")));
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(none.err.contains(QLatin1String("01-9999"))) << none.err.toStdString();
+}
+
+TEST_F(ReportExportToolTest, TheSupplierLedgerTotalsChargesAndCreditsPerCurrency) {
+    const QString pdf = tdb->folder() + QStringLiteral("/movimientos.pdf");
+    ToolRun run = admin(supplierArgs(12, pdf, QStringLiteral("01-0004")));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("aviso"))) << run.out.toStdString();
+    QString text = sinLigaduras(pdfText(pdf));
+    for (const char* expected :
+         {"Detalle de Movimientos Registrados de Proveedor", "Proveedor:", "0004", "Moneda: PESOS",
+          "Moneda: DOLARES", "Recepción: CIA1-01-0000195 Factura: R-3307", "64,000.00", "3,200.00",
+          "1,600.00", "17.05", "Total de movimientos: 3"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains(QLatin1String("EUROS")));
+    EXPECT_TRUE(text.contains(QLatin1String("09:00"))); // the demo's movements are stamped at 9
+    EXPECT_FALSE(text.contains(QLatin1String("09:00:00")));
+
+    // Totals of a supplier with several movements in one currency match the ledger's own sums.
+    Database& db = tdb->db();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT SUM(Cargo), SUM(Abono), COUNT(*) FROM KRVProveedorMS WHERE "
+                                         "Oficina = '01' AND Proveedor = '0001' AND Moneda = 'PESOS'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Money::fromVariant(q.value(0)), m("332930.40"));
+    EXPECT_EQ(Money::fromVariant(q.value(1)), m("234500.00"));
+    run = admin(supplierArgs(12, pdf, QStringLiteral("01-0001")));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    text = sinLigaduras(pdfText(pdf));
+    for (const char* expected : {"Movimientos: 5", "332,930.40", "234,500.00", "Moneda: PESOS"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains(QLatin1String("Moneda: DOLARES")));
 }

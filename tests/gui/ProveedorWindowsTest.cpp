@@ -266,18 +266,17 @@ TEST_F(ProveedorWindowsTest, PickerListsActiveSuppliersAndReturnsTheChosenOne) {
     EXPECT_EQ(office.result(), QDialog::Rejected); // an empty list keeps the picker open
 }
 
-TEST_F(ProveedorWindowsTest, MailCommandsWaitDisabledAndTheListGivesTheirAddressees) {
+TEST_F(ProveedorWindowsTest, MailCommandsAndTheAddresseesTheListGives) {
     TfmProv w(*ctx);
     for (QAction* a : {w.emailProveedorAction(), w.emailGlobalAction()}) {
         ASSERT_NE(a, nullptr);
-        EXPECT_FALSE(a->isEnabled());
-        EXPECT_FALSE(a->toolTip().isEmpty());
+        EXPECT_TRUE(a->isEnabled());
     }
     EXPECT_EQ(w.emailProveedorAction()->text(), QStringLiteral("Envío de Email a Proveedor"));
     EXPECT_EQ(w.emailProveedorAction()->objectName(), QStringLiteral("miEmailProveedor"));
     EXPECT_EQ(w.emailGlobalAction()->text(), QStringLiteral("Envío de Email Global"));
     EXPECT_EQ(w.emailGlobalAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
-    EXPECT_FALSE(w.emailButton()->isEnabled());
+    EXPECT_TRUE(w.emailButton()->isEnabled());
     EXPECT_FALSE(w.reportesAction()->isEnabled());
 
     QTest::keyClicks(w.busqueda()->empresa(), QStringLiteral("S"));
@@ -324,9 +323,10 @@ TEST_F(ProveedorWindowsTest, ReportAndMailRequestsPassTheirAccessChecksFirst) {
     TfmProv w(*ctx);
     QSignalSpy reportes(&w, &TfmProv::reportesSolicitados);
     QSignalSpy email(&w, &TfmProv::emailSolicitado);
-    // Enabled here as the reports and mail modules will do.
-    for (QAction* a : {w.reportesAction(), w.emailProveedorAction(), w.emailGlobalAction()})
-        a->setEnabled(true);
+    // Only the requests are looked at here; the mails themselves are tested on their own.
+    QObject::disconnect(&w, &TfmProv::emailSolicitado, &w, nullptr);
+    // Enabled here as the reports module will do.
+    w.reportesAction()->setEnabled(true);
     w.reportesAction()->trigger();
     ASSERT_EQ(reportes.size(), 1);
     EXPECT_EQ(reportes.at(0).at(1).toInt(), 9);

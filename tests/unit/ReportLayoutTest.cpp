@@ -211,6 +211,9 @@ TEST(ReportMask, ValuesPrintAsTheirMaskSays) {
         {QDate(2019, 3, 5), "dd/MM/yyyy", "05/03/2019"},
         {QDate(2019, 3, 5), "", "05/03/2019"},
         {QStringLiteral("2019-03-05T14:30:00"), "dd/MM/yyyy HH:mm", "05/03/2019 14:30"},
+        {QStringLiteral("09:05:00.000"), "HH:mm", "09:05"}, // a TIME column as SQLite returns it
+        {QTime(9, 5), "HH:mm", "09:05"},
+        {QStringLiteral("27:99"), "HH:mm", "27:99"},
         {QVariant(), "#,##0.00", ""},
         {QStringLiteral("sin mascara"), "", "sin mascara"},
     };

@@ -4,6 +4,7 @@
 #include "core/data/Dataset.h"
 #include "ui/catalogs/ProveedorBusqueda.h"
 #include "ui/catalogs/ProveedorGrid.h"
+#include "ui/catalogs/ProveedorMail.h"
 #include "ui/catalogs/TfmProv1.h"
 #include "ui/catalogs/TfmProvCalif.h"
 #include "ui/catalogs/TfmProvMS.h"
@@ -56,8 +57,6 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     auto* ledger = button(clientPanel(), "bbMovimientos",
                           QStringLiteral("Detalle de Movimientos Registrados de Proveedor"));
     bbEmail_ = button(clientPanel(), "bbEmail", QStringLiteral("Envío de Email a Proveedor"));
-    bbEmail_->setEnabled(false);
-    bbEmail_->setToolTip(Pendiente);
     for (QPushButton* b : {clear, add, ledger, bbEmail_})
         searchRow->addWidget(b, 0, Qt::AlignBottom);
     layout->addLayout(searchRow);
@@ -89,10 +88,8 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     QMenu* procesos = menuBar()->addMenu(QStringLiteral("&Procesos"));
     acEmail_ = action(procesos, "miEmailProveedor", QStringLiteral("Envío de Email a Proveedor"),
                       QKeySequence(Qt::CTRL | Qt::Key_S));
-    pendiente(procesos, acEmail_);
     acEmailGlobal_ = action(procesos, "miEmailGlobal", QStringLiteral("Envío de Email Global"),
                             QKeySequence(Qt::CTRL | Qt::Key_G));
-    pendiente(procesos, acEmailGlobal_);
 
     QMenu* encuestas = menuBar()->addMenu(QStringLiteral("Encuestas"));
     QAction* calificaciones =
@@ -115,6 +112,12 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     connect(bbEmail_, &QPushButton::clicked, this, individual);
     connect(acEmailGlobal_, &QAction::triggered, this, [this] {
         if (permiteEmail(false)) emit emailSolicitado(true);
+    });
+    connect(this, &TfmProv::emailSolicitado, this, [this](bool global) {
+        if (global)
+            EnviaEmailGlobal(ctx_, *this);
+        else
+            EnviaEmailProveedor(ctx_, *this);
     });
     connect(busqueda_, &ProveedorBusqueda::changed, this, &TfmProv::buildList);
     connect(busqueda_, &ProveedorBusqueda::enterPressed, this, [this] { grid_->view()->setFocus(); });

@@ -33,8 +33,7 @@ class TfmProv : public TfmBase {
     void openLedger();  // "Movimientos Registrados de Proveedor"
     void openSurveys(); // "Calificaciones de Encuestas" (position 35)
 
-    // The mail commands, wired by the mail module: "Envío de Email a Proveedor" and
-    // "Envío de Email Global".
+    // The mail commands: "Envío de Email a Proveedor" and "Envío de Email Global".
     QAction* emailProveedorAction() const { return acEmail_; }
     QAction* emailGlobalAction() const { return acEmailGlobal_; }
     QPushButton* emailButton() const { return bbEmail_; }
