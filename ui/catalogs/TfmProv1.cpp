@@ -4,6 +4,7 @@
 #include "core/data/AppContext.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/TfmProvDoc.h"
+#include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/Navigator.h"
@@ -25,20 +26,8 @@
 namespace krv3 {
 
 namespace {
-template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
-    w->setObjectName(objectName);
-    w->setAccessibleName(accessible);
-    return w;
-}
-QString dateText(const QVariant& v) {
-    QDate d = v.toDate();
-    if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-    return d.isValid() ? FechaTexto(false, d) : QString();
-}
 QString timeText(const QVariant& v) {
-    QTime t = v.toTime();
-    if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
-    return t.isValid() ? t.toString(FormatosFecha().horaLarga) : QString();
+    return horaSello(v, FormatosFecha().horaLarga);
 }
 QString moneyText(const QVariant& v) {
     return ProveedorGrid::importe(Money::fromVariant(v));
@@ -200,7 +189,7 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
           label(detalle, "SaldoEuros", QStringLiteral("Saldo EUROS"), moneyText));
     {
         // The survey results are shown only to users with position 35.
-        auto* ultima = label(detalle, "UltimaEncuesta", QStringLiteral("Ult.Encuesta"), dateText);
+        auto* ultima = label(detalle, "UltimaEncuesta", QStringLiteral("Ult.Encuesta"), fechaSello);
         auto* calif = label(detalle, "CalificacionPromedio", QStringLiteral("Calif.Prom."), ratingText);
         encuesta_ = {ultima, calif, place(QStringLiteral("Ult.Encuesta"), ultima),
                      place(QStringLiteral("Calif.Prom."), calif)};
@@ -222,13 +211,13 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
         rf->addRow(QString::fromUtf8(caption),
                    label(registro, field, QString::fromUtf8(caption), std::move(f)));
     };
-    stamp("Fecha Alta", "FechaAlta", dateText);
+    stamp("Fecha Alta", "FechaAlta", fechaSello);
     stamp("Hora", "FechaAltaHora", timeText);
     stamp("Capturó", "Capturo", {});
-    stamp("Ultimo Cambio", "UltimoCambio", dateText);
+    stamp("Ultimo Cambio", "UltimoCambio", fechaSello);
     stamp("Hora", "UltimoCambioHora", timeText);
     stamp("Capturó Cambio", "CapturoCambio", {});
-    stamp("Ult.Movimiento", "UltimoMov", dateText);
+    stamp("Ult.Movimiento", "UltimoMov", fechaSello);
     tabs->addTab(registro, QStringLiteral("Registro"));
     layout->addWidget(tabs, 1);
 
