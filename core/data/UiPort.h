@@ -13,6 +13,11 @@ class UiPort {
 
     virtual void message(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
+    // An error in a box of its own caption (with the error icon on the desktop).
+    virtual void errorBox(const QString& caption, const QString& text) {
+        (void)caption;
+        error(text);
+    }
     // True for OK, false for Cancel; the caption titles the question's window.
     virtual bool confirm(const QString& text, const QString& caption = QString()) = 0;
     virtual void beep() = 0;

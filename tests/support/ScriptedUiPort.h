@@ -16,6 +16,7 @@ class ScriptedUiPort : public UiPort {
     QStringList messages; // message() and error() texts, in order
     QStringList errors;   // error() texts only
     QStringList questions;
+    QStringList errorCaptions; // captions of errorBox(), one per box
     int beeps = 0;
     int waits = 0;
     int waitedMs = 0;
@@ -26,6 +27,10 @@ class ScriptedUiPort : public UiPort {
     void error(const QString& text) override {
         messages << text;
         errors << text;
+    }
+    void errorBox(const QString& caption, const QString& text) override {
+        errorCaptions << caption;
+        error(text);
     }
     bool confirm(const QString& text, const QString& caption = QString()) override;
     void beep() override { ++beeps; }

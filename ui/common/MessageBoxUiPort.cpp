@@ -22,6 +22,10 @@ void MessageBoxUiPort::error(const QString& text) {
     QMessageBox::warning(parent_, QApplication::applicationDisplayName(), text);
 }
 
+void MessageBoxUiPort::errorBox(const QString& caption, const QString& text) {
+    QMessageBox::critical(parent_, caption, text);
+}
+
 bool MessageBoxUiPort::confirm(const QString& text, const QString& caption) {
     return QMessageBox::question(
                parent_, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,

@@ -18,6 +18,7 @@ class MessageBoxUiPort : public UiPort {
 
     void message(const QString& text) override;
     void error(const QString& text) override;
+    void errorBox(const QString& caption, const QString& text) override;
     bool confirm(const QString& text, const QString& caption = QString()) override;
     void beep() override;
     void progressStart(const QString& title, int total) override;
