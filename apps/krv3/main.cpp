@@ -1,5 +1,6 @@
 #include "core/data/AppContext.h"
 #include "core/data/ConectaBD.h"
+#include "core/reports/ReportCatalog.h"
 #include "core/session/InstanciaUnica.h"
 #include "core/session/LoginSettings.h"
 #include "core/session/Sesion.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     ConnectionSettings settings = ConnectionSettings::locate(configPath, QApplication::applicationDirPath());
     settings.applyCommandLine(args);
     QDir().mkpath(settings.dataFolder);
+    instalaReportesIncluidos(settings.dataFolder);
 
     auto splash = std::make_unique<TfmVLMInicio>();
     splash->show();

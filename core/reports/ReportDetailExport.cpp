@@ -19,7 +19,7 @@ ReportDetailModel::ReportDetailModel(const ReportDefinition& report, const Repor
                      [](const ReportElement* a, const ReportElement* b) { return a->x < b->x; });
     for (const ReportElement* e : fields) {
         Column c;
-        c.header = e->name.isEmpty() ? e->column : e->name;
+        c.header = e->column;
         c.source = e->source.isEmpty() ? master_ : sources.find(e->source);
         c.column = c.source ? c.source->columnIndex(e->column) : -1;
         c.mask = e->mask;

@@ -9,9 +9,9 @@
 namespace krv3 {
 
 // The report's detail rows as a grid: one column per Field element of the Detail band, left to
-// right as printed, headed by the element's name (its column when unnamed), each cell the text
-// the report prints. It feeds the one grid export, so CSV, HTML and spreadsheets come out of
-// the same writer as every list window's export.
+// right as printed, headed by the column it shows (element names are identifiers such as
+// "dbCodigo", not captions), each cell the text the report prints. It feeds the one grid export, so CSV, HTML
+// and spreadsheets come out of the same writer as every list window's export.
 class ReportDetailModel : public QAbstractTableModel {
     Q_OBJECT
   public:

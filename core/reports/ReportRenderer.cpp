@@ -36,7 +36,7 @@ Qt::Alignment alignmentOf(ReportAlign a) {
     return Qt::AlignLeft;
 }
 
-// Fonts are looked up once per distinct specification; a page repeats few of them many times.
+// Each distinct font is built once; a page repeats few of them many times.
 const QFont& fontFor(const ReportFont& f, double zoom) {
     static QHash<QString, QFont> cache;
     const QString key = f.family + QLatin1Char('|') + QString::number(f.size * zoom) + QLatin1Char('|') +
@@ -115,24 +115,28 @@ void paintReportPage(QPainter& painter, const ReportDocument& document, int page
     painter.restore();
 }
 
-ReportPdfResult exportReportPdf(const ReportDocument& document, const QString& path, const QString& title) {
-    QPdfWriter writer(path);
-    writer.setTitle(title.isEmpty() ? document.title : title);
-    writer.setCreator(QStringLiteral("KRV3 Compras"));
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(pageSizeOf(document.page),
+bool paintReportDocument(QPagedPaintDevice& device, const ReportDocument& document) {
+    device.setPageLayout(QPageLayout(pageSizeOf(document.page),
                                      document.page.orientation == ReportOrientation::Landscape
                                          ? QPageLayout::Landscape
                                          : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
     QPainter painter;
-    if (!painter.begin(&writer))
-        return {false, QStringLiteral("No se pudo escribir ") + QFileInfo(path).absoluteFilePath()};
+    if (!painter.begin(&device)) return false;
     for (int p = 0; p < document.pageCount(); ++p) {
-        if (p > 0) writer.newPage();
+        if (p > 0) device.newPage();
         paintReportPage(painter, document, p);
     }
-    painter.end();
+    return painter.end();
+}
+
+ReportPdfResult exportReportPdf(const ReportDocument& document, const QString& path, const QString& title) {
+    QPdfWriter writer(path);
+    writer.setTitle(title.isEmpty() ? document.title : title);
+    writer.setCreator(QStringLiteral("KRV3 Compras"));
+    writer.setResolution(600);
+    if (!paintReportDocument(writer, document))
+        return {false, QStringLiteral("No se pudo escribir ") + QFileInfo(path).absoluteFilePath()};
     return {true, {}};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace krv3 {
@@ -14,6 +15,12 @@ namespace krv3 {
 // current origin is the paper's top left corner; nothing outside the items is painted (the
 // caller fills the paper background when it wants one).
 void paintReportPage(QPainter& painter, const ReportDocument& document, int pageIndex, double zoom = 1.0);
+
+// Every page on a paged device (a QPrinter, a QPdfWriter): sets the device's page size and
+// orientation from the report with zero margins (the report places everything itself), then
+// paints page after page. The caller names the print job first (QPrinter::setDocName). False
+// when the device cannot be painted on.
+bool paintReportDocument(QPagedPaintDevice& device, const ReportDocument& document);
 
 struct ReportPdfResult {
     bool ok = false;

@@ -105,8 +105,7 @@ TEST_F(ReportExportToolTest, TheProductDetailPrintsTheChosenProductAndItsRowsExp
     const QStringList lines =
         QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 31);
-    EXPECT_TRUE(
-        lines[0].endsWith(QLatin1String("dbCodigo,dbNombre,dbUnidad,dbModelo,dbMoneda,dbUltimoCosto")));
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String("Codigo,Nombre,Unidad,Modelo,Moneda,UltimoCosto")));
     EXPECT_EQ(lines[19], QStringLiteral("000019,REVOLVEDORA 1 SACO,PZA,GASOLINA 9 HP,PESOS,\"28,500.00\""));
 
     args = exportArgs(1, pdf);

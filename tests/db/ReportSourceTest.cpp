@@ -124,7 +124,7 @@ TEST_F(ReportSourceTest, DetailRowsExportToCsvAndSpreadsheetAsPrinted) {
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Nombre,Costo,Alta"));
+    EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Nombre,UltimoCosto,FechaAlta"));
     EXPECT_EQ(text.section(QStringLiteral("\r\n"), 1, 1),
               QStringLiteral("\"PRODUCTO \"\"1\"\", A\",0.10,05/03/2019"));
     EXPECT_EQ(text.section(QStringLiteral("\r\n"), 3, 3),
@@ -141,9 +141,9 @@ TEST_F(ReportSourceTest, DetailRowsExportToCsvAndSpreadsheetAsPrinted) {
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-              QStringLiteral(
-                  "Nombre|Costo|Alta|PRODUCTO \"1\", A|0.10|05/03/2019|PRODUCTO \"2\", A|0.10|05/03/2019|"
-                  "PRODUCTO \"3\", A|0.20|05/03/2019|PRODUCTO \"4\", A|0.10|05/03/2019"));
+              QStringLiteral("Nombre|UltimoCosto|FechaAlta|PRODUCTO \"1\", A|0.10|05/03/2019|PRODUCTO \"2\", "
+                             "A|0.10|05/03/2019|"
+                             "PRODUCTO \"3\", A|0.20|05/03/2019|PRODUCTO \"4\", A|0.10|05/03/2019"));
 }
 
 TEST_F(ReportSourceTest, DemoCatalogNamesShippedFilesAndProductModulesHaveData) {
