@@ -55,6 +55,15 @@ class ScriptedReportShell : public ReportShell {
     bool configuraImpresora(QWidget*, QPrinter&) override { return false; }
 };
 
+// Page objects in a PDF Qt wrote.
+int pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/") +
+               pdf.count("/Type /Page "));
+}
+
 QStringList documentTexts(const ReportDocument& doc) {
     QStringList texts;
     for (const ReportPage& p : doc.pages)
@@ -473,7 +482,15 @@ TEST_F(ReportWindowsTest, PreviewNavigatesZoomsAndExports) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printed);
     ASSERT_TRUE(p.imprime(&printer));
-    EXPECT_GT(QFileInfo(printed).size(), 0);
+    EXPECT_EQ(pdfPages(printed), pages);
+    // A page range prints only those pages.
+    QPrinter range(QPrinter::HighResolution);
+    range.setOutputFormat(QPrinter::PdfFormat);
+    range.setOutputFileName(data.filePath(QStringLiteral("rango.pdf")));
+    range.setPrintRange(QPrinter::PageRange);
+    range.setFromTo(2, 3);
+    ASSERT_TRUE(p.imprime(&range));
+    EXPECT_EQ(pdfPages(data.filePath(QStringLiteral("rango.pdf"))), 2);
 }
 
 TEST_F(ReportWindowsTest, DesignerCanvasByKeyboardAndMouseThenSave) {

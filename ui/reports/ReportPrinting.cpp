@@ -2,34 +2,15 @@
 
 #include "core/reports/ReportRenderer.h"
 
-#include <QPageLayout>
-#include <QPainter>
 #include <QPrinter>
 
-namespace krv3 {
+#include <algorithm>
 
-namespace {
-QPageSize pageSizeOf(const ReportPageSetup& page) {
-    switch (page.paper) {
-    case ReportPaper::A4:
-        return QPageSize(QPageSize::A4);
-    case ReportPaper::Legal:
-        return QPageSize(QPageSize::Legal);
-    case ReportPaper::Letter:
-        break;
-    }
-    return QPageSize(QPageSize::Letter);
-}
-} // namespace
+namespace krv3 {
 
 void preparaImpresora(QPrinter& printer, const ReportDocument& document, const QString& jobTitle) {
     printer.setDocName(jobTitle.isEmpty() ? document.title : jobTitle);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(pageSizeOf(document.page),
-                                      document.page.orientation == ReportOrientation::Landscape
-                                          ? QPageLayout::Landscape
-                                          : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
 }
 
 bool imprimeReporte(QPrinter& printer, const ReportDocument& document, QString* error) {
@@ -37,22 +18,20 @@ bool imprimeReporte(QPrinter& printer, const ReportDocument& document, QString* 
         if (error) *error = QStringLiteral("El reporte no tiene páginas");
         return false;
     }
-    int from = 1, to = document.pageCount();
+    bool ok = false;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(document.pageCount(), printer.toPage() > 0 ? printer.toPage() : to);
+        // Page numbers are already printed into the pages, so a range is just a slice of them.
+        const int from = std::clamp(printer.fromPage(), 1, document.pageCount());
+        const int to = std::clamp(printer.toPage() > 0 ? printer.toPage() : document.pageCount(), from,
+                                  document.pageCount());
+        ReportDocument range = document;
+        range.pages.assign(document.pages.begin() + (from - 1), document.pages.begin() + to);
+        ok = paintReportDocument(printer, range);
+    } else {
+        ok = paintReportDocument(printer, document);
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error) *error = QStringLiteral("No se pudo iniciar la impresora ") + printer.printerName();
-        return false;
-    }
-    for (int p = from; p <= to; ++p) {
-        if (p > from) printer.newPage();
-        paintReportPage(painter, document, p - 1);
-    }
-    painter.end();
-    return true;
+    if (!ok && error) *error = QStringLiteral("No se pudo iniciar la impresora ") + printer.printerName();
+    return ok;
 }
 
 } // namespace krv3
