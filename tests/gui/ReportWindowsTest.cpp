@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <deque>
 
@@ -454,6 +455,11 @@ TEST_F(ReportWindowsTest, PreviewNavigatesZoomsAndExports) {
     QTest::keyClick(&p, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(&p, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(p.zoom(), 1.25);
+    QWidget* viewport = p.pageView()->parentWidget();
+    QWheelEvent wheel(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_DOUBLE_EQ(p.zoom(), 1.5); // Ctrl+wheel up: the next step
     p.resize(800, 600);
     p.setAjuste(TfmVistaPreliminar::Ajuste::PaginaCompleta);
     const double whole = p.zoom();
