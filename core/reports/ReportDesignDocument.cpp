@@ -245,6 +245,24 @@ void ReportDesignDocument::setSource(const QString& source) {
     modified_ = true;
 }
 
+void ReportDesignDocument::setGroupColumn(const QString& column) {
+    const QString c = column.trimmed();
+    if (c.isEmpty()) {
+        if (def_.groups.empty()) return;
+        def_.groups.clear();
+        std::erase_if(def_.bands, [](const ReportBand& b) {
+            return b.kind == ReportBandKind::GroupHeader || b.kind == ReportBandKind::GroupFooter;
+        });
+    } else if (def_.groups.empty()) {
+        def_.groups.push_back({c});
+    } else if (def_.groups.front().column != c) {
+        def_.groups.front().column = c;
+    } else {
+        return;
+    }
+    modified_ = true;
+}
+
 ReportFileResult ReportDesignDocument::save(const QString& path) {
     ReportFileResult r = saveReport(def_, path);
     if (r.ok) modified_ = false;

@@ -64,6 +64,8 @@ class ReportDesignDocument {
     void setPageSetup(const ReportPageSetup& page);
     void setTitle(const QString& title);
     void setSource(const QString& source);
+    // The outermost group's break column; empty removes the grouping and its bands.
+    void setGroupColumn(const QString& column);
 
     ReportFileResult save(const QString& path);
     // The file, or the "Nuevo.QR2" template when there is none yet.

@@ -586,6 +586,24 @@ TEST_F(ReportWindowsTest, DesignerCanvasByKeyboardAndMouseThenSave) {
     EXPECT_TRUE(QFileInfo::exists(QDir(ctx->dataFolder()).filePath(QStringLiteral("COPIA.QR2"))));
     EXPECT_FALSE(d.grabaEn(QStringLiteral("../FUERA.QR2")));
     EXPECT_EQ(d.path(), QDir(ctx->dataFolder()).filePath(QStringLiteral("COPIA.QR2")));
+
+    // Group bands need a grouping; removing it takes them away with whatever was selected.
+    const int bands = d.document().bandCount();
+    d.agregaBanda(ReportBandKind::GroupHeader);
+    EXPECT_EQ(d.document().bandCount(), bands);
+    auto* grupo = d.findChild<QLineEdit*>(QStringLiteral("edGrupo"));
+    grupo->setText(QStringLiteral("TipoProducto"));
+    emit grupo->editingFinished();
+    d.agregaBanda(ReportBandKind::GroupHeader);
+    ASSERT_EQ(d.document().bandCount(), bands + 1);
+    d.agrega(ReportElementKind::Label);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->bandRect(bands).topLeft() + QPoint(3, 3));
+    ASSERT_EQ(canvas->selection().band, bands);
+    grupo->clear();
+    emit grupo->editingFinished();
+    EXPECT_EQ(d.document().bandCount(), bands);
+    EXPECT_FALSE(canvas->selection().valid());
+    EXPECT_EQ(canvas->currentBand(), -1);
     d.close();
 }
 

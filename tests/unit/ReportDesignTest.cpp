@@ -211,3 +211,20 @@ TEST(ReportDesignDocumentTest, SaveAndLoadGiveTheSameDefinition) {
     EXPECT_FALSE(again.load(broken.fileName()).ok);
     EXPECT_EQ(again.definition(), d.definition()); // a failed load keeps what was there
 }
+
+TEST(ReportDesignDocumentTest, GroupColumnAndItsBands) {
+    ReportDesignDocument d;
+    d.setGroupColumn(QStringLiteral(" TipoProducto "));
+    ASSERT_EQ(d.definition().groups.size(), 1u);
+    EXPECT_EQ(d.definition().groups[0].column, QStringLiteral("TipoProducto"));
+    const int header = d.ensureBand(ReportBandKind::GroupHeader);
+    d.ensureBand(ReportBandKind::GroupFooter);
+    d.addElement(header, ReportElementKind::Field, {0, 0});
+    const int bands = d.bandCount();
+    d.setModified(false);
+    d.setGroupColumn(QStringLiteral("TipoProducto"));
+    EXPECT_FALSE(d.modified());
+    d.setGroupColumn(QString());
+    EXPECT_TRUE(d.definition().groups.empty());
+    EXPECT_EQ(d.bandCount(), bands - 2); // no group bands left without a group
+}

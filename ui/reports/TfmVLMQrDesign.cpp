@@ -176,7 +176,7 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     bf->addRow(QStringLiteral("Altura"), seAltoBanda_);
     sideLayout->addWidget(gbBanda);
     connect(seAltoBanda_, &QDoubleSpinBox::valueChanged, this, [this](double h) {
-        if (loading_ || canvas_->currentBand() < 0) return;
+        if (loading_ || canvas_->currentBand() < 0 || canvas_->currentBand() >= doc_.bandCount()) return;
         doc_.setBandHeight(canvas_->currentBand(), h);
         canvas_->documentChanged();
         actualizaTitulo();
@@ -189,6 +189,9 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     edTitulo_->setObjectName(QStringLiteral("edTitulo"));
     edOrigen_ = new QLineEdit(gbPagina);
     edOrigen_->setObjectName(QStringLiteral("edOrigen"));
+    edGrupo_ = new QLineEdit(gbPagina);
+    edGrupo_->setObjectName(QStringLiteral("edGrupo"));
+    edGrupo_->setAccessibleName(QStringLiteral("Agrupar por"));
     cbPapel_ = new QComboBox(gbPagina);
     cbPapel_->setObjectName(QStringLiteral("cbPapel"));
     cbPapel_->addItems({QStringLiteral("Carta"), QStringLiteral("A4"), QStringLiteral("Oficio")});
@@ -197,6 +200,7 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     cbOrientacion_->addItems({QStringLiteral("Vertical"), QStringLiteral("Horizontal")});
     pf->addRow(QStringLiteral("Título"), edTitulo_);
     pf->addRow(QStringLiteral("Tabla Principal"), edOrigen_);
+    pf->addRow(QStringLiteral("Agrupar por"), edGrupo_);
     pf->addRow(QStringLiteral("Papel"), cbPapel_);
     pf->addRow(QStringLiteral("Orientación"), cbOrientacion_);
     const char* margins[] = {"Margen Izquierdo", "Margen Superior", "Margen Derecho", "Margen Inferior"};
@@ -207,6 +211,7 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     }
     connect(edTitulo_, &QLineEdit::textEdited, this, &TfmVLMQrDesign::aplicaPagina);
     connect(edOrigen_, &QLineEdit::textEdited, this, &TfmVLMQrDesign::aplicaPagina);
+    connect(edGrupo_, &QLineEdit::editingFinished, this, &TfmVLMQrDesign::aplicaPagina);
     connect(cbPapel_, &QComboBox::currentIndexChanged, this, &TfmVLMQrDesign::aplicaPagina);
     connect(cbOrientacion_, &QComboBox::currentIndexChanged, this, &TfmVLMQrDesign::aplicaPagina);
     sideLayout->addWidget(gbPagina);
@@ -255,8 +260,9 @@ void TfmVLMQrDesign::cargaPropiedades() {
     seAncho_->setValue(el.width);
     seAlto_->setValue(el.height);
     const int band = canvas_->currentBand();
-    seAltoBanda_->setEnabled(band >= 0);
-    if (band >= 0) seAltoBanda_->setValue(doc_.band(band).height);
+    const bool hasBand = band >= 0 && band < doc_.bandCount();
+    seAltoBanda_->setEnabled(hasBand);
+    if (hasBand) seAltoBanda_->setValue(doc_.band(band).height);
     loading_ = false;
 }
 
@@ -295,6 +301,7 @@ void TfmVLMQrDesign::cargaPagina() {
     const ReportDefinition& d = doc_.definition();
     edTitulo_->setText(d.title);
     edOrigen_->setText(d.source);
+    edGrupo_->setText(d.groups.empty() ? QString() : d.groups.front().column);
     cbPapel_->setCurrentIndex(int(d.page.paper));
     cbOrientacion_->setCurrentIndex(int(d.page.orientation));
     const double m[4] = {d.page.marginLeft, d.page.marginTop, d.page.marginRight, d.page.marginBottom};
@@ -315,6 +322,12 @@ void TfmVLMQrDesign::aplicaPagina() {
     doc_.setPageSetup(p);
     doc_.setTitle(edTitulo_->text());
     doc_.setSource(edOrigen_->text().trimmed());
+    const int bands = doc_.bandCount();
+    doc_.setGroupColumn(edGrupo_->text());
+    if (doc_.bandCount() != bands) { // group bands went away: what was selected may be gone
+        canvas_->setCurrentBand(-1);
+        canvas_->select({});
+    }
     canvas_->documentChanged();
     cargaPropiedades();
     actualizaTitulo();
@@ -326,6 +339,12 @@ void TfmVLMQrDesign::agrega(ReportElementKind kind) {
 }
 
 void TfmVLMQrDesign::agregaBanda(ReportBandKind kind) {
+    if ((kind == ReportBandKind::GroupHeader || kind == ReportBandKind::GroupFooter) &&
+        doc_.definition().groups.empty()) {
+        ctx_.ui.message(QStringLiteral("Indique primero el campo en \"Agrupar por\""));
+        edGrupo_->setFocus();
+        return;
+    }
     const int band = doc_.ensureBand(kind, 0);
     canvas_->documentChanged();
     canvas_->setCurrentBand(band);

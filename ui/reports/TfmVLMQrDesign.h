@@ -87,6 +87,7 @@ class TfmVLMQrDesign : public QDialog {
     QDoubleSpinBox* seAltoBanda_;
     QLineEdit* edTitulo_;
     QLineEdit* edOrigen_;
+    QLineEdit* edGrupo_;
     QComboBox* cbPapel_;
     QComboBox* cbOrientacion_;
     QDoubleSpinBox* seMargen_[4];
