@@ -8,6 +8,7 @@
 #include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMQueryUsado.h"
 #include "ui/common/dialogs/TfmVLMValor2.h"
+#include "ui/reports/AbreReportes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,10 +75,9 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
         dialog.exec();
     });
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
-    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"));
-    especiales->setEnabled(false);
-    especiales->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
-    reportes->setToolTipsVisible(true);
+    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this,
+                                              [this] { abreReportesRegistrados(ctx_, this, 1, 0); });
+    especiales->setObjectName(QStringLiteral("mnReportesEspeciales"));
 
     connect(busqueda_, &ProductoBusqueda::changed, this, &TfmProducto::buildList);
     connect(busqueda_, &ProductoBusqueda::enterPressed, this, [this] { grid_->view()->setFocus(); });

@@ -6,6 +6,7 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/Navigator.h"
+#include "ui/reports/AbreReportes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,8 +38,12 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* menu = new QMenuBar(this);
     QAction* reportes =
-        menu->addMenu(QStringLiteral("Reportes"))->addAction(QStringLiteral("Reportes Especiales"));
-    reportes->setEnabled(false);
+        menu->addMenu(QStringLiteral("Reportes"))
+            ->addAction(QStringLiteral("Reportes Especiales"), this, [this] {
+                if (askToSave())
+                    abreReportesRegistrados(ctx_, this, 1, 1, ds_.text(QStringLiteral("Codigo")));
+            });
+    reportes->setObjectName(QStringLiteral("mnReportesEspeciales"));
     layout->setMenuBar(menu);
 
     navigator_ = new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
