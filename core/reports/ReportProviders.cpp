@@ -18,6 +18,7 @@ void registraProveedoresReporte() {
     if (done) return;
     done = true;
     registraReportesProductos();
+    registraReportesObras();
 }
 
 } // namespace

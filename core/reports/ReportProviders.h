@@ -30,5 +30,7 @@ class ReportProviders {
 
 // Product reports: system 1, modules 0 (catalog list) and 1 (product detail).
 void registraReportesProductos();
+// Works reports: system 6, modules 21 (list of works) and 22 (work detail).
+void registraReportesObras();
 
 } // namespace krv3

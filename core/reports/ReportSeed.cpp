@@ -15,6 +15,8 @@ void seedDemoReports(Database& db) {
     static const Row rows[] = {
         {1, 0, 1, "Catálogo de Productos", "PRODCAT.QR2"},
         {1, 1, 1, "Detalle de Producto", "PRODDET.QR2"},
+        {6, 21, 1, "Obras Registradas", "OBRAS.QR2"},
+        {6, 22, 1, "Detalle de Obra", "OBRADET.QR2"},
     };
     const QDateTime now = db.serverNow();
     for (const Row& r : rows)
