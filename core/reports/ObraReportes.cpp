@@ -1,3 +1,5 @@
+#include "core/reports/ObraReportes.h"
+
 #include "core/reports/ReportProviders.h"
 
 #include "core/data/ListQuery.h"
@@ -33,11 +35,9 @@ ClaveObra claveObra(Database& db, const QString& key) {
 
 } // namespace
 
-// The list of works hands over quObraFP as the window shows it on opening: its first tab
-// ("Activas"), first order (office and number) and no typed filter. Run without a window there is
-// no session user, so no user condition narrows it. The work editor hands over its work as
-// taObra; its leaves (the sub-sub-accounts with their names up the tree) come beside it as
-// taObraSubSubCuenta, which the detail definition prints as its lines.
+// The list of works hands over quObraFP as the window shows it on opening: the "Activas" tab, the
+// first order (office and number) and no typed filter. Run without a window there is
+// no session user, so no user condition narrows it. The work detail reads fuentesReporteObra().
 void registraReportesObras() {
     ReportProviders::registra(6, 21, {L("Table quObraFP"), [](const ReportProviderRequest& r) {
                                           ListQuery q;
@@ -46,27 +46,29 @@ void registraReportesObras() {
                                           s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
                                           return s;
                                       }});
-    ReportProviders::registra(
-        6, 22,
-        {L("Table taObra"), [](const ReportProviderRequest& r) {
-             const ClaveObra clave = claveObra(r.db, r.key);
-             ListQuery q;
-             ListaObras::construyeBusqueda(q, FiltroListaObras{}, RegUsuario{}, clave.oficina, clave.obra);
-             ReportSources s;
-             s.add(L("taObra"), sourceFromQuery(r.db, q.sql(), q.binds()));
-             s.add(L("taObraSubSubCuenta"),
-                   sourceFromQuery(
-                       r.db,
-                       L("SELECT S.*, C.Nombre AS CuentaNombre, B.Nombre AS SubCuentaNombre "
-                         "FROM KRVObraSubSubCuenta AS S "
-                         "LEFT JOIN KRVObraCuenta AS C ON C.Oficina = S.Oficina AND C.Obra = S.Obra "
-                         "AND C.Cuenta = S.Cuenta "
-                         "LEFT JOIN KRVObraSubCuenta AS B ON B.Oficina = S.Oficina AND B.Obra = S.Obra "
-                         "AND B.Cuenta = S.Cuenta AND B.SubCuenta = S.SubCuenta "
-                         "WHERE S.Oficina = ? AND S.Obra = ? ORDER BY S.Cuenta, S.SubCuenta, S.SubSubCuenta"),
-                       {clave.oficina, clave.obra}));
-             return s;
-         }});
+    ReportProviders::registra(6, 22, {L("Table taObra"), [](const ReportProviderRequest& r) {
+                                          const ClaveObra clave = claveObra(r.db, r.key);
+                                          return fuentesReporteObra(r.db, clave.oficina, clave.obra);
+                                      }});
+}
+
+ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QString& obra) {
+    ListQuery q;
+    ListaObras::construyeBusqueda(q, FiltroListaObras{}, RegUsuario{}, oficina, obra);
+    ReportSources s;
+    s.add(L("taObra"), sourceFromQuery(db, q.sql(), q.binds()));
+    s.add(L("taObraSubSubCuenta"),
+          sourceFromQuery(
+              db,
+              L("SELECT S.*, C.Nombre AS CuentaNombre, B.Nombre AS SubCuentaNombre "
+                "FROM KRVObraSubSubCuenta AS S "
+                "LEFT JOIN KRVObraCuenta AS C ON C.Oficina = S.Oficina AND C.Obra = S.Obra "
+                "AND C.Cuenta = S.Cuenta "
+                "LEFT JOIN KRVObraSubCuenta AS B ON B.Oficina = S.Oficina AND B.Obra = S.Obra "
+                "AND B.Cuenta = S.Cuenta AND B.SubCuenta = S.SubCuenta "
+                "WHERE S.Oficina = ? AND S.Obra = ? ORDER BY S.Cuenta, S.SubCuenta, S.SubSubCuenta"),
+              {oficina, obra}));
+    return s;
 }
 
 } // namespace krv3
