@@ -19,6 +19,7 @@ void registraProveedoresReporte() {
     done = true;
     registraReportesProductos();
     registraReportesProveedores();
+    registraReportesObras();
 }
 
 } // namespace

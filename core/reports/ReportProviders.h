@@ -32,5 +32,7 @@ class ReportProviders {
 void registraReportesProductos();
 // Supplier reports: system 6, modules 9 (catalog list), 10 (supplier detail) and 12 (ledger).
 void registraReportesProveedores();
+// Works reports: system 6, modules 21 (list of works) and 22 (work detail).
+void registraReportesObras();
 
 } // namespace krv3

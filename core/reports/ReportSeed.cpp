@@ -18,6 +18,8 @@ void seedDemoReports(Database& db) {
         {6, 9, 1, "Catálogo de Proveedores", "PROVCAT.QR2"},
         {6, 10, 1, "Detalle de Proveedor", "PROVDET.QR2"},
         {6, 12, 1, "Movimientos Registrados de Proveedor", "PROVMS.QR2"},
+        {6, 21, 1, "Obras Registradas", "OBRAS.QR2"},
+        {6, 22, 1, "Detalle de Obra", "OBRADET.QR2"},
     };
     const QDateTime now = db.serverNow();
     for (const Row& r : rows)

@@ -49,9 +49,9 @@ class ReportExportToolTest : public ::testing::Test {
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
-    QStringList exportArgs(int module, const QString& out) const {
+    QStringList exportArgs(int module, const QString& out, int system = 1) const {
         return {QStringLiteral("report"),   QStringLiteral("export"),
-                QStringLiteral("--system"), QStringLiteral("1"),
+                QStringLiteral("--system"), QString::number(system),
                 QStringLiteral("--module"), QString::number(module),
                 QStringLiteral("--report"), QStringLiteral("1"),
                 QStringLiteral("--out"),    out};
@@ -61,7 +61,8 @@ class ReportExportToolTest : public ::testing::Test {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput());
+        // Compatibility form, so that a ligature the font drew ("ﬁ") reads as its letters.
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     }
 
     std::unique_ptr<TestDatabase> tdb;
@@ -270,4 +271,76 @@ TEST_F(ReportExportToolTest, TheSupplierLedgerTotalsChargesAndCreditsPerCurrency
     for (const char* expected : {"Movimientos: 5", "332,930.40", "234,500.00", "Moneda: PESOS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains(QLatin1String("Moneda: DOLARES")));
+}
+
+TEST_F(ReportExportToolTest, TheWorksListIsGroupedByOfficeWithExactBudgetSums) {
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/OBRAS.QR2")));
+    const QString pdf = tdb->folder() + QStringLiteral("/obras.pdf");
+    QStringList args = exportArgs(21, pdf, 6);
+    args << QStringLiteral("--filter") << QStringLiteral("Obras activas");
+    ToolRun run = admin(args);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("aviso"))) << run.out.toStdString();
+    QString text = pdfText(pdf);
+    // Budget totals of the three demo works: 8,591,500.22 and 6,684,719.08 in office 01,
+    // 7,906,880.50 in office 02.
+    for (const char* expected :
+         {"CONSTRUCTORA DEMO DEL NORTE", "Obras Registradas por Oficina", "Obras activas", "krv3-admin",
+          "TORRE DE OFICINAS VALLE ORIENTE", "URBANIZACION FRACC. LAS CUMBRES 2A ETAPA",
+          "NAVE INDUSTRIAL DERRAMADERO", "8,591,500.22", "6,684,719.08", "Obras de la oficina: 2",
+          "15,276,219.30", "Obras de la oficina: 1", "7,906,880.50", "Total de obras: 3", "23,183,099.80",
+          "Página 1 de 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains(QLatin1String("USERID")));
+    EXPECT_FALSE(text.contains(QLatin1String("FILTRO2")));
+    // The office 01 total comes before the office 02 work: the groups follow the list's order.
+    EXPECT_LT(text.indexOf(QLatin1String("15,276,219.30")), text.indexOf(QLatin1String("NAVE INDUSTRIAL")));
+
+    // The list prints what the window's first tab shows: a closed work is left out of the counts
+    // and sums.
+    tdb->db().execute(
+        QStringLiteral("UPDATE KRVObra SET Estatus = 'TERMINADA' WHERE Oficina = '01' AND Obra = '0002'"));
+    run = admin(exportArgs(21, pdf, 6));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    text = pdfText(pdf);
+    EXPECT_FALSE(text.contains(QLatin1String("URBANIZACION")));
+    for (const char* expected : {"Obras de la oficina: 1", "Total de obras: 2", "16,498,380.72"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(ReportExportToolTest, TheWorkDetailPrintsTheChosenWorkWithItsLinesAndTotals) {
+    const QString pdf = tdb->folder() + QStringLiteral("/obra.pdf");
+    ToolRun run = admin(exportArgs(22, pdf, 6)); // no key: the first work
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("aviso"))) << run.out.toStdString();
+    QString text = pdfText(pdf);
+    // Work 01-0001 was authorized at 8,328,999.72 and then added 262,500.50 on four leaves.
+    for (const char* expected :
+         {"Detalle de Obra y Presupuesto por Partida", "TORRE DE OFICINAS VALLE ORIENTE",
+          "ING. ROBERTO GARZA", "05/03/2026", "TRAZO CON EQUIPO TOPOGRAFICO", "PINTURA ESMALTE", "185,000.00",
+          "-45,000.00", "Total de partidas: 47", "8,328,999.72", "262,500.50", "8,591,500.22",
+          "Página 1 de 2", "Página 2 de 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains(QLatin1String("NAVE INDUSTRIAL")));
+    // The printed leaf total is the sum of the work's dated budget entries.
+    EXPECT_EQ(Money::fromVariant(tdb->db().scalar(QStringLiteral(
+                  "SELECT SUM(Presupuesto) FROM KRVObraPresupuesto WHERE Oficina = '01' AND Obra = '0001'"))),
+              m("8328999.72"));
+
+    QStringList args = exportArgs(22, pdf, 6);
+    args << QStringLiteral("--key") << QStringLiteral("02-1");
+    run = admin(args);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QLatin1String("NAVE INDUSTRIAL DERRAMADERO")));
+    EXPECT_FALSE(text.contains(QLatin1String("TORRE DE OFICINAS")));
+    EXPECT_TRUE(text.contains(QLatin1String("TRAZO CON EQUIPO TOPOGRAFICO")));
+    EXPECT_FALSE(text.contains(QLatin1String("PINTURA ESMALTE"))); // its plan stops at five accounts
+    EXPECT_TRUE(text.contains(QLatin1String("7,906,880.50")));
+
+    args = exportArgs(22, pdf, 6);
+    args << QStringLiteral("--key") << QStringLiteral("01-0009");
+    run = admin(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("01-0009"))) << run.err.toStdString();
 }

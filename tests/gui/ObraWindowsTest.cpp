@@ -278,3 +278,61 @@ TEST_F(ObraWindowsTest, TheEditorBrowsesTheListAndClosesOnAWorkDeletedMeanwhile)
 }
 
 } // namespace
+
+TEST_F(ObraWindowsTest, EnterWalksTheHeaderFieldByFieldAndTheMemoKeepsItsLines) {
+    obra("01", "0001", "TORRE", "ACTIVA", 0);
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    d.show();
+    QWidget* h = d.encabezado();
+    ASSERT_TRUE(h->isEnabled());
+    // Which header field holds the focus (a date or spin box passes it to its inner line edit).
+    const auto enfocado = [&]() -> QString {
+        for (QWidget* w = d.focusWidget(); w; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                return w->objectName();
+        return {};
+    };
+    // The office is fixed on an existing work and the work type belongs to administrators, so
+    // Enter passes over both.
+    ASSERT_FALSE(h->findChild<QWidget*>(S("cbOficina"))->isEnabled());
+    ASSERT_FALSE(h->findChild<QWidget*>(S("cbTipoObra"))->isEnabled());
+    const char* const orden[] = {"edObra",
+                                 "edNombre",
+                                 "edNumeroProyecto",
+                                 "cbEstatus",
+                                 "deFechaInicio",
+                                 "deFechaFin",
+                                 "deFechaCierreProyectada",
+                                 "cbMoneda",
+                                 "cbResponsable",
+                                 "cbVicerrectoria",
+                                 "cbDireccion",
+                                 "cbCia",
+                                 "edCentroCostos",
+                                 "ckMatriz",
+                                 "seMatrizAge",
+                                 "edMatrizEstatusPrevio",
+                                 "edMatrizEstatusProyecto",
+                                 "seMatrizOrden",
+                                 "mmObservaciones"};
+    h->findChild<QWidget*>(S("edObra"))->setFocus();
+    ASSERT_EQ(enfocado(), S("edObra"));
+    for (size_t i = 1; i < std::size(orden); ++i) {
+        if (S(orden[i - 1]) == QLatin1String("edNombre")) QTest::keyClicks(d.focusWidget(), S(" NORTE"));
+        // Both Enter keys: the main one and the keypad's.
+        if (i % 2)
+            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+        else
+            QTest::keyClick(d.focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        ASSERT_EQ(enfocado(), S(orden[i])) << "Enter from " << orden[i - 1];
+    }
+    // What was typed before Enter stays in the work.
+    EXPECT_EQ(d.obra().text(S("Nombre")), S("TORRE NORTE"));
+    // The memo is not a header field: Enter breaks its line there.
+    QTest::keyClicks(d.focusWidget(), S("UNO"));
+    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(d.focusWidget(), S("DOS"));
+    EXPECT_EQ(enfocado(), S("mmObservaciones"));
+    EXPECT_EQ(d.obra().text(S("Observaciones")), S("UNO\nDOS"));
+}

@@ -7,6 +7,7 @@
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
 #include "ui/common/DatasetGrid.h"
+#include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/MessageBoxUiPort.h"
@@ -435,6 +436,8 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
     binder_->bind(orden, QStringLiteral("MatrizOrden"));
     add(QStringLiteral("Matriz.Orden"), orden);
     cbTipoObra_->setEnabled(ctx_.usuario.EsAdministrador());
+    // Enter (or Tab) goes on to the next header field; the memo keeps Enter for its lines.
+    EnterAvanza::instala(header_);
 
     auto* right = new QVBoxLayout;
     const auto group = [&](const char* title,

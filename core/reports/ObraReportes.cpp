@@ -1,0 +1,74 @@
+#include "core/reports/ObraReportes.h"
+
+#include "core/reports/ReportProviders.h"
+
+#include "core/data/ListQuery.h"
+#include "core/session/RegUsuario.h"
+#include "core/works/ListaObras.h"
+
+namespace krv3 {
+
+namespace {
+
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct ClaveObra {
+    QString oficina, obra;
+};
+
+// A work named on the command line: "01-0001" or "01-1" (office and number as the list shows and
+// the search by number takes them), or "010001" (office followed by the four-digit number). The
+// number is padded as the search pads it. An empty key is the first work in the list's order.
+ClaveObra claveObra(Database& db, const QString& key) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) {
+        QSqlQuery q = db.exec(L("SELECT Oficina, Obra FROM KRVObra ORDER BY Oficina, Obra"));
+        return q.next() ? ClaveObra{q.value(0).toString(), q.value(1).toString()} : ClaveObra{};
+    }
+    const qsizetype guion = k.indexOf(QLatin1Char('-'));
+    if (guion >= 0) return {k.left(guion).trimmed(), ListaObras::numero(k.mid(guion + 1).trimmed())};
+    if (k.size() <= 4) return {QString(), ListaObras::numero(k)}; // no office: matches nothing
+    return {k.left(k.size() - 4), k.right(4)};
+}
+
+} // namespace
+
+// The list of works hands over quObraFP as the window shows it on opening: the "Activas" tab, the
+// first order (office and number) and no typed filter. Run without a window there is
+// no session user, so no user condition narrows it. The work detail reads fuentesReporteObra().
+void registraReportesObras() {
+    ReportProviders::registra(6, 21, {L("Table quObraFP"), [](const ReportProviderRequest& r) {
+                                          ListQuery q;
+                                          ListaObras::construye(q, FiltroListaObras{}, RegUsuario{});
+                                          ReportSources s;
+                                          s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
+                                          return s;
+                                      }});
+    ReportProviders::registra(6, 22, {L("Table taObra"), [](const ReportProviderRequest& r) {
+                                          const ClaveObra clave = claveObra(r.db, r.key);
+                                          return fuentesReporteObra(r.db, clave.oficina, clave.obra);
+                                      }});
+}
+
+ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QString& obra) {
+    ListQuery q;
+    ListaObras::construyeBusqueda(q, FiltroListaObras{}, RegUsuario{}, oficina, obra);
+    ReportSources s;
+    s.add(L("taObra"), sourceFromQuery(db, q.sql(), q.binds()));
+    s.add(L("taObraSubSubCuenta"),
+          sourceFromQuery(
+              db,
+              L("SELECT S.*, C.Nombre AS CuentaNombre, B.Nombre AS SubCuentaNombre "
+                "FROM KRVObraSubSubCuenta AS S "
+                "LEFT JOIN KRVObraCuenta AS C ON C.Oficina = S.Oficina AND C.Obra = S.Obra "
+                "AND C.Cuenta = S.Cuenta "
+                "LEFT JOIN KRVObraSubCuenta AS B ON B.Oficina = S.Oficina AND B.Obra = S.Obra "
+                "AND B.Cuenta = S.Cuenta AND B.SubCuenta = S.SubCuenta "
+                "WHERE S.Oficina = ? AND S.Obra = ? ORDER BY S.Cuenta, S.SubCuenta, S.SubSubCuenta"),
+              {oficina, obra}));
+    return s;
+}
+
+} // namespace krv3

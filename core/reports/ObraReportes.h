@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/reports/ReportSource.h"
+
+namespace krv3 {
+
+// What the work detail report (system 6, module 22) reads for one work: taObra, the work with the
+// calculated amounts of the list of works, and taObraSubSubCuenta, its leaves in tree order with
+// the names of their account and sub-account, which the shipped definition prints as its lines.
+// The work editor hands over these same sources; no rows when the work does not exist.
+ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QString& obra);
+
+} // namespace krv3
