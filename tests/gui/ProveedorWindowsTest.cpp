@@ -277,7 +277,7 @@ TEST_F(ProveedorWindowsTest, MailCommandsAndTheAddresseesTheListGives) {
     EXPECT_EQ(w.emailGlobalAction()->text(), QStringLiteral("Envío de Email Global"));
     EXPECT_EQ(w.emailGlobalAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
     EXPECT_TRUE(w.emailButton()->isEnabled());
-    EXPECT_FALSE(w.reportesAction()->isEnabled());
+    EXPECT_TRUE(w.reportesAction()->isEnabled());
 
     QTest::keyClicks(w.busqueda()->empresa(), QStringLiteral("S"));
     const auto list = w.destinatarios();
@@ -325,8 +325,7 @@ TEST_F(ProveedorWindowsTest, ReportAndMailRequestsPassTheirAccessChecksFirst) {
     QSignalSpy email(&w, &TfmProv::emailSolicitado);
     // Only the requests are looked at here; the mails themselves are tested on their own.
     QObject::disconnect(&w, &TfmProv::emailSolicitado, &w, nullptr);
-    // Enabled here as the reports module will do.
-    w.reportesAction()->setEnabled(true);
+    QObject::disconnect(&w, &TfmProv::reportesSolicitados, &w, nullptr);
     w.reportesAction()->trigger();
     ASSERT_EQ(reportes.size(), 1);
     EXPECT_EQ(reportes.at(0).at(1).toInt(), 9);
@@ -339,14 +338,12 @@ TEST_F(ProveedorWindowsTest, ReportAndMailRequestsPassTheirAccessChecksFirst) {
 
     TfmProv1 detail(*ctx, w.grid());
     QSignalSpy detalle(&detail, &TfmProv1::reportesSolicitados);
-    detail.reportesAction()->setEnabled(true);
     detail.reportesAction()->trigger();
     ASSERT_EQ(detalle.size(), 1);
     EXPECT_EQ(detalle.at(0).at(1).toInt(), 10);
     EXPECT_EQ(detalle.at(0).at(2).toString(), QStringLiteral("Table taProv"));
     TfmProvMS ledger(*ctx, w.grid());
     QSignalSpy movimientos(&ledger, &TfmProvMS::reportesSolicitados);
-    ledger.reportesAction()->setEnabled(true);
     ledger.reportesAction()->trigger();
     ASSERT_EQ(movimientos.size(), 1);
     EXPECT_EQ(movimientos.at(0).at(1).toInt(), 12);

@@ -83,6 +83,8 @@ class ReportWindowsTest : public GuiTest {
         ctx->reloj.setModo(1);
         ctx->reloj.setPcClock([] { return QDateTime(QDate(2019, 3, 5), QTime(10, 30)); });
         db().execute(QStringLiteral("DELETE FROM KRVUsuarioLog"));
+        // Each test lays out its own catalog entries.
+        db().execute(QStringLiteral("DELETE FROM KRVRep WHERE Sistema = 6"));
     }
     void catalog(int sistema, int modulo, int reporte, const QString& archivo,
                  const QString& nombre = QStringLiteral("Prueba")) {

@@ -75,8 +75,9 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
         dialog.exec();
     });
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
-    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this,
-                                              [this] { abreReportesRegistrados(ctx_, this, 1, 0); });
+    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
+        abreReportesDeLista(ctx_, this, 1, 0, *grid_->model());
+    });
     especiales->setObjectName(QStringLiteral("mnReportesEspeciales"));
 
     connect(busqueda_, &ProductoBusqueda::changed, this, &TfmProducto::buildList);

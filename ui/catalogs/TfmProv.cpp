@@ -9,6 +9,7 @@
 #include "ui/catalogs/TfmProvCalif.h"
 #include "ui/catalogs/TfmProvMS.h"
 #include "ui/common/ListGrid.h"
+#include "ui/reports/AbreReportes.h"
 
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -99,7 +100,6 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
 
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     acReportes_ = action(reportes, "miReportesEspeciales", QStringLiteral("&Reportes Especiales"), {});
-    pendiente(reportes, acReportes_, QStringLiteral("Disponible cuando se instale el módulo de reportes"));
 
     connect(acReportes_, &QAction::triggered, this, [this] {
         if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
@@ -112,6 +112,23 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     connect(bbEmail_, &QPushButton::clicked, this, individual);
     connect(acEmailGlobal_, &QAction::triggered, this, [this] {
         if (permiteEmail(false)) emit emailSolicitado(true);
+    });
+    // The catalog prints the rows it lists; the detail and the ledger print their one supplier.
+    connect(this, &TfmProv::reportesSolicitados, this, [this](QWidget* origen, int modulo, const QString&) {
+        QString clave;
+        if (auto* detalle = qobject_cast<TfmProv1*>(origen))
+            clave = detalle->proveedor().text(QStringLiteral("Oficina")) + QLatin1Char('-') +
+                    detalle->proveedor().text(QStringLiteral("Clave"));
+        else if (auto* movimientos = qobject_cast<TfmProvMS*>(origen))
+            clave = movimientos->claveProveedor();
+        if (modulo != 9 && clave.size() < 3) { // no supplier on screen yet
+            ctx_.ui.beep();
+            return;
+        }
+        if (modulo == 9)
+            abreReportesDeLista(ctx_, origen, 6, 9, *grid_->model());
+        else
+            abreReportesRegistrados(ctx_, origen, 6, modulo, clave);
     });
     connect(this, &TfmProv::emailSolicitado, this, [this](bool global) {
         if (global)

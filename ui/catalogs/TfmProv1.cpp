@@ -88,9 +88,6 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
     QMenu* reportesMenu = menu->addMenu(QStringLiteral("&Reportes"));
     acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
     acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
-    acReportes_->setEnabled(false);
-    acReportes_->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
-    reportesMenu->setToolTipsVisible(true);
     connect(acReportes_, &QAction::triggered, this, [this] {
         if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
             emit reportesSolicitados(this, 10, QStringLiteral("Table taProv"));

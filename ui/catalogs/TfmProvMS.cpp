@@ -76,9 +76,6 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
     QMenu* reportesMenu = menu->addMenu(QStringLiteral("&Reportes"));
     acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
     acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
-    acReportes_->setEnabled(false);
-    acReportes_->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
-    reportesMenu->setToolTipsVisible(true);
     connect(acReportes_, &QAction::triggered, this,
             [this] { emit reportesSolicitados(this, 12, QStringLiteral("Table taProvMS")); });
     layout->setMenuBar(menu);

@@ -29,6 +29,10 @@ class TfmProvMS : public QDialog {
     // "&Reportes Especiales": waits disabled for the reports module; once enabled it asks for
     // the report window of module 12 over this ledger.
     QAction* reportesAction() const { return acReportes_; }
+    // The supplier whose ledger is shown, as "OFICINA-CLAVE" (empty before a search finds one).
+    QString claveProveedor() const {
+        return clave_.isEmpty() ? QString() : oficina_ + QLatin1Char('-') + clave_;
+    }
 
   signals:
     void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);

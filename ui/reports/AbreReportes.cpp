@@ -49,4 +49,17 @@ void abreReportesRegistrados(AppContext& ctx, QWidget* parent, int sistema, int 
     abreReportes(ctx, parent, sistema, modulo, provider->datasetLabel, std::move(sources), filtros);
 }
 
+void abreReportesDeLista(AppContext& ctx, QWidget* parent, int sistema, int modulo,
+                         const QAbstractItemModel& lista, const FiltrosReporte& filtros) {
+    const ReportProvider* provider = ReportProviders::busca(sistema, modulo);
+    if (!provider) {
+        ctx.ui.message(QStringLiteral("No hay datos de reporte para el Módulo: ") + QString::number(modulo));
+        return;
+    }
+    const QStringList names = ReportSources::namesInLabel(provider->datasetLabel);
+    ReportSources sources;
+    sources.add(names.value(0, QStringLiteral("Lista")), sourceFromModel(lista));
+    abreReportes(ctx, parent, sistema, modulo, provider->datasetLabel, std::move(sources), filtros);
+}
+
 } // namespace krv3

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QWidget;
 
 namespace krv3 {
@@ -28,6 +29,11 @@ void abreReportes(AppContext& ctx, QWidget* parent, int sistema, int modulo, con
 // the record key of a detail module. Shows a message and opens nothing when no provider exists.
 void abreReportesRegistrados(AppContext& ctx, QWidget* parent, int sistema, int modulo,
                              const QString& key = {}, const FiltrosReporte& filtros = {});
+
+// A list window's report over the rows its grid shows now (its filters and order), under the
+// dataset label the module's provider declares, so the same definition prints either way.
+void abreReportesDeLista(AppContext& ctx, QWidget* parent, int sistema, int modulo,
+                         const QAbstractItemModel& lista, const FiltrosReporte& filtros = {});
 
 // How the window is shown: modal by default. Tests set their own to look at the window and close
 // it; an empty function restores the default.

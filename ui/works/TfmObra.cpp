@@ -5,6 +5,7 @@
 #include "core/data/LiberaLocks.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMValor3.h"
+#include "ui/reports/AbreReportes.h"
 #include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmObraD.h"
 
@@ -184,11 +185,10 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     matriz->setToolTipsVisible(true);
     matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(181));
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
-    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"));
+    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
+        abreReportesDeLista(ctx_, this, 6, 21, *grid_->model());
+    });
     especiales->setObjectName(QStringLiteral("miReportesEspeciales"));
-    especiales->setEnabled(false);
-    especiales->setToolTip(QStringLiteral("Disponible cuando se instale el módulo de reportes"));
-    reportes->setToolTipsVisible(true);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this] {
         buildList();

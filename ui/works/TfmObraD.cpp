@@ -4,14 +4,18 @@
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/QueryTableModel.h"
+#include "core/reports/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
+#include "ui/common/Controles.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/EnterAvanza.h"
+#include "ui/common/ExportaDatos.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/NumberDelegate.h"
+#include "ui/reports/AbreReportes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -44,32 +48,11 @@ QString L(const char* s) {
     return QString::fromUtf8(s);
 }
 const char* const Pendiente = "Disponible cuando se instale ese módulo";
-const char* const PendienteReportes = "Disponible cuando se instale el módulo de reportes";
 
-template <typename W> W* named(W* w, const QString& objectName, const QString& accessible) {
-    w->setObjectName(objectName);
-    w->setAccessibleName(accessible);
-    return w;
+QAction* pendiente(QMenu* menu, const QString& caption) {
+    return accionPendiente(menu, caption, L(Pendiente));
 }
 
-QAction* pendiente(QMenu* menu, const QString& caption, const char* tooltip = Pendiente) {
-    QAction* a = menu->addAction(caption);
-    a->setEnabled(false);
-    a->setToolTip(L(tooltip));
-    menu->setToolTipsVisible(true);
-    return a;
-}
-
-QString fechaTexto(const QVariant& v) {
-    QDate d = v.toDate();
-    if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-    return d.isValid() ? FechaTexto(false, d) : QString();
-}
-QString horaTexto(const QVariant& v) {
-    QTime t = v.toTime();
-    if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
-}
 QString montoTexto(const QVariant& v) {
     return NumberDelegate::formatNumber(Money::fromVariant(v).toDouble());
 }
@@ -464,7 +447,7 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
               {{"Autorizado", "Autorizado"}, {"Fecha", "AutorizadoFecha"}, {"Capturó", "AutorizadoCapturo"}},
               [](const QVariant& v) {
                   if (v.typeId() == QMetaType::QDate || v.toString().contains(QLatin1Char('-')))
-                      return fechaTexto(v);
+                      return fechaSello(v);
                   return v.toString() == QLatin1String("1")   ? L("Sí")
                          : v.toString() == QLatin1String("0") ? L("No")
                                                               : v.toString();
@@ -480,7 +463,7 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
                             {"Capturó Cambio", "CapturoCambio"},
                             {"Ultimo Cambio", "UltimoCambio"}},
                            [](const QVariant& v) {
-                               const QString f = fechaTexto(v);
+                               const QString f = fechaSello(v);
                                return f.isEmpty() ? v.toString() : f;
                            });
     auto* montos = group("",
@@ -580,19 +563,8 @@ QWidget* TfmObraD::construyeNivel(int n) {
                 ->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
         }
     }
-    QAction* exporta = menu->addAction(QStringLiteral("&Exportación de Datos"), this, [this, g] {
-        if (!VerificaAcceso(ctx_.usuario, 255, ctx_.ui)) return;
-        QString filter;
-        const QString path =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Exportación de Datos"), QString(),
-                                         exportFileFilters().join(QStringLiteral(";;")), &filter);
-        if (path.isEmpty()) return;
-        const ExportFormat format = formatForFileName(path, filter);
-        MessageBoxUiPort progress(this);
-        const ExportResult r =
-            exportModel(*g->model(), format, fileNameWithSuffix(path, format), progress, windowTitle());
-        if (!r.ok && !r.cancelled) ctx_.ui.error(r.error);
-    });
+    QAction* exporta = menu->addAction(QStringLiteral("&Exportación de Datos"), this,
+                                       [this, g] { exportaDatos(this, ctx_, *g->model(), windowTitle()); });
     if (n == 3) exporta->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g->view(), &QWidget::customContextMenuRequested, this,
@@ -643,7 +615,15 @@ void TfmObraD::construyeMenus() {
     pendiente(matriz, QStringLiteral("Presupuestos Iniciales Autorizados por Año"));
     matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(182));
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
-    pendiente(reportes, QStringLiteral("&Reportes Especiales"), PendienteReportes)
+    // The report reads the work with its calculated amounts and its leaves, as the editor shows them.
+    reportes
+        ->addAction(QStringLiteral("&Reportes Especiales"), this,
+                    [this] {
+                        if (obras_.recordCount() == 0) return;
+                        abreReportes(ctx_, this, 6, 22, QStringLiteral("Table taObra"),
+                                     fuentesReporteObra(ctx_.db, obras_.text(QStringLiteral("Oficina")),
+                                                        obras_.text(QStringLiteral("Obra"))));
+                    })
         ->setObjectName(QStringLiteral("miReportesEspeciales"));
 }
 
