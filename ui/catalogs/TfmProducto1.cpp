@@ -2,6 +2,7 @@
 
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
@@ -190,15 +191,7 @@ bool TfmProducto1::graba() {
         edNombre_->setFocus();
         return false;
     }
-    try {
-        ds_.post();
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
-        return false;
-    }
+    if (!grabaRegistro(ds_, ctx_.ui)) return false;
     refresh();
     if (list_) {
         list_->reload();

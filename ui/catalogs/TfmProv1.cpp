@@ -2,6 +2,7 @@
 
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/TfmProvDoc.h"
 #include "ui/common/Controles.h"
@@ -319,15 +320,7 @@ bool TfmProv1::graba() {
         edEmpresa_->setFocus();
         return false;
     }
-    try {
-        ds_.post();
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
-        return false;
-    }
+    if (!grabaRegistro(ds_, ctx_.ui)) return false;
     refresh();
     if (list_) {
         list_->reload();

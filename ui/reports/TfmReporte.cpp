@@ -1,6 +1,7 @@
 #include "ui/reports/TfmReporte.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/reports/ReportArchivos.h"
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportLayout.h"
@@ -273,15 +274,7 @@ bool TfmReporte::agrega() {
 
 bool TfmReporte::graba() {
     if (!ds_.isEditing()) return true;
-    try {
-        ds_.post();
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
-        return false;
-    }
+    if (!grabaRegistro(ds_, ctx_.ui)) return false;
     refresh();
     return true;
 }

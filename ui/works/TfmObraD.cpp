@@ -3,6 +3,7 @@
 #include "core/common/Fechas.h"
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/data/QueryTableModel.h"
 #include "core/reports/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
@@ -680,15 +681,7 @@ bool TfmObraD::nueva(const QString& oficina) {
 
 bool TfmObraD::graba() {
     if (!obras_.isEditing()) return true;
-    try {
-        obras_.post();
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
-        return false;
-    }
+    if (!grabaRegistro(obras_, ctx_.ui)) return false;
     const QString oficina = obras_.text(L("Oficina"));
     const QString obra = obras_.text(L("Obra"));
     // The dataset now holds exactly this work, as browsing does.

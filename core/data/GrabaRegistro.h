@@ -1,0 +1,13 @@
+#pragma once
+
+namespace krv3 {
+
+class Dataset;
+class UiPort;
+
+// Posts the record a window edits. A rule that refused the post has already said why (Abort);
+// a database refusal (a duplicate key, "Record changed by another user") beeps and shows its
+// text. Either way the record stays in edit so nothing typed is lost; true when it was stored.
+bool grabaRegistro(Dataset& ds, UiPort& ui);
+
+} // namespace krv3
