@@ -32,7 +32,8 @@ void QueryTableModel::refresh() {
         numeric_.clear();
         for (int i = 0; i < rec.count(); ++i) {
             fields_ << SchemaCatalog::instance().columnName(rec.fieldName(i));
-            numeric_.push_back(rec.field(i).metaType().id() == QMetaType::Double);
+            numeric_.push_back(rec.field(i).metaType().id() == QMetaType::Double ||
+                               SchemaCatalog::instance().isDecimalColumn(rec.fieldName(i)));
         }
     } catch (const DbError& e) {
         lastError_ = e.text();

@@ -105,8 +105,11 @@ SchemaCatalog SchemaCatalog::parse(const QStringList& ddlFiles) {
             def.updateMode = updatesByKey(def.name) ? UpdateMode::ByKey : UpdateMode::ByAllColumns;
             catalog.order_ << def.name;
             catalog.tables_.insert(def.name.toLower(), def);
-            for (const ColumnDef& c : def.columns)
+            for (const ColumnDef& c : def.columns) {
                 catalog.columnNames_.insert(c.name.toLower(), c.name);
+                if (c.type == ColumnType::Money || c.type == ColumnType::Real)
+                    catalog.decimalColumns_.insert(c.name.toLower());
+            }
         }
     }
     return catalog;
@@ -120,6 +123,10 @@ const SchemaCatalog& SchemaCatalog::instance() {
 const TableDef* SchemaCatalog::table(const QString& name) const {
     const auto it = tables_.constFind(name.toLower());
     return it == tables_.constEnd() ? nullptr : &it.value();
+}
+
+bool SchemaCatalog::isDecimalColumn(const QString& name) const {
+    return decimalColumns_.contains(name.toLower());
 }
 
 QString SchemaCatalog::columnName(const QString& name) const {

@@ -3,6 +3,7 @@
 #include "core/data/TableDef.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,10 @@ class SchemaCatalog {
     // The spelling the schema gives a column ("nombre" -> "Nombre"); PostgreSQL folds
     // unquoted names to lower case in result sets. Unknown names come back unchanged.
     QString columnName(const QString& name) const;
+    // Whether some table declares the column as money or a rate. SQLite hands back a decimal
+    // without fraction as a whole number and gives no type for an empty result, so a grid
+    // asks the schema how to show the column.
+    bool isDecimalColumn(const QString& name) const;
     // The DDL statements, in file order, each without its trailing ";".
     const QStringList& statements() const { return statements_; }
 
@@ -30,6 +35,7 @@ class SchemaCatalog {
   private:
     QHash<QString, TableDef> tables_;     // keyed by lower-case name
     QHash<QString, QString> columnNames_; // lower-case -> schema spelling
+    QSet<QString> decimalColumns_;        // lower-case names of money and rate columns
     QStringList order_;
     QStringList statements_;
 };

@@ -48,3 +48,19 @@ TEST_F(QueryTableModelTest, BoundFilterWithQuotes) {
                    {QStringLiteral("' OR 1=1 --")});
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+// Both engines: column names keep the schema's spelling (PostgreSQL folds them to lower case), and
+// a money column is a number even when SQLite hands back a whole amount as an integer.
+TEST_F(QueryTableModelTest, ColumnsKeepTheSchemaNameAndMoneyStaysANumber) {
+    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, UltimoCosto) VALUES ('000001', "
+                                "'A', 150), ('000002', 'B', 8328999.72)"));
+    QueryTableModel model(db());
+    model.setQuery(QStringLiteral("SELECT Codigo, Nombre, UltimoCosto FROM KRVProducto ORDER BY Codigo"));
+    EXPECT_EQ(model.fieldNames(), (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nombre"),
+                                               QStringLiteral("UltimoCosto")}));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
+    const QVariant whole = model.data(model.index(0, 2));
+    EXPECT_EQ(whole.typeId(), QMetaType::Double);
+    EXPECT_EQ(whole.toDouble(), 150.0);
+    EXPECT_EQ(model.data(model.index(1, 2)).toDouble(), 8328999.72);
+}

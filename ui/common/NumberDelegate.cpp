@@ -8,18 +8,13 @@
 namespace krv3 {
 
 QString NumberDelegate::formatNumber(double value) {
-    // Two decimals, or as many as four when the stored value carries them.
-    int decimals = 2;
-    for (int d = 4; d > 2; --d) {
-        const double scaled = value * std::pow(10.0, d - 1);
-        if (std::abs(scaled - std::round(scaled)) > 1e-6) {
-            decimals = d;
-            break;
-        }
-    }
+    // Two decimals, or as many as four when the stored value carries them. Decided on the value
+    // in ten-thousandths, as it is stored: a large amount's binary error must not show as 4 decimals.
+    const long long scaled = std::llround(value * 10000.0);
+    const int decimals = scaled % 100 == 0 ? 2 : scaled % 10 == 0 ? 3 : 4;
     QLocale c(QLocale::C);
     c.setNumberOptions(QLocale::DefaultNumberOptions);
-    return c.toString(value, 'f', decimals);
+    return c.toString(double(scaled) / 10000.0, 'f', decimals);
 }
 
 QString NumberDelegate::displayText(const QVariant& value, const QLocale& locale) const {
