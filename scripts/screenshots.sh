@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program on a fresh demo database, under Xvfb:
-# the login, the main window after logging in as ADMIN, and the product catalog.
+# the login, the main window after logging in as ADMIN, the product catalog, the supplier
+# catalog with its report window, and the works list.
 # Needs a build (scripts/build.sh) and the packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
 OUT=${1:-docs/screenshots}
 mkdir -p "$OUT"
 tmp=$(mktemp -d)
 export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 DB="$XDG_DATA_HOME/krv3/krv3.sqlite"
-build/apps/krv3-admin/krv3-admin --sqlite "$DB" init >/dev/null
-build/apps/krv3-admin/krv3-admin --sqlite "$DB" seed-demo >/dev/null
+"$BUILD"/apps/krv3-admin/krv3-admin --sqlite "$DB" init >/dev/null
+"$BUILD"/apps/krv3-admin/krv3-admin --sqlite "$DB" seed-demo >/dev/null
 
 DISPLAY_NUM=:97
 Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -25,7 +27,7 @@ sleep 1
 shot() { sleep 1; import -window root "$OUT/$1.png"; echo "$OUT/$1.png"; }
 focus() { xdotool search --sync --name "$1" | head -n 1; }
 
-build/apps/krv3/krv3 &
+"$BUILD"/apps/krv3/krv3 &
 APP=$!
 login=$(focus "Seguridad KRV3")
 xdotool windowfocus --sync "$login"
@@ -47,3 +49,37 @@ catalog=$(focus "Catálogo de Productos y Servicios")
 # No window manager runs here to honour "maximised": give the window the screen ourselves.
 xdotool windowmove --sync "$catalog" 0 0 windowsize --sync "$catalog" 1280 800
 shot productos
+xdotool key Escape
+
+# Suppliers and their report catalog.
+xdotool windowfocus --sync "$main"
+xdotool key alt+p
+suppliers=$(focus "Catálogo de Proveedores")
+xdotool windowmove --sync "$suppliers" 0 0 windowsize --sync "$suppliers" 1280 800
+shot proveedores
+# "Reportes" is the catalog's last menu; its first item is "Reportes Especiales".
+xdotool mousemove 252 8 click 1
+sleep 0.5
+xdotool mousemove 310 29 click 1
+reports=$(focus "Reportes. Proveedores")
+xdotool windowmove --sync "$reports" 0 0
+shot reportes
+# "Preliminar", then OK to "¿ Desea Generar Reporte ?" (Cancel is the default button).
+xdotool mousemove 52 71 click 1
+sleep 1
+xdotool mousemove 610 378 click 1
+preview=$(focus "Vista Preliminar")
+xdotool windowmove --sync "$preview" 0 0 windowsize --sync "$preview" 1280 800
+shot vista-preliminar
+xdotool key Escape
+sleep 0.5
+# The report window's close button.
+xdotool mousemove 739 33 click 1
+sleep 0.5
+
+# The works list.
+xdotool windowfocus --sync "$main"
+xdotool key alt+b
+works=$(focus "Obras Registradas")
+xdotool windowmove --sync "$works" 0 0 windowsize --sync "$works" 1280 800
+shot obras

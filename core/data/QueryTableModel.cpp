@@ -33,7 +33,8 @@ void QueryTableModel::refresh() {
         for (int i = 0; i < rec.count(); ++i) {
             fields_ << SchemaCatalog::instance().columnName(rec.fieldName(i));
             numeric_.push_back(rec.field(i).metaType().id() == QMetaType::Double ||
-                               SchemaCatalog::instance().isDecimalColumn(rec.fieldName(i)));
+                               SchemaCatalog::instance().isDecimalColumn(rec.fieldName(i)) ||
+                               decimalColumns_.contains(rec.fieldName(i), Qt::CaseInsensitive));
         }
     } catch (const DbError& e) {
         lastError_ = e.text();

@@ -26,6 +26,8 @@ class QueryTableModel : public QAbstractTableModel {
     void setMaxCachedPages(int pages) { maxPages_ = std::max(1, pages); }
     // Display headers for columns, by field name (case-insensitive); others show the field name.
     void setHeaders(const QHash<QString, QString>& headers) { headers_ = headers; }
+    // Calculated amounts the schema cannot name ("ComprometidoSRet"): shown and exported as numbers.
+    void setDecimalColumns(const QStringList& columns) { decimalColumns_ = columns; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,6 +51,7 @@ class QueryTableModel : public QAbstractTableModel {
     QStringList fields_;
     std::vector<bool> numeric_;
     QHash<QString, QString> headers_;
+    QStringList decimalColumns_;
     int rows_ = 0;
     int pageSize_ = 200;
     int maxPages_ = 16;

@@ -63,4 +63,10 @@ TEST_F(QueryTableModelTest, ColumnsKeepTheSchemaNameAndMoneyStaysANumber) {
     EXPECT_EQ(whole.typeId(), QMetaType::Double);
     EXPECT_EQ(whole.toDouble(), 150.0);
     EXPECT_EQ(model.data(model.index(1, 2)).toDouble(), 8328999.72);
+
+    // A calculated amount the window names.
+    model.setDecimalColumns({QStringLiteral("Doble")});
+    model.setQuery(QStringLiteral("SELECT UltimoCosto * 2 AS Doble FROM KRVProducto ORDER BY Codigo"));
+    EXPECT_EQ(model.data(model.index(0, 0)).typeId(), QMetaType::Double);
+    EXPECT_EQ(model.data(model.index(0, 0)).toDouble(), 300.0);
 }

@@ -84,6 +84,7 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     pl->addWidget(tabs_);
     grid_ = new ListGrid(ctx_, Navigator::Movement | Navigator::Filter | Navigator::Search, page);
     grid_->setErrorMessage(QStringLiteral("Error al Abrir Tabla KRVObra. Filtros Predefinidos"));
+    grid_->model()->setDecimalColumns({L("ComprometidoSRet"), L("EjercidoSRet")});
     grid_->setHeaders({{L("Cia"), L("Cía.")},
                        {L("Oficina"), L("Ofic")},
                        {L("NumeroProyecto"), L("Núm.Proyecto")},
