@@ -178,7 +178,9 @@ TEST_F(ReportWindowsTest, OnlyAdministratorsKeepTheCatalog) {
         for (QAction* a : w->menuBar()->actions())
             hasFormatos = hasFormatos || a->text() == QStringLiteral("Formatos");
         EXPECT_EQ(hasFormatos, admin);
-        if (admin) EXPECT_EQ(w->edicionAction()->text(), QStringLiteral("Edición de Reporte"));
+        if (admin) {
+            EXPECT_EQ(w->edicionAction()->text(), QStringLiteral("Edición de Reporte"));
+        }
         EXPECT_EQ(w->agrega(), admin);
         if (admin) w->catalogo().cancel();
         ui.confirmAnswers = {true};

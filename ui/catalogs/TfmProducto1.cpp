@@ -30,7 +30,7 @@ QString timeText(const QVariant& v) {
 } // namespace
 
 TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), list_(list), rules_(ctx),
+    : DialogoDetalle(ctx, QStringLiteral("Productos"), parent), ctx_(ctx), list_(list), rules_(ctx),
       ds_(ctx.db, QStringLiteral("KRVProducto"), &rules_) {
     setObjectName(QStringLiteral("TfmProducto1"));
     setWindowTitle(QStringLiteral("Detalle de Producto"));
@@ -141,8 +141,7 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
         case Navigator::Cancel:
             ds_.cancel();
             refresh();
-            closing_ = true;
-            QDialog::reject();
+            cierraSinPreguntar();
             break;
         default:
             break;
@@ -227,29 +226,6 @@ void TfmProducto1::moveInList(int row) {
         ctx_.ui.beep();
         ctx_.ui.message(QStringLiteral("No Fué Factible Posicionarse en Código: ") + code);
     }
-}
-
-bool TfmProducto1::askToSave() {
-    if (!ds_.isEditing()) return true;
-    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Productos")))
-        return graba();
-    ds_.cancel();
-    refresh();
-    return true;
-}
-
-void TfmProducto1::closeEvent(QCloseEvent* event) {
-    if (!closing_ && ds_.isEditing() && !askToSave()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfmProducto1::reject() {
-    if (!closing_ && ds_.isEditing() && !askToSave()) return;
-    closing_ = true;
-    QDialog::reject();
 }
 
 } // namespace krv3

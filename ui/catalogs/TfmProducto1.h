@@ -2,8 +2,7 @@
 
 #include "core/catalogs/ProductoRules.h"
 #include "core/data/Dataset.h"
-
-#include <QDialog>
+#include "ui/common/DialogoDetalle.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +20,7 @@ class Navigator;
 
 // "Detalle de Producto": one product of the catalog's list, edited under the product rules.
 // Its navigator walks the catalog list; the product record is read fresh at each stop.
-class TfmProducto1 : public QDialog {
+class TfmProducto1 : public DialogoDetalle {
     Q_OBJECT
   public:
     TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent = nullptr);
@@ -31,20 +30,15 @@ class TfmProducto1 : public QDialog {
     bool muestra(const QString& code);
     // Starts a new product; false when refused.
     bool nuevo();
-    bool graba(); // post; false after telling the user why it failed
-    void borra(); // delete after confirmation
+    bool graba() override; // post; false after telling the user why it failed
+    void borra();          // delete after confirmation
     Dataset& producto() { return ds_; }
     Navigator* navigator() const { return navigator_; }
 
-    void reject() override; // closing asks to save pending changes
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     void moveInList(int row);
-    void refresh();
-    bool askToSave();
+    void refresh() override;
+    Dataset& registro() override { return ds_; }
 
     AppContext& ctx_;
     ListGrid* list_;
@@ -55,7 +49,6 @@ class TfmProducto1 : public QDialog {
     QLineEdit* edBuscar_;
     QLineEdit* edCodigo_;
     QLineEdit* edNombre_;
-    bool closing_ = false;
 };
 
 } // namespace krv3

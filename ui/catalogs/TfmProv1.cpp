@@ -74,7 +74,7 @@ const Texto Textos[] = {
 } // namespace
 
 TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), list_(list), rules_(ctx),
+    : DialogoDetalle(ctx, QStringLiteral("Proveedores"), parent), ctx_(ctx), list_(list), rules_(ctx),
       ds_(ctx.db, QStringLiteral("KRVProveedor"), &rules_) {
     setObjectName(QStringLiteral("TfmProv1"));
     setWindowTitle(QStringLiteral("Detalle de Proveedores"));
@@ -241,8 +241,7 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
         case Navigator::Cancel:
             if (ds_.isEditing()) ds_.cancel();
             refresh();
-            closing_ = true;
-            QDialog::reject();
+            cierraSinPreguntar();
             break;
         default:
             break;
@@ -365,32 +364,8 @@ void TfmProv1::moveInList(int row) {
     if (!muestra(oficina, clave)) {
         ctx_.ui.beep();
         ctx_.ui.message(QStringLiteral("No Existe Proveedor: ") + oficina + QLatin1Char('-') + clave);
-        closing_ = true;
-        QDialog::reject();
+        cierraSinPreguntar();
     }
-}
-
-bool TfmProv1::askToSave() {
-    if (!ds_.isEditing()) return true;
-    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Proveedores")))
-        return graba();
-    ds_.cancel();
-    refresh();
-    return true;
-}
-
-void TfmProv1::closeEvent(QCloseEvent* event) {
-    if (!closing_ && ds_.isEditing() && !askToSave()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfmProv1::reject() {
-    if (!closing_ && ds_.isEditing() && !askToSave()) return;
-    closing_ = true;
-    QDialog::reject();
 }
 
 } // namespace krv3

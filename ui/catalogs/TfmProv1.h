@@ -2,8 +2,7 @@
 
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/Dataset.h"
-
-#include <QDialog>
+#include "ui/common/DialogoDetalle.h"
 
 #include <utility>
 #include <vector>
@@ -22,7 +21,7 @@ class Navigator;
 
 // "Detalle de Proveedores": one supplier of the catalog's list, edited under the supplier
 // rules. Its navigator walks the catalog list; the record is read fresh at each stop.
-class TfmProv1 : public QDialog {
+class TfmProv1 : public DialogoDetalle {
     Q_OBJECT
   public:
     TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent = nullptr);
@@ -30,9 +29,9 @@ class TfmProv1 : public QDialog {
 
     // Shows the supplier with that key; false when it does not exist.
     bool muestra(const QString& oficina, const QString& clave);
-    bool nuevo(); // false when refused (position 31)
-    bool graba(); // post; false after telling the user why it failed
-    void borra(); // delete after confirmation; the rules refuse while a balance is positive
+    bool nuevo();          // false when refused (position 31)
+    bool graba() override; // post; false after telling the user why it failed
+    void borra();          // delete after confirmation; the rules refuse while a balance is positive
     Dataset& proveedor() { return ds_; }
     Navigator* navigator() const { return navigator_; }
     void documentos(); // "Documentos Asociados a Proveedor" (position 34)
@@ -40,18 +39,13 @@ class TfmProv1 : public QDialog {
     // position 33 and asks for the report window of module 10 over this supplier.
     QAction* reportesAction() const { return acReportes_; }
 
-    void reject() override; // closing asks to save pending changes
-
   signals:
     void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     void moveInList(int row);
-    void refresh();
-    bool askToSave();
+    void refresh() override;
+    Dataset& registro() override { return ds_; }
     QLineEdit* real(QWidget* parent, const char* field, const QString& caption);
 
     AppContext& ctx_;
@@ -67,7 +61,6 @@ class TfmProv1 : public QDialog {
     std::vector<std::pair<QLineEdit*, QString>> reals_; // percentages
     std::vector<QWidget*> encuesta_;                    // shown only with position 35
     QAction* acReportes_;
-    bool closing_ = false;
 };
 
 } // namespace krv3
