@@ -142,10 +142,12 @@ bool ActualizaSaldoProveedor(AppContext& ctx, const MovimientoSaldo& mov) {
     QString errorText;
     try {
         Transaction t(ctx.db);
+        const Dialect& d = ctx.db.dialect();
         const int rows = ctx.db.execute(
-            QStringLiteral(
-                "UPDATE KRVProveedor SET SaldoPesos = SaldoPesos + ?, SaldoDolares = SaldoDolares + ?, "
-                "SaldoEuros = SaldoEuros + ?, UltimoMov = ? WHERE Oficina = ? AND Clave = ?"),
+            QStringLiteral("UPDATE KRVProveedor SET SaldoPesos = %1, SaldoDolares = %2, SaldoEuros = %3, "
+                           "UltimoMov = ? WHERE Oficina = ? AND Clave = ?")
+                .arg(d.amount(QStringLiteral("SaldoPesos + ?")), d.amount(QStringLiteral("SaldoDolares + ?")),
+                     d.amount(QStringLiteral("SaldoEuros + ?"))),
             {pesos.toSqlText(), dolares.toSqlText(), euros.toSqlText(), QDateTime(now.date(), QTime(0, 0)),
              mov.oficina, mov.proveedor});
         if (rows == 0) {

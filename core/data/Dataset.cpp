@@ -286,33 +286,60 @@ void Dataset::cancel() {
 
 void Dataset::post() {
     if (!isEditing()) return;
-    if (rules_) rules_->beforePost(*this);
-    for (int attempt = 0;; ++attempt) {
-        try {
-            db_.withSavepoint([&] { state_ == State::Insert ? insertRow() : updateRow(); });
-            break;
-        } catch (const DbError& e) {
-            if (!rules_ || attempt >= maxPostRetries_ ||
-                rules_->onPostError(*this, e) != Rules::PostErrorAction::Retry)
-                throw;
+    // The row and every write its rules make (numbers drawn, roll-ups, audit rows) are one
+    // unit: a failure anywhere stores none of them and leaves the record in edit as typed.
+    const State editState = state_;
+    const Row typed = buffer_;
+    const Row original = original_;
+    const int row = current_;
+    const Row storedBefore = editState == State::Edit ? rows_[size_t(row)] : Row();
+    bool applied = false;
+    try {
+        Transaction t(db_);
+        if (rules_) rules_->beforePost(*this);
+        for (int attempt = 0;; ++attempt) {
+            try {
+                db_.withSavepoint([&] { state_ == State::Insert ? insertRow() : updateRow(); });
+                break;
+            } catch (const DbError& e) {
+                if (!rules_ || attempt >= maxPostRetries_ ||
+                    rules_->onPostError(*this, e) != Rules::PostErrorAction::Retry)
+                    throw;
+            }
         }
+        // The stored form of each value becomes the row's original for the next update.
+        Row stored(buffer_.size());
+        for (size_t i = 0; i < buffer_.size(); ++i)
+            stored[i] = toBindValue(table_.columns[i].type, buffer_[i]);
+        if (state_ == State::Insert) {
+            const int at = current_ < 0 ? recordCount() : current_ + 1;
+            rows_.insert(rows_.begin() + at, std::move(stored));
+            current_ = at;
+        } else {
+            rows_[size_t(current_)] = std::move(stored);
+        }
+        applied = true;
+        buffer_.clear();
+        original_.clear();
+        state_ = State::Browse;
+        bof_ = eof_ = false;
+        if (rules_) rules_->afterPost(*this);
+        t.commit();
+    } catch (...) {
+        if (applied) {
+            if (editState == State::Insert) {
+                if (current_ >= 0 && current_ < recordCount()) rows_.erase(rows_.begin() + current_);
+            } else if (row >= 0 && row < recordCount()) {
+                rows_[size_t(row)] = storedBefore;
+            }
+        }
+        current_ = row;
+        buffer_ = typed;
+        original_ = original;
+        state_ = editState;
+        notify();
+        throw;
     }
-    // The stored form of each value becomes the row's original for the next update.
-    Row stored(buffer_.size());
-    for (size_t i = 0; i < buffer_.size(); ++i)
-        stored[i] = toBindValue(table_.columns[i].type, buffer_[i]);
-    if (state_ == State::Insert) {
-        const int at = current_ < 0 ? recordCount() : current_ + 1;
-        rows_.insert(rows_.begin() + at, std::move(stored));
-        current_ = at;
-    } else {
-        rows_[size_t(current_)] = std::move(stored);
-    }
-    buffer_.clear();
-    original_.clear();
-    state_ = State::Browse;
-    bof_ = eof_ = false;
-    if (rules_) rules_->afterPost(*this);
     afterScroll();
 }
 
@@ -338,7 +365,8 @@ void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool a
         if (!allColumns && !table_.isKey(c.name)) continue;
         if (allColumns && c.type == ColumnType::Text && c.length == 0)
             continue; // long texts are not compared, as the data layer always did for memos
-        terms << db_.dialect().nullSafeEquals(c.name, QStringLiteral("?"));
+        terms << (c.type == ColumnType::Money ? db_.dialect().amountEquals(c.name, QStringLiteral("?"))
+                                              : db_.dialect().nullSafeEquals(c.name, QStringLiteral("?")));
         *binds << toBindValue(c.type, original[i]);
     }
     *where = terms.join(QStringLiteral(" AND "));
@@ -381,14 +409,29 @@ void Dataset::remove() {
     }
     if (isEditing()) cancel();
     if (current_ < 0) return;
-    if (rules_) rules_->beforeDelete(*this);
-    db_.withSavepoint([&] { deleteRow(); });
-    deleted_.clear();
-    for (size_t i = 0; i < table_.columns.size(); ++i)
-        deleted_.insert(table_.columns[i].name.toLower(), rows_[size_t(current_)][i]);
-    rows_.erase(rows_.begin() + current_);
-    if (current_ >= recordCount()) current_ = recordCount() - 1;
-    if (rules_) rules_->afterDelete(*this);
+    // The guards, the delete and what the rules remove or recompute after it are one unit.
+    const int row = current_;
+    const Row removed = rows_[size_t(row)];
+    bool applied = false;
+    try {
+        Transaction t(db_);
+        if (rules_) rules_->beforeDelete(*this);
+        db_.withSavepoint([&] { deleteRow(); });
+        deleted_.clear();
+        for (size_t i = 0; i < table_.columns.size(); ++i)
+            deleted_.insert(table_.columns[i].name.toLower(), removed[i]);
+        rows_.erase(rows_.begin() + row);
+        applied = true;
+        if (current_ >= recordCount()) current_ = recordCount() - 1;
+        if (rules_) rules_->afterDelete(*this);
+        t.commit();
+    } catch (...) {
+        if (applied) rows_.insert(rows_.begin() + std::min(row, recordCount()), removed);
+        current_ = row;
+        eof_ = bof_ = false;
+        afterScroll();
+        throw;
+    }
     eof_ = bof_ = rows_.empty();
     afterScroll();
 }

@@ -32,6 +32,16 @@ QString Dialect::nullSafeEquals(const QString& column, const QString& placeholde
                                      : QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(column, placeholder);
 }
 
+QString Dialect::amount(const QString& expression) const {
+    return engine_ == Engine::SQLite ? QStringLiteral("ROUND(%1, 4)").arg(expression) : expression;
+}
+
+QString Dialect::amountEquals(const QString& column, const QString& placeholder) const {
+    // A binary value a little off its four decimals still names the row it was read from.
+    return engine_ == Engine::SQLite ? QStringLiteral("ROUND(%1, 4) IS ROUND(%2, 4)").arg(column, placeholder)
+                                     : nullSafeEquals(column, placeholder);
+}
+
 QString Dialect::limitOffset(int limit, int offset) const {
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }

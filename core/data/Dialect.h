@@ -22,6 +22,12 @@ class Dialect {
     QString concat(const QString& a, const QString& b) const;
     // "column equals the bound value, NULL equal to NULL".
     QString nullSafeEquals(const QString& column, const QString& placeholder) const;
+    // An amount that SQL computes (a sum, a balance plus a movement), in the form it must be
+    // stored: SQLite keeps NUMERIC as a binary double, so the value is rounded to the double
+    // nearest its four decimals, the same double a bound Money text becomes.
+    QString amount(const QString& expression) const;
+    // "the amount column equals the bound amount", compared as amounts, NULL equal to NULL.
+    QString amountEquals(const QString& column, const QString& placeholder) const;
     QString limitOffset(int limit, int offset) const;
     bool isKeyViolation(const QSqlError& error) const;
     // True when the text column holds only decimal digits (zero-padded document numbers).

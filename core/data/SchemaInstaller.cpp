@@ -12,6 +12,34 @@ namespace krv3 {
 
 namespace {
 
+// SQLite keeps NUMERIC as a binary double, so a sum or a product computed by a statement can
+// land a little off its four decimals (6684719.080000001). These triggers round every amount
+// any statement writes to the double nearest its four decimals — the value a bound Money
+// becomes — so what is stored is exactly what Money holds, whatever wrote it.
+void redondeoDeImportes(Database& db) {
+    if (db.dialect().engine() != Engine::SQLite) return; // NUMERIC(19,4) is exact there
+    const SchemaCatalog& catalog = SchemaCatalog::instance();
+    for (const QString& name : catalog.tableNames()) {
+        const TableDef& t = catalog.require(name);
+        QStringList inexact, sets;
+        for (const ColumnDef& c : t.columns) {
+            if (c.type != ColumnType::Money) continue;
+            inexact << QStringLiteral("NEW.%1 IS NOT ROUND(NEW.%1, 4)").arg(c.name);
+            sets << QStringLiteral("%1 = ROUND(%1, 4)").arg(c.name);
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(%2, 4) WHERE %2 IS NOT ROUND(%2, 4)")
+                        .arg(t.name, c.name));
+        }
+        if (sets.isEmpty()) continue;
+        for (const char* event : {"INSERT", "UPDATE"}) {
+            const QString e = QString::fromLatin1(event);
+            db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS krv3_importes_%1_%2 AFTER %3 ON %2 "
+                                   "FOR EACH ROW WHEN %4 BEGIN UPDATE %2 SET %5 WHERE rowid = NEW.rowid; END")
+                        .arg(e.toLower(), t.name, e, inexact.join(QStringLiteral(" OR ")),
+                             sets.join(QStringLiteral(", "))));
+        }
+    }
+}
+
 struct Step {
     int version;
     std::function<void(Database&)> apply;
@@ -35,6 +63,7 @@ const std::vector<Step>& steps() {
                  }
              }
          }},
+        {2, redondeoDeImportes},
     };
     return all;
 }

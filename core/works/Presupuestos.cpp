@@ -32,13 +32,14 @@ const std::vector<Nivel>& niveles() {
 }
 
 // The sum of an entry column over the entries below the node the outer row names.
-QString suma(const Nivel& n, const QString& columna, const QString& filtro = QString()) {
+QString suma(const Dialect& d, const Nivel& n, const QString& columna, const QString& filtro = QString()) {
     const QString t = L(n.tabla);
     QString where = L("P.Oficina = %1.Oficina AND P.Obra = %1.Obra").arg(t);
     for (const QString& c : n.columnas)
         where += L(" AND P.%1 = %2.%1").arg(c, t);
     if (!filtro.isEmpty()) where += L(" AND ") + filtro;
-    return L("(SELECT COALESCE(SUM(P.%1), 0) FROM KRVObraPresupuesto P WHERE %2)").arg(columna, where);
+    return d.amount(
+        L("(SELECT COALESCE(SUM(P.%1), 0) FROM KRVObraPresupuesto P WHERE %2)").arg(columna, where));
 }
 
 struct Columna {
@@ -58,8 +59,8 @@ std::vector<Columna> columnas(const Nivel& n) {
     return c;
 }
 
-QString sumaDe(const Nivel& n, const Columna& c) {
-    return suma(n, L(c.origen), c.filtro ? L(c.filtro) : QString());
+QString sumaDe(const Dialect& d, const Nivel& n, const Columna& c) {
+    return suma(d, n, L(c.origen), c.filtro ? L(c.filtro) : QString());
 }
 
 } // namespace
@@ -82,7 +83,7 @@ void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QStrin
     for (const Nivel& n : niveles()) {
         QStringList sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
         for (const Columna& c : columnas(n))
-            sets << L(c.nombre) + L(" = ") + sumaDe(n, c);
+            sets << L(c.nombre) + L(" = ") + sumaDe(db.dialect(), n, c);
         db.execute(L("UPDATE %1 SET %2 WHERE Oficina = ? AND Obra = ?").arg(L(n.tabla), sets.join(L(", "))),
                    {stamp.date(), stamp.time(), oficina, obra});
     }
@@ -107,7 +108,7 @@ std::vector<Diferencia> verificaPresupuestos(Database& db, bool repair) {
         QStringList select = {L("Oficina"), L("Obra")};
         select += n.columnas;
         for (const Columna& c : cols)
-            select << L(c.nombre) << sumaDe(n, c);
+            select << L(c.nombre) << sumaDe(db.dialect(), n, c);
         QSqlQuery q = db.exec(L("SELECT %1 FROM %2 ORDER BY %3")
                                   .arg(select.join(L(", ")), L(n.tabla),
                                        (QStringList{L("Oficina"), L("Obra")} + n.columnas).join(L(", "))));

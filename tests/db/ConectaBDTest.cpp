@@ -1,5 +1,6 @@
 #include "core/data/ConectaBD.h"
 #include "core/common/PasswordCipher.h"
+#include "core/data/SchemaInstaller.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace krv3;
@@ -9,7 +10,8 @@ class ConectaBDTest : public DbTest {};
 TEST_F(ConectaBDTest, ConnectsWithTheSettings) {
     auto second = ConectaBD(tdb->settings(), ui);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->scalar(QStringLiteral("SELECT COUNT(*) FROM KRV3Esquema")).toInt(), 1);
+    EXPECT_EQ(second->scalar(QStringLiteral("SELECT MAX(Version) FROM KRV3Esquema")).toInt(),
+              SchemaInstaller::currentVersion());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
