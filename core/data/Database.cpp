@@ -39,6 +39,24 @@ std::unique_ptr<Database> Database::open(const ConnectionSettings& settings) {
     return open(settings, settings.bootstrapUser(), settings.bootstrapPassword());
 }
 
+std::unique_ptr<Database> Database::openReadOnly(const ConnectionSettings& settings) {
+    std::unique_ptr<Database> db(new Database(settings));
+    db->readOnly_ = true;
+    db->openConnection(settings.bootstrapUser(), settings.bootstrapPassword());
+    return db;
+}
+
+QStringList Database::integrityProblems() {
+    QStringList problems;
+    if (dialect_.engine() != Engine::SQLite) return problems;
+    QSqlQuery q = exec(QStringLiteral("PRAGMA integrity_check"));
+    while (q.next()) {
+        const QString line = q.value(0).toString();
+        if (line != QLatin1String("ok")) problems << line;
+    }
+    return problems;
+}
+
 Database::~Database() {
     statements_.clear(); // prepared statements go before their connection
     {
@@ -71,7 +89,8 @@ void Database::openConnection(const QString& user, const QString& password) {
             throw DbError(DbError::Kind::Connection,
                           QStringLiteral("No existe el archivo de base de datos: ") + file);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(readOnly_ ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         db.setDatabaseName(settings_.database);
         if (!settings_.host.isEmpty()) db.setHostName(settings_.host);
@@ -82,6 +101,10 @@ void Database::openConnection(const QString& user, const QString& password) {
     if (!db.open()) throw DbError(DbError::Kind::Connection, db.lastError().text());
 
     if (dialect_.engine() == Engine::SQLite) {
+        if (readOnly_) {
+            depth_ = 0;
+            return;
+        }
         // WAL lets readers go on while another connection writes.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -94,9 +117,9 @@ void Database::openConnection(const QString& user, const QString& password) {
                               QStringLiteral("Invalid schema name: ") + settings_.schema);
             exec(QStringLiteral("SET search_path TO ") + settings_.schema);
         }
+        if (readOnly_) exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
     }
     depth_ = 0;
-    rollbackOnly_ = false;
 }
 
 void Database::reconnect(const QString& user, const QString& password) {
@@ -217,19 +240,20 @@ QDateTime Database::serverNow() {
 
 void Database::begin() {
     if (depth_ == 0) {
-        rollbackOnly_ = false;
         if (!handle().transaction()) throw errorFrom(handle().lastError(), QStringLiteral("BEGIN"));
+    } else {
+        // A nested unit of work is a savepoint: its failure undoes its own writes and leaves
+        // the caller's transaction usable (PostgreSQL would otherwise abort all of it).
+        exec(QStringLiteral("SAVEPOINT krv3_sp%1").arg(depth_));
     }
     ++depth_;
 }
 
 void Database::commit() {
     if (depth_ <= 0) return;
-    if (--depth_ > 0) return;
-    if (rollbackOnly_) {
-        handle().rollback();
-        throw DbError(DbError::Kind::Other,
-                      QStringLiteral("La transacción fue cancelada por una operación interna."));
+    if (--depth_ > 0) {
+        exec(QStringLiteral("RELEASE SAVEPOINT krv3_sp%1").arg(depth_));
+        return;
     }
     if (!handle().commit()) {
         const QSqlError e = handle().lastError();
@@ -241,7 +265,8 @@ void Database::commit() {
 void Database::rollback() {
     if (depth_ <= 0) return;
     if (--depth_ > 0) {
-        rollbackOnly_ = true;
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT krv3_sp%1").arg(depth_));
+        exec(QStringLiteral("RELEASE SAVEPOINT krv3_sp%1").arg(depth_));
         return;
     }
     handle().rollback();

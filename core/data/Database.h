@@ -28,6 +28,13 @@ class Database {
                                           const QString& password);
     // With the bootstrap credential of the settings.
     static std::unique_ptr<Database> open(const ConnectionSettings& settings);
+    // Only reads: the file or server is never changed through this connection (a check of a
+    // database must not switch its journal or write a byte to it).
+    static std::unique_ptr<Database> openReadOnly(const ConnectionSettings& settings);
+    bool readOnly() const { return readOnly_; }
+    // The engine's own check of the stored pages and indexes; empty when sound, else the
+    // problems it names (SQLite; a server keeps its own pages).
+    QStringList integrityProblems();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -63,7 +70,8 @@ class Database {
 
     QDateTime serverNow();
 
-    // Transactions nest; only the outermost commits. Prefer the Transaction guard.
+    // Transactions nest; only the outermost commits. A nested one is a savepoint: its rollback
+    // undoes its own writes and the caller's transaction goes on. Prefer the Transaction guard.
     void begin();
     void commit();
     void rollback();
@@ -71,22 +79,8 @@ class Database {
 
     DbError errorFrom(const QSqlError& error, const QString& statement) const;
 
-    // Runs statements so that their failure does not poison a caller's open transaction
-    // (PostgreSQL aborts the whole transaction on an error unless it ran under a savepoint).
-    template <typename F> void withSavepoint(F&& statements) {
-        if (depth_ == 0) {
-            statements();
-            return;
-        }
-        exec(QStringLiteral("SAVEPOINT krv3_sp"));
-        try {
-            statements();
-        } catch (...) {
-            exec(QStringLiteral("ROLLBACK TO SAVEPOINT krv3_sp"));
-            throw;
-        }
-        exec(QStringLiteral("RELEASE SAVEPOINT krv3_sp"));
-    }
+    // Runs statements so that their failure does not poison a caller's open transaction.
+    template <typename F> void withSavepoint(F&& statements);
 
   private:
     Database(const ConnectionSettings& settings);
@@ -99,7 +93,7 @@ class Database {
     QString connectionName_;
     QVariant lastValue_;
     int depth_ = 0;
-    bool rollbackOnly_ = false;
+    bool readOnly_ = false;
     std::list<std::pair<QString, QSqlQuery>> statements_; // most recently used first
 };
 
@@ -126,5 +120,15 @@ class Transaction {
     Database& db_;
     bool done_ = false;
 };
+
+template <typename F> void Database::withSavepoint(F&& statements) {
+    if (depth_ == 0) {
+        statements();
+        return;
+    }
+    Transaction t(*this);
+    statements();
+    t.commit();
+}
 
 } // namespace krv3

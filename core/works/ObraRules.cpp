@@ -400,7 +400,8 @@ QString textoPresupuesto(const Dataset& ds, bool deleted) {
 void PresupuestoObraRules::afterPost(Dataset& ds) {
     if (!audit_.isEmpty()) ctx_.RegistraLogUsuario(audit_ + textoPresupuesto(ds, false), false);
     audit_.clear();
-    ActualizaTotalesObra(ctx_, ds.text(L("Oficina")), ds.text(L("Obra")));
+    // A roll-up that fails undoes the entry with it: the work's totals never miss a row.
+    if (!ActualizaTotalesObra(ctx_, ds.text(L("Oficina")), ds.text(L("Obra")))) throw Abort();
 }
 
 void PresupuestoObraRules::beforeDelete(Dataset&) {
@@ -409,8 +410,9 @@ void PresupuestoObraRules::beforeDelete(Dataset&) {
 
 void PresupuestoObraRules::afterDelete(Dataset& ds) {
     ctx_.RegistraLogUsuario(L("Baja Presupuesto Cta: ") + textoPresupuesto(ds, true), false);
-    ActualizaTotalesObra(ctx_, ds.deletedValue(L("Oficina")).toString(),
-                         ds.deletedValue(L("Obra")).toString());
+    if (!ActualizaTotalesObra(ctx_, ds.deletedValue(L("Oficina")).toString(),
+                              ds.deletedValue(L("Obra")).toString()))
+        throw Abort();
 }
 
 } // namespace krv3

@@ -331,3 +331,77 @@ TEST_F(DatasetTest, LeeValorReadsOneBoundValue) {
                               QStringLiteral("Clave = ?"), {QStringLiteral("99")})
                     .isNull());
 }
+
+namespace {
+// A rule whose derived writes fail after it wrote one of them, as a roll-up or a cascade can.
+class FailingAfterRules : public Rules {
+  public:
+    Database* db = nullptr;
+    bool failAfterPost = false;
+    bool failAfterDelete = false;
+    void afterPost(Dataset& ds) override {
+        db->execute(QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES (?, 'DERIVADA')"),
+                    {ds.text(QStringLiteral("Clave")) + QStringLiteral("D")});
+        if (failAfterPost) throw DbError(DbError::Kind::Other, QStringLiteral("fallo"));
+    }
+    void afterDelete(Dataset&) override {
+        db->execute(QStringLiteral("DELETE FROM KRVOficina WHERE Nombre = 'DERIVADA'"));
+        if (failAfterDelete) throw Abort();
+    }
+};
+} // namespace
+
+TEST_F(DatasetTest, ARowAndTheWritesItsRulesMakeAfterwardsAreOneUnit) {
+    FailingAfterRules rules;
+    rules.db = &db();
+    Dataset ds(db(), QStringLiteral("KRVOficina"), &rules);
+    ds.open();
+    const QString cuenta = QStringLiteral("SELECT COUNT(*) FROM KRVOficina");
+
+    rules.failAfterPost = true;
+    ds.append();
+    ds.setValue(QStringLiteral("Clave"), QStringLiteral("01"));
+    ds.setValue(QStringLiteral("Nombre"), QStringLiteral("UNO"));
+    EXPECT_THROW(ds.post(), DbError);
+    EXPECT_EQ(db().scalar(cuenta).toInt(), 0);
+    EXPECT_EQ(ds.state(), Dataset::State::Insert); // what was typed is still there to save
+    EXPECT_EQ(ds.text(QStringLiteral("Nombre")), QStringLiteral("UNO"));
+    EXPECT_EQ(ds.recordCount(), 0);
+
+    rules.failAfterPost = false;
+    ds.post();
+    EXPECT_EQ(db().scalar(cuenta).toInt(), 2);
+
+    // An edit that fails afterwards leaves the stored row as it was and the edit pending.
+    rules.failAfterPost = true;
+    ds.setValue(QStringLiteral("Nombre"), QStringLiteral("CAMBIADO"));
+    EXPECT_THROW(ds.post(), DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Nombre FROM KRVOficina WHERE Clave = '01'")).toString(),
+              QStringLiteral("UNO"));
+    EXPECT_EQ(ds.state(), Dataset::State::Edit);
+    EXPECT_EQ(ds.oldValue(QStringLiteral("Nombre")).toString(), QStringLiteral("UNO"));
+    ds.cancel();
+    EXPECT_EQ(ds.text(QStringLiteral("Nombre")), QStringLiteral("UNO"));
+
+    rules.failAfterDelete = true;
+    EXPECT_THROW(ds.remove(), Abort);
+    EXPECT_EQ(db().scalar(cuenta).toInt(), 2);
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.text(QStringLiteral("Clave")), QStringLiteral("01"));
+}
+
+TEST_F(DatasetTest, ANestedUnitThatFailsUndoesOnlyItsOwnWrites) {
+    Transaction outer(db());
+    addOffice(QStringLiteral("01"), QStringLiteral("UNO"));
+    try {
+        Transaction inner(db());
+        addOffice(QStringLiteral("02"), QStringLiteral("DOS"));
+        addOffice(QStringLiteral("01"), QStringLiteral("DUPLICADA"));
+        inner.commit();
+    } catch (const DbError&) {
+    }
+    addOffice(QStringLiteral("03"), QStringLiteral("TRES")); // the outer unit is still usable
+    outer.commit();
+    EXPECT_EQ(db().column(QStringLiteral("SELECT Clave FROM KRVOficina ORDER BY Clave")),
+              (QStringList{QStringLiteral("01"), QStringLiteral("03")}));
+}

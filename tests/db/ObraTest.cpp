@@ -482,14 +482,14 @@ TEST_F(PresupuestoTest, EveryPostAndDeleteRollsTheEntriesUpIntoTheFourLevelsOfTh
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(S("|")).toStdString();
 }
 
-TEST_F(PresupuestoTest, AFailedRollUpIsReportedAndKeepsTheEntry) {
+TEST_F(PresupuestoTest, AFailedRollUpIsReportedAndUndoesTheEntry) {
     PresupuestoObraRules rules(*ctx);
     Dataset ds(db(), S("KRVObraPresupuesto"), &rules);
     abre(ds, "001");
     db().execute(S("DROP TABLE KRVObraSubCuenta"));
-    entrada(ds, QDate(2026, 3, 1), "10");
+    EXPECT_THROW(entrada(ds, QDate(2026, 3, 1), "10"), Abort);
     EXPECT_EQ(ui.messages.value(0), S("Error al Actualizar Totales de Obra: 01-0001"));
-    EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVObraPresupuesto WHERE Obra = '0001'")), 1);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVObraPresupuesto WHERE Obra = '0001'")), 0);
     EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), Money()); // all four levels or none
     EXPECT_EQ(de("KRVObraSubSubCuenta", "Presupuesto",
                  "Obra = '0001' AND Cuenta = '001' AND SubSubCuenta = '0001'"),
@@ -655,3 +655,58 @@ TEST_F(PresupuestoTest, TheBudgetCheckListsAndRepairsRollUpsThatDifferFromTheEnt
 }
 
 } // namespace
+
+// A fault inside the roll-up, made by the database itself: every update of the account level fails.
+void fallaEnRollUp(Database& db, bool on) {
+    if (db.dialect().engine() == Engine::SQLite) {
+        db.exec(on ? S("CREATE TRIGGER falla_rollup BEFORE UPDATE ON KRVObraCuenta "
+                       "BEGIN SELECT RAISE(ABORT, 'fallo inyectado'); END")
+                   : S("DROP TRIGGER falla_rollup"));
+        return;
+    }
+    if (on) {
+        db.exec(S("CREATE FUNCTION falla_rollup() RETURNS trigger AS $$ BEGIN "
+                  "RAISE EXCEPTION 'fallo inyectado'; END $$ LANGUAGE plpgsql"));
+        db.exec(S("CREATE TRIGGER falla_rollup BEFORE UPDATE ON KRVObraCuenta "
+                  "FOR EACH ROW EXECUTE FUNCTION falla_rollup()"));
+    } else {
+        db.exec(S("DROP TRIGGER falla_rollup ON KRVObraCuenta"));
+    }
+}
+
+TEST_F(PresupuestoTest, AFailedRollUpStoresNeitherTheEntryNorItsDeleteAndKeepsWhatWasTyped) {
+    PresupuestoObraRules rules(*ctx);
+    Dataset ds(db(), S("KRVObraPresupuesto"), &rules);
+    abre(ds, "001");
+    entrada(ds, QDate(2026, 3, 1), "100.10");
+    const QString entradas = S("SELECT COUNT(*) FROM KRVObraPresupuesto WHERE Obra = '0001'");
+    ASSERT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), m("100.10"));
+
+    fallaEnRollUp(db(), true);
+    ui.clear();
+    EXPECT_THROW(entrada(ds, QDate(2026, 4, 1), "50.05"), Abort);
+    EXPECT_TRUE(ui.errors.contains(S("Error al Actualizar Totales de Obra: 01-0001")));
+    EXPECT_EQ(ds.state(), Dataset::State::Insert);
+    EXPECT_EQ(ds.money(S("Presupuesto")), m("50.05"));
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(count(entradas), 1);
+    EXPECT_EQ(audit().count(S("Alta Presupuesto Cta: 001 SCta: 01 SSCta: 0001 Fecha: 01/Abr/2026 Obra: 01-0001")),
+              0);
+    ds.cancel();
+
+    ds.first();
+    EXPECT_THROW(ds.remove(), Abort);
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.money(S("Presupuesto")), m("100.10"));
+    EXPECT_EQ(count(entradas), 1);
+    EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), m("100.10"));
+
+    // The same operations go through once the fault is gone, and the totals follow them.
+    fallaEnRollUp(db(), false);
+    entrada(ds, QDate(2026, 4, 1), "50.05");
+    EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), m("150.15"));
+    ds.first();
+    ds.remove();
+    EXPECT_EQ(count(entradas), 1);
+    EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), m("50.05"));
+}
