@@ -58,7 +58,7 @@ QString readPassword(const QString& prompt) {
     return line;
 }
 
-std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile) {
+std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile, bool readOnly) {
     if (s.engine == Engine::SQLite && createFile) {
         QDir().mkpath(QFileInfo(s.database).absolutePath());
         if (!QFileInfo::exists(s.database)) {
@@ -68,7 +68,7 @@ std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile) 
                                                              QStringLiteral(": ") + f.errorString());
         }
     }
-    auto db = Database::open(s);
+    auto db = readOnly ? Database::openReadOnly(s) : Database::open(s);
     // A file that is not a database, or a server that refuses us, shows up on first use.
     db->scalar(QStringLiteral("SELECT 1"));
     return db;
@@ -191,6 +191,20 @@ int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words)
 }
 
 int cmdVerify(Database& db, const QStringList& words) {
+    // Damaged pages would make every comparison below meaningless: the file is checked first.
+    QStringList damage;
+    try {
+        damage = db.integrityProblems();
+    } catch (const DbError& e) {
+        damage << e.text();
+    }
+    if (!damage.isEmpty()) {
+        QTextStream err(stderr);
+        err << "krv3-admin: La base de datos está dañada:" << Qt::endl;
+        for (const QString& line : damage.mid(0, 20))
+            err << "  " << line << Qt::endl;
+        return ExitFailed;
+    }
     if (const int rc = needSchema(db)) return rc;
     const CommandArgs args(words, {}, {QStringLiteral("--repair")});
     if (!args.error().isEmpty() || !args.positional().isEmpty())
@@ -242,8 +256,14 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<Database> db;
     try {
-        db = connect(o.settings, command == QLatin1String("init"));
+        // verify without --repair only reads: it never changes the file it checks.
+        const bool readOnly = command == QLatin1String("verify") && !rest.contains(QStringLiteral("--repair"));
+        db = connect(o.settings, command == QLatin1String("init"), readOnly);
     } catch (const DbError& e) {
+        // A file that opens but cannot be read as a database is damaged, not missing.
+        if (command == QLatin1String("verify") && e.kind() != DbError::Kind::Connection)
+            return fail(ExitFailed, QStringLiteral("La base de datos está dañada (%1): %2")
+                                        .arg(o.settings.describe(), e.text()));
         return fail(ExitNoDatabase, QStringLiteral("No se pudo abrir la base de datos (%1): %2")
                                         .arg(o.settings.describe(), e.text()));
     }

@@ -3,7 +3,10 @@
 #include "core/session/Usuarios.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <QProcess>
+
+#include <functional>
 
 using namespace krv3;
 
@@ -196,4 +199,62 @@ TEST_F(AdminToolTest, ANonDatabaseFileIsReportedAsSuch) {
     const ToolRun r = admin({QStringLiteral("--sqlite"), path, QStringLiteral("info")}, {}, false);
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(QLatin1String("No se pudo abrir")));
+}
+
+namespace {
+QByteArray contenido(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void escribe(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+} // namespace
+
+TEST_F(AdminToolTest, VerifyReportsADamagedFileAndNeverChangesTheFileItChecks) {
+    if (testEngine() != Engine::SQLite) GTEST_SKIP() << "the file checks are the embedded database's";
+    ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(admin({QStringLiteral("seed-demo")}).code, 0);
+    const QString file = tdb->settings().database;
+    // A file another program keeps in rollback-journal mode, with nothing pending.
+    tdb->db().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    tdb->db().exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    const QByteArray sano = contenido(file);
+    ASSERT_GT(sano.size(), 64 * 1024);
+    ASSERT_EQ(sano.at(18), 1); // rollback journal, not WAL
+
+    const ToolRun limpio = admin({QStringLiteral("verify")});
+    EXPECT_EQ(limpio.code, 0) << limpio.err.toStdString();
+    EXPECT_EQ(contenido(file), sano); // not a byte changed, journal mode included
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+
+    struct Dano {
+        const char* nombre;
+        std::function<QByteArray(QByteArray)> aplica;
+    };
+    const Dano danos[] = {
+        {"pages in the middle overwritten",
+         [](QByteArray b) {
+             for (qsizetype i = b.size() / 3; i < b.size() / 3 + 3 * 4096; ++i)
+                 b[i] = char(0xA5 ^ (i * 31));
+             return b;
+         }},
+        {"cut in half", [](QByteArray b) { return b.left(b.size() / 2); }},
+        {"header overwritten", [](QByteArray b) {
+             b.replace(0, 16, QByteArray(16, 'x'));
+             return b;
+         }},
+    };
+    for (const Dano& d : danos) {
+        SCOPED_TRACE(d.nombre);
+        escribe(file, d.aplica(sano));
+        const QByteArray danado = contenido(file);
+        const ToolRun r = admin({QStringLiteral("verify")});
+        EXPECT_EQ(r.code, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("dañada"))) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Diferencias: 0.")));
+        EXPECT_EQ(contenido(file), danado);
+    }
 }
