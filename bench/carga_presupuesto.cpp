@@ -1,0 +1,107 @@
+// Posts and deletes budget entries on the works of a database, through the same record rules
+// the work editor uses, until it is killed. bench/kill-test.sh kills it at random moments and
+// then asks `krv3-admin verify` whether every work's totals still match its entries.
+// Usage: krv3_carga_presupuesto sqlite FILE | krv3_carga_presupuesto pg CONNINFO_ENV_VAR [SCHEMA]
+#include "core/data/AppContext.h"
+#include "core/data/Dataset.h"
+#include "core/data/Database.h"
+#include "core/works/ObraRules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+using namespace krv3;
+
+namespace {
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+struct Hoja {
+    QString oficina, obra, cuenta, subcuenta, subsubcuenta;
+    QDate inicio;
+    int dias = 1;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() < 3) {
+        std::fprintf(stderr, "usage: %s sqlite FILE | pg CONNINFO_ENV_VAR [SCHEMA]\n", argv[0]);
+        return 2;
+    }
+    ConnectionSettings s;
+    if (a[1] == L("pg")) {
+        s = ConnectionSettings::fromConnInfo(qEnvironmentVariable(a[2].toLocal8Bit().constData()));
+        s.schema = a.value(3);
+    } else {
+        s = ConnectionSettings::defaults();
+        s.database = a[2];
+    }
+    auto db = Database::open(s);
+    // Refusals are counted on standard error so a run that stores nothing shows it.
+    struct Port : SilentUiPort {
+        void error(const QString& t) override { std::fprintf(stderr, "\n%s\n", qPrintable(t)); }
+        void message(const QString& t) override { error(t); }
+    } ui;
+    AppContext ctx(*db, ui, QDir::tempPath());
+    ctx.usuario.Usuario = L("CARGA");
+    ctx.usuario.Tipo = L("ADMINISTRADOR");
+    ctx.usuario.NivelAcceso = QString(RegUsuario::AccessLength, QLatin1Char('1'));
+
+    std::vector<Hoja> hojas;
+    QSqlQuery q = db->exec(
+        L("SELECT s.Oficina, s.Obra, s.Cuenta, s.SubCuenta, s.SubSubCuenta, o.FechaInicio, o.FechaFin "
+          "FROM KRVObraSubSubCuenta s JOIN KRVObra o ON o.Oficina = s.Oficina AND o.Obra = s.Obra "
+          "WHERE o.Estatus <> 'TERMINADA' AND o.FechaInicio IS NOT NULL AND o.FechaFin IS NOT NULL"));
+    auto fecha = [](const QVariant& v) {
+        const QDate d = v.toDate();
+        return d.isValid() ? d : QDate::fromString(v.toString().left(10), Qt::ISODate);
+    };
+    while (q.next()) {
+        Hoja h{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+               q.value(3).toString(), q.value(4).toString(), fecha(q.value(5))};
+        h.dias = std::max<qint64>(1, h.inicio.daysTo(fecha(q.value(6))));
+        hojas.push_back(h);
+    }
+    q.finish();
+    if (hojas.empty()) {
+        std::fprintf(stderr, "no works with accounts: run krv3-admin seed-demo first\n");
+        return 1;
+    }
+
+    PresupuestoObraRules rules(ctx);
+    auto* rng = QRandomGenerator::global();
+    for (long n = 0;; ++n) {
+        const Hoja& h = hojas[rng->bounded(int(hojas.size()))];
+        Dataset ds(*db, L("KRVObraPresupuesto"), &rules);
+        ds.open(L("Oficina = ? AND Obra = ? AND Cuenta = ? AND SubCuenta = ? AND SubSubCuenta = ?"),
+                {h.oficina, h.obra, h.cuenta, h.subcuenta, h.subsubcuenta});
+        try {
+            if (ds.recordCount() > 3 && rng->bounded(2) == 0) {
+                ds.moveTo(rng->bounded(ds.recordCount()));
+                ds.remove();
+            } else {
+                ds.append();
+                ds.setValue(L("Oficina"), h.oficina);
+                ds.setValue(L("Obra"), h.obra);
+                ds.setValue(L("Cuenta"), h.cuenta);
+                ds.setValue(L("SubCuenta"), h.subcuenta);
+                ds.setValue(L("SubSubCuenta"), h.subsubcuenta);
+                ds.setValue(L("Fecha"), h.inicio.addDays(rng->bounded(int(h.dias))));
+                ds.setMoney(L("Presupuesto"), Money::fromUnits(rng->bounded(1, 100000000)));
+                ds.setMoney(L("PresupuestoAgregado"), Money::fromUnits(rng->bounded(0, 1000000)));
+                ds.post();
+            }
+        } catch (const DbError&) {
+            ds.cancel(); // a date already taken on that leaf
+        } catch (const Abort&) {
+            ds.cancel();
+        }
+        if (n % 50 == 0) std::fprintf(stderr, ".");
+    }
+}
