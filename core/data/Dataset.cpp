@@ -6,6 +6,18 @@
 
 namespace krv3 {
 
+namespace {
+// Stores every detail row below ds that is being typed, each before its own details.
+void postEditingDetails(Dataset& ds) {
+    for (Dataset* d : ds.details()) {
+        if (d->isEditing())
+            d->post(); // posts its own details after itself
+        else
+            postEditingDetails(*d);
+    }
+}
+} // namespace
+
 Dataset::Dataset(Database& db, const TableDef& table, Rules* rules) : db_(db), table_(table), rules_(rules) {}
 
 Dataset::Dataset(Database& db, const QString& tableName, Rules* rules)
@@ -170,8 +182,14 @@ void Dataset::prior() {
     moveTo(current_ - 1);
 }
 
+
 void Dataset::moveTo(int row) {
-    if (isEditing()) post();
+    // Leaving a row stores what is being typed in it and in its details: reading the next
+    // row's details must never drop a detail row nobody saved.
+    if (isEditing())
+        post();
+    else
+        postEditingDetails(*this);
     if (rows_.empty()) {
         current_ = -1;
         bof_ = eof_ = true;
@@ -235,7 +253,10 @@ QTime Dataset::time(const QString& column) const {
 void Dataset::append() {
     if (state_ == State::Inactive)
         throw DbError(DbError::Kind::Other, QStringLiteral("La tabla %1 no está abierta").arg(table_.name));
-    if (isEditing()) post();
+    if (isEditing())
+        post();
+    else
+        postEditingDetails(*this);
     if (rules_) rules_->beforeInsert(*this);
     buffer_.assign(table_.columns.size(), QVariant());
     // A new record shows the stored defaults at once, and the insert then writes them.
@@ -340,6 +361,8 @@ void Dataset::post() {
         notify();
         throw;
     }
+    // Details typed under this row are stored after it, before they are read again.
+    postEditingDetails(*this);
     afterScroll();
 }
 

@@ -405,3 +405,36 @@ TEST_F(DatasetTest, ANestedUnitThatFailsUndoesOnlyItsOwnWrites) {
     EXPECT_EQ(db().column(QStringLiteral("SELECT Clave FROM KRVOficina ORDER BY Clave")),
               (QStringList{QStringLiteral("01"), QStringLiteral("03")}));
 }
+
+TEST_F(DatasetTest, ADetailRowBeingTypedIsStoredWhenItsMasterMovesOrIsSaved) {
+    db().execute(QStringLiteral(
+        "INSERT INTO KRVObra (Oficina, Obra, Nombre) VALUES ('01', '0001', 'A'), ('01', '0002', 'B')"));
+    Dataset obras(db(), QStringLiteral("KRVObra"));
+    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"));
+    Dataset subcuentas(db(), QStringLiteral("KRVObraSubCuenta"));
+    cuentas.setMaster(&obras, {QStringLiteral("Oficina"), QStringLiteral("Obra")});
+    subcuentas.setMaster(&cuentas, {QStringLiteral("Oficina"), QStringLiteral("Obra"), QStringLiteral("Cuenta")});
+    obras.open();
+    const QString enObra = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Obra = '0001'");
+
+    // The master moves: the detail row typed under it, and the one typed under that, are kept.
+    cuentas.append();
+    cuentas.setValue(QStringLiteral("Cuenta"), QStringLiteral("100"));
+    cuentas.post();
+    subcuentas.append();
+    subcuentas.setValue(QStringLiteral("SubCuenta"), QStringLiteral("10"));
+    obras.next();
+    EXPECT_EQ(db().scalar(enObra.arg(QStringLiteral("KRVObraSubCuenta"))).toInt(), 1);
+
+    // The master is saved with a detail row pending: both are stored, the master first.
+    obras.prior();
+    obras.setValue(QStringLiteral("Nombre"), QStringLiteral("A2"));
+    cuentas.append();
+    cuentas.setValue(QStringLiteral("Cuenta"), QStringLiteral("200"));
+    obras.post();
+    EXPECT_EQ(db().scalar(enObra.arg(QStringLiteral("KRVObraCuenta"))).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Nombre FROM KRVObra WHERE Obra = '0001'")).toString(),
+              QStringLiteral("A2"));
+    EXPECT_FALSE(obras.anyDetailEditing());
+    EXPECT_EQ(cuentas.recordCount(), 2);
+}
