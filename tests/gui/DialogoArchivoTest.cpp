@@ -4,6 +4,8 @@
 #include "ui/reports/MailShell.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -156,4 +158,36 @@ TEST_F(DialogoArchivoTest, TheDatabaseFilesCannotBeChosen) {
     };
     for (const Caso& c : casos)
         EXPECT_EQ(esArchivoDeBaseDeDatos(c.path), c.protegido) << c.path.toStdString();
+}
+
+TEST_F(DialogoArchivoTest, TypingTheDatabaseNameIsRefusedWithAMessage) {
+    QWidget parent;
+    QString aviso;
+    bool abierto = false;
+    const QString elegido = [&] {
+        QString chosen = QStringLiteral("sin llamar");
+        conDialogoAbierto(
+            [&] {
+                chosen = eligeArchivoGuardar(&parent, QStringLiteral("Exportación de Datos"), folder,
+                                             QStringLiteral("Todos (*)"));
+            },
+            folder,
+            [&](QFileDialog& dialog) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QFileInfo(file).fileName() + QStringLiteral("-wal"));
+                QTimer::singleShot(100, [&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        aviso = box->text();
+                        box->accept();
+                    }
+                });
+                QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection); // the Save button
+                abierto = dialog.isVisible();
+            });
+        return chosen;
+    }();
+    EXPECT_TRUE(aviso.contains(QLatin1String("base de datos abierta"))) << aviso.toStdString();
+    EXPECT_TRUE(abierto) << "the dialog stays open for another choice";
+    EXPECT_EQ(elegido, QString());
 }
