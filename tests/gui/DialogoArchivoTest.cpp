@@ -77,6 +77,7 @@ class DialogoArchivoTest : public GuiTest {
         GuiTest::SetUp();
         if (IsSkipped()) return;
         if (testEngine() != Engine::SQLite) GTEST_SKIP() << "file locks are the embedded engine's";
+        protegeDialogosDeArchivo(); // as the program does at start
         file = QFileInfo(tdb->settings().database).absoluteFilePath();
         folder = QFileInfo(file).absolutePath();
         previo = QDir::currentPath();
@@ -118,6 +119,9 @@ TEST_F(DialogoArchivoTest, ListingTheDatabaseFolderKeepsTheDatabaseLocked) {
              EXPECT_FALSE(ok);
          }},
         {"reporte", [&] { eligeArchivoAbrir(&parent, QStringLiteral("Selecciona Reporte"), folder); }},
+        // Qt's own dialogs build theirs (the print dialog's "print to file" browser does this).
+        {"de Qt",
+         [&] { QFileDialog::getSaveFileName(&parent, QStringLiteral("Imprimir a archivo"), folder); }},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

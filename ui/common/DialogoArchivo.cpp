@@ -1,5 +1,7 @@
 #include "ui/common/DialogoArchivo.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -79,7 +81,39 @@ IconosPorNombre& iconos() {
     return *provider;
 }
 
+// Makes a dialog safe to show: name-only icons, the database's files hidden.
+void protege(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&iconos());
+    dialog.setProxyModel(new OcultaBaseDeDatos(protegidos(), &dialog));
+}
+
+// A file dialog lists its folder's entries as the event loop runs; their icons and types are
+// taken then, on the window thread. Polishing comes before that, when the dialog is shown.
+class GuardiaDialogos : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (dialog && dialog->iconProvider() != &iconos()) protege(*dialog);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void protegeDialogosDeArchivo() {
+    static bool instalada = false;
+    if (instalada || !QCoreApplication::instance()) return;
+    instalada = true;
+    // A desktop's own dialog (GTK, KDE portal) would guess types from content in this process.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::instance()->installEventFilter(new GuardiaDialogos(QCoreApplication::instance()));
+}
 
 QStringList archivosDeBaseDeDatos() {
     QStringList files;
@@ -107,9 +141,7 @@ DialogoArchivo::DialogoArchivo(QWidget* parent, const QString& title, const QStr
                                const QString& filters)
     : QFileDialog(parent, title, carpetaVacia(), filters) {
     setOption(QFileDialog::DontUseNativeDialog);
-    setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    setIconProvider(&iconos());
-    setProxyModel(new OcultaBaseDeDatos(protegidos(), this));
+    protege(*this);
     const QFileInfo start(folder.isEmpty() ? QDir::currentPath() : folder);
     if (!folder.isEmpty() && !start.isDir() && start.absoluteDir().exists()) {
         setDirectory(start.absolutePath());

@@ -33,6 +33,11 @@ QStringList eligeArchivosAbrir(QWidget* parent, const QString& title, const QStr
 QString eligeArchivoGuardar(QWidget* parent, const QString& title, const QString& folder,
                             const QString& filters, QString* selectedFilter = nullptr);
 
+// Gives every other file dialog shown in the application (the print dialog's "print to file"
+// browser builds its own) the same name-only icons and the same hidden database files, before
+// it lists anything. Installed once, on the application object.
+void protegeDialogosDeArchivo();
+
 // The files of every embedded database this process has open, with their journal, -wal and -shm
 // companions (absolute paths, whether they exist or not).
 QStringList archivosDeBaseDeDatos();
