@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 DATA="${XDG_DATA_HOME:-$HOME/.local/share}/krv3"
-DB="$DATA/krv3.sqlite"
+DB="$DATA/db/krv3.sqlite"
 if [ ! -f "$DB" ]; then
   build/apps/krv3-admin/krv3-admin --sqlite "$DB" init
   build/apps/krv3-admin/krv3-admin --sqlite "$DB" seed-demo

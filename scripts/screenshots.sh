@@ -11,7 +11,7 @@ mkdir -p "$OUT"
 tmp=$(mktemp -d)
 export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-DB="$XDG_DATA_HOME/krv3/krv3.sqlite"
+DB="$XDG_DATA_HOME/krv3/db/krv3.sqlite"
 "$BUILD"/apps/krv3-admin/krv3-admin --sqlite "$DB" init >/dev/null
 "$BUILD"/apps/krv3-admin/krv3-admin --sqlite "$DB" seed-demo >/dev/null
 

@@ -1,5 +1,7 @@
 #include "AdminOptions.h"
 
+#include <QFileInfo>
+
 namespace krv3 {
 
 AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& programFolder) {
@@ -35,7 +37,8 @@ AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& pr
         o.error = QStringLiteral("--sqlite y --pg-env no pueden usarse juntos");
     if (!sqlite.isEmpty()) {
         o.settings = ConnectionSettings::defaults();
-        o.settings.database = sqlite;
+        // A file named on the command line is where the command runs, like any other tool's.
+        o.settings.database = QFileInfo(sqlite).absoluteFilePath();
     } else if (!pgEnv.isEmpty()) {
         const QString conninfo = qEnvironmentVariable(pgEnv.toUtf8().constData());
         if (conninfo.isEmpty()) o.error = QStringLiteral("La variable de entorno %1 está vacía").arg(pgEnv);

@@ -3,6 +3,7 @@
 #include "ReportCommand.h"
 
 #include "core/common/Money.h"
+#include "core/data/ArchivoSqlite.h"
 #include "core/data/Database.h"
 #include "core/data/DemoSeed.h"
 #include "core/data/SchemaCatalog.h"
@@ -58,14 +59,38 @@ QString readPassword(const QString& prompt) {
     return line;
 }
 
-std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile, bool readOnly) {
-    if (s.engine == Engine::SQLite && createFile) {
-        QDir().mkpath(QFileInfo(s.database).absolutePath());
-        if (!QFileInfo::exists(s.database)) {
-            QFile f(s.database);
-            if (!f.open(QIODevice::WriteOnly))
-                throw DbError(DbError::Kind::Connection, QStringLiteral("No se pudo crear ") + s.database +
-                                                             QStringLiteral(": ") + f.errorString());
+// What a command created for a new embedded database: the file and the folders above it that
+// did not exist. A command that fails takes them away again.
+struct NuevoArchivo {
+    QString file;
+    QStringList folders; // innermost first
+    bool created = false;
+
+    void descarta() const {
+        if (!created) return;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(suffix));
+        for (const QString& folder : folders)
+            QDir().rmdir(folder); // only while empty
+    }
+};
+
+std::unique_ptr<Database> connect(const ConnectionSettings& s, bool createFile, bool readOnly,
+                                  NuevoArchivo* nuevo) {
+    const QString file = sqlitePath(s);
+    if (s.engine == Engine::SQLite && createFile && !QFileInfo::exists(file)) {
+        nuevo->file = file;
+        for (QFileInfo dir(QFileInfo(file).absolutePath()); !dir.exists();
+             dir = QFileInfo(dir.absolutePath()))
+            nuevo->folders << dir.absoluteFilePath();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        nuevo->created = f.open(QIODevice::NewOnly);
+        if (!nuevo->created) {
+            for (const QString& folder : nuevo->folders)
+                QDir().rmdir(folder);
+            throw DbError(DbError::Kind::Connection, QStringLiteral("No se pudo crear ") + file +
+                                                         QStringLiteral(": ") + f.errorString());
         }
     }
     auto db = readOnly ? Database::openReadOnly(s) : Database::open(s);
@@ -227,9 +252,35 @@ int cmdInfo(Database& db) {
     return ExitOk;
 }
 
+int run(Database& db, const AdminOptions& o, const QString& command, const QStringList& rest) {
+    try {
+        if (command == QLatin1String("init")) return cmdInit(db, rest);
+        if (command == QLatin1String("upgrade")) return cmdUpgrade(db);
+        if (command == QLatin1String("seed-demo")) return cmdSeedDemo(db, o.settings);
+        if (command == QLatin1String("user")) return cmdUser(db, o.settings, rest);
+        if (command == QLatin1String("verify")) return cmdVerify(db, rest);
+        if (command == QLatin1String("report")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdReport(db, o.settings, rest);
+        }
+        return cmdInfo(db);
+    } catch (const DbError& e) {
+        return fail(e.kind() == DbError::Kind::Connection ? ExitNoDatabase : ExitFailed, e.text());
+    }
+}
+
+// Qt's own notices (a missing runtime folder, a font fallback) mean nothing to someone running a
+// command; the tool reports every failure itself, with its exit code. KRV3_QT_MESSAGES=1 shows them.
+void mensajesQt(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg && !qEnvironmentVariableIsSet("KRV3_QT_MESSAGES")) return;
+    QTextStream err(stderr);
+    err << text << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(mensajesQt);
     preparaSinPantalla();
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
@@ -254,12 +305,15 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
 
+    NuevoArchivo nuevo;
     std::unique_ptr<Database> db;
     try {
         // verify without --repair only reads: it never changes the file it checks.
         const bool readOnly = command == QLatin1String("verify") && !rest.contains(QStringLiteral("--repair"));
-        db = connect(o.settings, command == QLatin1String("init"), readOnly);
+        db = connect(o.settings, command == QLatin1String("init"), readOnly, &nuevo);
     } catch (const DbError& e) {
+        db.reset();
+        nuevo.descarta();
         // A file that opens but cannot be read as a database is damaged, not missing.
         if (command == QLatin1String("verify") && e.kind() != DbError::Kind::Connection)
             return fail(ExitFailed, QStringLiteral("La base de datos está dañada (%1): %2")
@@ -267,18 +321,10 @@ int main(int argc, char** argv) {
         return fail(ExitNoDatabase, QStringLiteral("No se pudo abrir la base de datos (%1): %2")
                                         .arg(o.settings.describe(), e.text()));
     }
-    try {
-        if (command == QLatin1String("init")) return cmdInit(*db, rest);
-        if (command == QLatin1String("upgrade")) return cmdUpgrade(*db);
-        if (command == QLatin1String("seed-demo")) return cmdSeedDemo(*db, o.settings);
-        if (command == QLatin1String("user")) return cmdUser(*db, o.settings, rest);
-        if (command == QLatin1String("verify")) return cmdVerify(*db, rest);
-        if (command == QLatin1String("report")) {
-            if (const int rc = needSchema(*db)) return rc;
-            return cmdReport(*db, o.settings, rest);
-        }
-        return cmdInfo(*db);
-    } catch (const DbError& e) {
-        return fail(e.kind() == DbError::Kind::Connection ? ExitNoDatabase : ExitFailed, e.text());
+    const int rc = run(*db, o, command, rest);
+    if (rc != ExitOk) {
+        db.reset();
+        nuevo.descarta();
     }
+    return rc;
 }

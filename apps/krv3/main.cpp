@@ -4,6 +4,7 @@
 #include "core/session/InstanciaUnica.h"
 #include "core/session/LoginSettings.h"
 #include "core/session/Sesion.h"
+#include "ui/common/DialogoArchivo.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/session/TfmMainCompras.h"
 #include "ui/session/TfmPassword.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("krv3"));
     QApplication::setApplicationDisplayName(Version::titulo());
+    // No file dialog may open the database's files (that would release its locks).
+    protegeDialogosDeArchivo();
 
     // One copy per user: a second start says so and ends before creating any window.
     InstanciaUnica instancia;

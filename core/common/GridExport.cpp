@@ -1,5 +1,7 @@
 #include "core/common/GridExport.h"
 
+#include "core/common/Money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace krv3 {
@@ -27,14 +31,17 @@ constexpr int kMaxCellText = 32767;          // the most characters a spreadshee
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+// Two decimals, up to four when the amount has them, thousands grouped: as the grids show money.
+const char* const kAmountFormat = "#,##0.00##";
 
 // ---------------------------------------------------------------------------------------------
 // Cell values
 
-enum class Kind { Empty, Integer, Real, Date, DateTime, Bool, Text };
+enum class Kind { Empty, Integer, Real, Money, Date, DateTime, Bool, Text };
 
 Kind kindOf(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return Kind::Empty;
+    if (v.typeId() == qMetaTypeId<Money>()) return Kind::Money;
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -60,7 +67,13 @@ Kind kindOf(const QVariant& v) {
 }
 
 bool isNumber(Kind k) {
-    return k == Kind::Integer || k == Kind::Real;
+    return k == Kind::Integer || k == Kind::Real || k == Kind::Money;
+}
+
+// Plain decimal text of an amount: two decimals, three or four when it carries them.
+QString moneyText(Money m) {
+    const std::int64_t units = m.units();
+    return m.toString(units % 100 == 0 ? 2 : units % 10 == 0 ? 3 : 4);
 }
 
 // The text of a value as every text format writes it: fixed date formats and plain decimal numbers
@@ -75,6 +88,8 @@ QString displayText(const QVariant& v, Kind kind) {
                    : QString::number(v.toLongLong());
     case Kind::Real:
         return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case Kind::Money:
+        return moneyText(v.value<Money>());
     case Kind::Date:
         return v.toDate().toString(kDateFormat);
     case Kind::DateTime:
@@ -148,6 +163,8 @@ QStringList headersOf(const QAbstractItemModel& model, int columns) {
 class Writer {
   public:
     virtual ~Writer() = default;
+    // The spreadsheet formats the model names for its columns (empty: the defaults).
+    void setColumnFormats(QStringList formats) { columnFormats_ = std::move(formats); }
     virtual bool begin(const QStringList& headers) = 0;
     virtual bool row(const QVariantList& cells) = 0;
     // Completes the content in the output device; false with error() set on failure.
@@ -156,6 +173,7 @@ class Writer {
 
   protected:
     QString error_;
+    QStringList columnFormats_;
 };
 
 // Writes UTF-8 text to the output device and notices the first failed write.
@@ -346,7 +364,9 @@ class XlsxWriter : public Writer {
         format_set_num_format(date_, "dd/mm/yyyy");
         dateTime_ = workbook_add_format(workbook_);
         format_set_num_format(dateTime_, "dd/mm/yyyy hh:mm:ss");
-        if (!sheet_ || !bold_ || !date_ || !dateTime_) {
+        amount_ = workbook_add_format(workbook_);
+        format_set_num_format(amount_, kAmountFormat);
+        if (!sheet_ || !bold_ || !date_ || !dateTime_ || !amount_) {
             error_ = QStringLiteral("No se pudo preparar el libro de cálculo.");
             return false;
         }
@@ -424,21 +444,42 @@ class XlsxWriter : public Writer {
         return worksheet_write_string(sheet_, r, lxw_col_t(c), text.toUtf8().constData(), format);
     }
 
+    // The column's own format, made once per distinct text; nullptr when the column names none.
+    lxw_format* columnFormat(int c) {
+        const QString text = columnFormats_.value(c);
+        if (text.isEmpty()) return nullptr;
+        const std::string key = text.toStdString();
+        auto it = formats_.find(key);
+        if (it != formats_.end()) return it->second;
+        lxw_format* f = workbook_add_format(workbook_);
+        if (f) format_set_num_format(f, key.c_str());
+        formats_.emplace(key, f);
+        return f;
+    }
+
     lxw_error write(int c, const QVariant& v, Kind k) {
         const lxw_col_t col = lxw_col_t(c);
+        lxw_format* own = columnFormat(c);
         switch (k) {
         case Kind::Integer: {
             const bool exact =
                 v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong
                     ? v.toULongLong() <= quint64(kExactIntegerLimit)
                     : v.toLongLong() >= -kExactIntegerLimit && v.toLongLong() <= kExactIntegerLimit;
-            if (exact) return worksheet_write_number(sheet_, row_, col, v.toDouble(), nullptr);
+            if (exact) return worksheet_write_number(sheet_, row_, col, v.toDouble(), own);
             break;
         }
         case Kind::Real:
             if (std::isfinite(v.toDouble()))
-                return worksheet_write_number(sheet_, row_, col, v.toDouble(), nullptr);
+                return worksheet_write_number(sheet_, row_, col, v.toDouble(), own ? own : amount_);
             break;
+        case Kind::Money: {
+            // Exact to the cent below 2^53 ten-thousandths; beyond that the text keeps every digit.
+            const Money m = v.value<Money>();
+            if (m.units() >= -kExactIntegerLimit && m.units() <= kExactIntegerLimit)
+                return worksheet_write_number(sheet_, row_, col, m.toDouble(), own ? own : amount_);
+            break;
+        }
         case Kind::Date:
         case Kind::DateTime: {
             const QDate d = k == Kind::Date ? v.toDate() : v.toDateTime().date();
@@ -447,7 +488,10 @@ class XlsxWriter : public Writer {
             if (d.year() < 1900 || d.year() > 9999) break;
             lxw_datetime when = {d.year(), d.month(),  d.day(),
                                  t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-            return worksheet_write_datetime(sheet_, row_, col, &when, k == Kind::Date ? date_ : dateTime_);
+            return worksheet_write_datetime(sheet_, row_, col, &when,
+                                            own               ? own
+                                            : k == Kind::Date ? date_
+                                                              : dateTime_);
         }
         case Kind::Bool:
             return worksheet_write_boolean(sheet_, row_, col, v.toBool() ? 1 : 0, nullptr);
@@ -472,6 +516,8 @@ class XlsxWriter : public Writer {
     lxw_format* bold_ = nullptr;
     lxw_format* date_ = nullptr;
     lxw_format* dateTime_ = nullptr;
+    lxw_format* amount_ = nullptr;
+    std::map<std::string, lxw_format*> formats_;
     lxw_row_t row_ = 0;
     std::vector<int> widths_;
 };
@@ -571,6 +617,10 @@ ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, c
     ExportResult cancelled;
     cancelled.cancelled = true;
 
+    QStringList columnFormats;
+    for (int c = 0; c < columns; ++c)
+        columnFormats << model.headerData(c, Qt::Horizontal, kSpreadsheetFormatRole).toString();
+    writer->setColumnFormats(columnFormats);
     if (!writer->begin(headersOf(model, columns))) return writeFailed();
     QVariantList cells;
     for (int r = 0; r < rows; ++r) {
@@ -583,7 +633,9 @@ ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, c
     if ((rows == 0 || rows % kProgressEvery != 0) && !ui.progress(rows, status(rows))) return cancelled;
     if (!writer->finish()) return writeFailed();
     writer.reset();
-    if (!out.commit())
+    // What is still buffered is written here: commit() alone lets a failure of that last write
+    // pass (a small file on a full disk would become an empty one).
+    if (!out.flush() || !out.commit())
         return failed(QStringLiteral("No se pudo guardar el archivo %1: %2")
                           .arg(QDir::toNativeSeparators(path), out.errorString()));
 

@@ -26,8 +26,11 @@ struct ExportResult {
 // cancel nothing is left at path and an existing file there is kept unchanged. Errors come back in
 // the result for the caller to show; nothing is shown from here.
 //
-// Cell values by type: integers and doubles are numbers; QDate is a date (dd/mm/yyyy), QDateTime a
-// date and time; bool is a yes/no value; everything else, numeric-looking text included, is text.
+// Cell values by type: integers, doubles and Money are numbers; QDate is a date (dd/mm/yyyy),
+// QDateTime a date and time; bool is a yes/no value; everything else, numeric-looking text
+// included, is text. The text formats write numbers plainly, with a point and no grouping (Money
+// with two to four decimals, as stored); the spreadsheet keeps them numbers, doubles and Money with
+// the amount format "#,##0.00##" unless the column names its own (kSpreadsheetFormatRole).
 // - Xlsx: one worksheet named after the title, bold frozen header row.
 // - Html: a UTF-8 page with one table; <, >, &, and quotes escaped.
 // - Csv: comma separated, RFC 4180 quoting, CRLF line ends, UTF-8 with a byte order mark.
@@ -36,6 +39,10 @@ struct ExportResult {
 //   to the right; a dashed line under the header.
 ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, const QString& path,
                          UiPort& ui, const QString& title = {});
+
+// Asked of a model's horizontal header: the spreadsheet number format of the column's numbers and
+// dates ("#,##0.00", "\"$ \"#,##0.00", "dd/mm/yyyy hh:mm"); empty or absent keeps the defaults.
+constexpr int kSpreadsheetFormatRole = Qt::UserRole + 0x4b3;
 
 // The whole grid as tab-separated text with the header row, one line per row, for the clipboard.
 QString modelAsClipboardText(const QAbstractItemModel& model);

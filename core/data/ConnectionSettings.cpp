@@ -1,5 +1,7 @@
 #include "core/data/ConnectionSettings.h"
 
+#include "core/data/ArchivoSqlite.h"
+
 #include "core/common/PasswordCipher.h"
 
 #include <QDir>
@@ -15,6 +17,10 @@ QString defaultDataFolder() {
     return dir + QStringLiteral("/krv3");
 }
 
+QString databaseFolder(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("db"));
+}
+
 QString defaultConfigFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.config");
@@ -24,7 +30,7 @@ QString defaultConfigFolder() {
 ConnectionSettings ConnectionSettings::defaults() {
     ConnectionSettings s;
     s.dataFolder = defaultDataFolder();
-    s.database = s.dataFolder + QStringLiteral("/krv3.sqlite");
+    s.database = databaseFolder(s.dataFolder) + QStringLiteral("/krv3.sqlite");
     return s;
 }
 
@@ -36,8 +42,9 @@ ConnectionSettings ConnectionSettings::fromFile(const QString& iniPath) {
             ini.value(QStringLiteral("Connection/Engine"), QStringLiteral("sqlite")).toString(), &e))
         s.engine = e;
     s.dataFolder = ini.value(QStringLiteral("Paths/DataFolder"), s.dataFolder).toString();
-    const QString defaultDb =
-        s.engine == Engine::SQLite ? s.dataFolder + QStringLiteral("/krv3.sqlite") : QStringLiteral("DBKRV3");
+    const QString defaultDb = s.engine == Engine::SQLite
+                                  ? databaseFolder(s.dataFolder) + QStringLiteral("/krv3.sqlite")
+                                  : QStringLiteral("DBKRV3");
     s.database = ini.value(QStringLiteral("Connection/Database"), defaultDb).toString();
     if (s.engine == Engine::SQLite && QFileInfo(s.database).isRelative())
         s.database = QFileInfo(iniPath).absoluteDir().filePath(s.database);
@@ -103,6 +110,13 @@ void ConnectionSettings::applyCommandLine(const QStringList& arguments) {
             ++i;
         }
     }
+}
+
+QString sqlitePath(const ConnectionSettings& settings) {
+    QString name = settings.database;
+    if (name == QLatin1String(":memory:") || !QFileInfo(name).isRelative()) return name;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".sqlite");
+    return QDir(databaseFolder(settings.dataFolder)).filePath(name);
 }
 
 QString ConnectionSettings::bootstrapUser() const {

@@ -1,5 +1,7 @@
 #include "core/data/Database.h"
 
+#include "core/data/ArchivoSqlite.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -13,14 +15,7 @@ namespace {
 QAtomicInt connectionCounter;
 
 QString sqliteFile(const ConnectionSettings& s) {
-    QString name = s.database;
-    if (name == QLatin1String(":memory:")) return name;
-    if (QFileInfo(name).isRelative()) {
-        // "-d OTHERDB" names a database in the data folder.
-        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".sqlite");
-        name = QDir(s.dataFolder).filePath(name);
-    }
-    return name;
+    return sqlitePath(s);
 }
 } // namespace
 

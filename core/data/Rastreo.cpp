@@ -30,7 +30,7 @@ void LogFile::write(const QString& text, bool stamp) {
     }
     QFile f(path());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) ||
-        f.write((line + QLatin1Char('\n')).toUtf8()) < 0) {
+        f.write((line + QLatin1Char('\n')).toUtf8()) < 0 || !f.flush()) {
         ui_.error(failureMessage_);
         ui_.error(f.errorString());
     }

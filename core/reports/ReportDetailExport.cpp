@@ -1,5 +1,6 @@
 #include "core/reports/ReportDetailExport.h"
 
+#include "core/data/SchemaCatalog.h"
 #include "core/reports/ReportMask.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ ReportDetailModel::ReportDetailModel(const ReportDefinition& report, const Repor
         c.source = e->source.isEmpty() ? master_ : sources.find(e->source);
         c.column = c.source ? c.source->columnIndex(e->column) : -1;
         c.mask = e->mask;
+        c.decimal = SchemaCatalog::instance().isDecimalColumn(e->column);
         columns_.push_back(c);
     }
 }
@@ -41,13 +43,15 @@ QVariant ReportDetailModel::data(const QModelIndex& index, int role) const {
     if (!c.source || c.column < 0) return QString();
     // Another source on the detail band is a header table: its first row, as printed.
     const int row = c.source == master_ ? index.row() : 0;
-    return formatReportValue(c.source->value(row, c.column), c.mask);
+    // Typed as the report prints it: amounts stay numbers and dates stay dates in a spreadsheet.
+    return reportExportValue(c.source->value(row, c.column), c.mask, c.decimal);
 }
 
 QVariant ReportDetailModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < int(columns_.size()))
-        return columns_[size_t(section)].header;
+    if (orientation == Qt::Horizontal && section >= 0 && section < int(columns_.size())) {
+        if (role == Qt::DisplayRole) return columns_[size_t(section)].header;
+        if (role == kSpreadsheetFormatRole) return reportSpreadsheetFormat(columns_[size_t(section)].mask);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -10,7 +10,9 @@ namespace krv3 {
 
 // The report's detail rows as a grid: one column per Field element of the Detail band, left to
 // right as printed, headed by the column it shows (element names are identifiers such as
-// "dbCodigo", not captions), each cell the text the report prints. It feeds the one grid export, so CSV, HTML
+// "dbCodigo", not captions), each cell the value the report prints, typed (amounts as numbers
+// rounded as printed, dates as dates; see reportExportValue) with the mask's spreadsheet format on
+// the header (kSpreadsheetFormatRole). It feeds the one grid export, so CSV, HTML
 // and spreadsheets come out of the same writer as every list window's export.
 class ReportDetailModel : public QAbstractTableModel {
     Q_OBJECT
@@ -28,6 +30,7 @@ class ReportDetailModel : public QAbstractTableModel {
         const ReportSource* source = nullptr;
         int column = -1;
         QString mask;
+        bool decimal = false; // a money or rate column of the schema
     };
     std::vector<Column> columns_;
     const ReportSource* master_ = nullptr;

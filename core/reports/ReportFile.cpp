@@ -253,8 +253,10 @@ ReportFileResult reportFromJson(const QByteArray& json, ReportDefinition* out) {
 ReportFileResult saveReport(const ReportDefinition& report, const QString& path) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {false, path + QStringLiteral(": ") + f.errorString()};
-    f.write(reportToJson(report));
-    if (!f.commit()) return {false, path + QStringLiteral(": ") + f.errorString()};
+    const QByteArray json = reportToJson(report);
+    // flush() before commit(): commit() alone lets a failed last write pass as an empty file.
+    if (f.write(json) != json.size() || !f.flush() || !f.commit())
+        return {false, path + QStringLiteral(": ") + f.errorString()};
     return {true, {}};
 }
 

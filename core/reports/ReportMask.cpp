@@ -120,4 +120,73 @@ QString formatReportValue(const QVariant& value, const QString& mask) {
     return value.toString();
 }
 
+namespace {
+
+bool hasDateLetters(const QString& mask) {
+    for (QChar c : mask)
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) return true;
+    return false;
+}
+
+QString quotedLiteral(const QString& text) {
+    if (text.isEmpty()) return QString();
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+} // namespace
+
+QVariant reportExportValue(const QVariant& value, const QString& mask, bool decimalColumn) {
+    if (value.isNull()) return {};
+    if (mask.isEmpty()) {
+        Money money;
+        if (decimalColumn && value.typeId() == QMetaType::QString &&
+            Money::parse(value.toString().trimmed(), &money))
+            return QVariant::fromValue(money);
+        return value;
+    }
+    if (isDateMask(mask)) {
+        bool dateOnly = false;
+        const QDateTime dt = asDateTime(value, &dateOnly);
+        if (!dt.isValid() || !hasDateLetters(mask)) return formatReportValue(value, mask);
+        const bool showsTime = mask.contains(QLatin1Char('H')) || mask.contains(QLatin1Char('h'));
+        return showsTime ? QVariant(dt) : QVariant(dt.date());
+    }
+    const NumberMask m = parseNumberMask(mask);
+    Money money;
+    if (!m.valid || !asMoney(value, &money)) return formatReportValue(value, mask);
+    // Rounded as printed, so the sheet's sums are the sums of what the report shows.
+    Money shown;
+    if (!Money::parse(money.toString(std::min(m.decimals, 4)), &shown)) return formatReportValue(value, mask);
+    if (m.decimals == 0) return QVariant(qlonglong(shown.units() / Money::Scale));
+    return QVariant::fromValue(shown);
+}
+
+QString reportSpreadsheetFormat(const QString& mask) {
+    if (mask.isEmpty()) return QString();
+    if (isDateMask(mask)) {
+        if (!hasDateLetters(mask)) return QString();
+        QString out;
+        for (QChar c : mask) {
+            if (c == QLatin1Char('M'))
+                out += QLatin1Char('m');
+            else if (c == QLatin1Char('H'))
+                out += QLatin1Char('h');
+            else if (c == QLatin1Char('z'))
+                out += QLatin1Char('0');
+            else if (c == QLatin1Char('A') || c == QLatin1Char('a'))
+                out += QStringLiteral("AM/PM");
+            else
+                out += c;
+        }
+        return out;
+    }
+    const NumberMask m = parseNumberMask(mask);
+    if (!m.valid) return QString();
+    QString digits = m.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (m.decimals > 0) digits += QLatin1Char('.') + QString(m.decimals, QLatin1Char('0'));
+    return quotedLiteral(m.prefix) + digits + quotedLiteral(m.suffix);
+}
+
 } // namespace krv3

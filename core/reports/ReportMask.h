@@ -17,4 +17,15 @@ namespace krv3 {
 QString formatReportValue(const QVariant& value, const QString& mask);
 QString formatReportMoney(Money value, const QString& mask);
 
+// A field's value as the exported detail rows carry it: what the mask prints, but typed, so that a
+// spreadsheet can sum it. Numbers come back as Money rounded to the mask's decimals (a whole number
+// under a mask without decimals), dates as QDate or QDateTime; a value the mask does not fit, and
+// a time under a time-only mask, come back as the printed text. Without a mask, amounts, numbers
+// and dates keep their type; text amounts (as PostgreSQL hands them over) of a column the schema
+// declares decimal become Money.
+QVariant reportExportValue(const QVariant& value, const QString& mask, bool decimalColumn = false);
+// The spreadsheet number format that prints like the mask ("#,##0.00", "\"$ \"#,##0.00\" USD\"",
+// "dd/mm/yyyy"); empty when the mask is empty or neither a number nor a date mask.
+QString reportSpreadsheetFormat(const QString& mask);
+
 } // namespace krv3

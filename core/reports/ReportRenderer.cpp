@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace krv3 {
 
@@ -131,12 +132,25 @@ bool paintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
 }
 
 ReportPdfResult exportReportPdf(const ReportDocument& document, const QString& path, const QString& title) {
-    QPdfWriter writer(path);
-    writer.setTitle(title.isEmpty() ? document.title : title);
-    writer.setCreator(QStringLiteral("KRV3 Compras"));
-    writer.setResolution(600);
-    if (!paintReportDocument(writer, document))
-        return {false, QStringLiteral("No se pudo escribir ") + QFileInfo(path).absoluteFilePath()};
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    // The PDF goes to a temporary file beside the destination and takes its name only when every
+    // byte reached the disk; a full disk or a failed write leaves no file, and an existing one
+    // as it was. The explicit flush reports a failure of the last buffered write, which commit()
+    // alone would let pass.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, QStringLiteral("No se pudo crear %1: %2").arg(shown, file.errorString())};
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title.isEmpty() ? document.title : title);
+        writer.setCreator(QStringLiteral("KRV3 Compras"));
+        writer.setResolution(600);
+        painted = paintReportDocument(writer, document);
+    }
+    if (!painted) return {false, QStringLiteral("No se pudo escribir ") + shown};
+    if (!file.flush() || !file.commit())
+        return {false, QStringLiteral("No se pudo escribir %1: %2").arg(shown, file.errorString())};
     return {true, {}};
 }
 

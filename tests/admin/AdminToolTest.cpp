@@ -4,6 +4,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <functional>
@@ -257,4 +260,94 @@ TEST_F(AdminToolTest, VerifyReportsADamagedFileAndNeverChangesTheFileItChecks) {
         EXPECT_FALSE(r.out.contains(QStringLiteral("Diferencias: 0.")));
         EXPECT_EQ(contenido(file), danado);
     }
+}
+
+namespace {
+
+// krv3-admin run from a folder of its own, as a person runs it from a shell: no display, no
+// runtime folder, no connection file.
+ToolRun adminEn(const QString& workingFolder, const QString& home, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("HOME"), home);
+    for (const char* name : {"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workingFolder);
+    p.start(QStringLiteral(KRV3_ADMIN_PATH), args);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList everything(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST_F(AdminToolTest, ARelativeSqliteFileIsInTheWorkingFolderAndNormalRunsPrintNoWarnings) {
+    if (testEngine() != Engine::SQLite) GTEST_SKIP() << "a file name applies to SQLite";
+    const QString work = tdb->folder() + QStringLiteral("/trabajo");
+    const QString home = tdb->folder() + QStringLiteral("/casa");
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const ToolRun init = adminEn(
+        work, home, {QStringLiteral("--sqlite"), QStringLiteral("nueva.sqlite"), QStringLiteral("init")});
+    ASSERT_EQ(init.code, 0) << init.err.toStdString();
+    EXPECT_EQ(init.err, QString()) << "no warnings on a normal run";
+    EXPECT_TRUE(QFileInfo(work + QStringLiteral("/nueva.sqlite")).size() > 0);
+    EXPECT_EQ(everything(home), QStringList()) << "nothing goes to the data folder";
+
+    const ToolRun info = adminEn(
+        work, home, {QStringLiteral("--sqlite"), QStringLiteral("./nueva.sqlite"), QStringLiteral("info")});
+    EXPECT_EQ(info.code, 0) << info.err.toStdString();
+    EXPECT_EQ(info.err, QString());
+    EXPECT_TRUE(info.out.contains(work + QStringLiteral("/nueva.sqlite"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("versión %1").arg(SchemaInstaller::currentVersion())));
+}
+
+TEST_F(AdminToolTest, AFailedCommandLeavesNoFileItCreated) {
+    if (testEngine() != Engine::SQLite) GTEST_SKIP() << "a file name applies to SQLite";
+    const QString work = tdb->folder() + QStringLiteral("/trabajo");
+    const QString home = tdb->folder() + QStringLiteral("/casa");
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QDir().mkpath(home));
+    QFile notes(work + QStringLiteral("/notas.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(4096, 'x'));
+    notes.close();
+    struct Case {
+        QStringList args;
+        int code;
+    } cases[] = {
+        {{QStringLiteral("--sqlite"), QStringLiteral("nueva.sqlite"), QStringLiteral("init"),
+          QStringLiteral("--sobra")},
+         2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a/b/nueva.sqlite"), QStringLiteral("init"),
+          QStringLiteral("sobra")},
+         2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("notas.txt"), QStringLiteral("init")},
+         3}, // not a database
+        {{QStringLiteral("--sqlite"), QStringLiteral("falta.sqlite"), QStringLiteral("info")}, 3},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = adminEn(work, home, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(QLatin1Char(' ')).toStdString() << " "
+                                  << r.err.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+        EXPECT_EQ(everything(work), QStringList{QStringLiteral("notas.txt")})
+            << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(everything(home), QStringList());
+    }
+    EXPECT_EQ(QFileInfo(work + QStringLiteral("/notas.txt")).size(), 4096);
 }

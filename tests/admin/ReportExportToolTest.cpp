@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace krv3;
 
@@ -108,7 +109,7 @@ TEST_F(ReportExportToolTest, TheProductDetailPrintsTheChosenProductAndItsRowsExp
         QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 31);
     EXPECT_TRUE(lines[0].endsWith(QLatin1String("Codigo,Nombre,Unidad,Modelo,Moneda,UltimoCosto")));
-    EXPECT_EQ(lines[19], QStringLiteral("000019,REVOLVEDORA 1 SACO,PZA,GASOLINA 9 HP,PESOS,\"28,500.00\""));
+    EXPECT_EQ(lines[19], QStringLiteral("000019,REVOLVEDORA 1 SACO,PZA,GASOLINA 9 HP,PESOS,28500.00"));
 
     args = exportArgs(1, pdf);
     args << QStringLiteral("--key") << QStringLiteral("NOEXISTE");
@@ -343,4 +344,111 @@ TEST_F(ReportExportToolTest, TheWorkDetailPrintsTheChosenWorkWithItsLinesAndTota
     run = admin(args);
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QLatin1String("01-0009"))) << run.err.toStdString();
+}
+
+namespace {
+
+// A tiny file system of its own, filled to the last byte; unmounted when the test ends.
+class DiscoLleno {
+  public:
+    explicit DiscoLleno(const QString& folder) : folder_(folder) {
+        QDir().mkpath(folder_);
+        QProcess m;
+        m.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder_});
+        if (!m.waitForFinished(30000) || m.exitStatus() != QProcess::NormalExit || m.exitCode() != 0) {
+            reason_ = QString::fromLocal8Bit(m.readAllStandardError()).trimmed();
+            if (reason_.isEmpty()) reason_ = m.errorString();
+            return;
+        }
+        mounted_ = true;
+        QFile fill(folder_ + QStringLiteral("/relleno"));
+        if (!fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size()) {
+        }
+        const QByteArray byte(1, 'x');
+        while (fill.write(byte) == 1) {
+        }
+        full_ = true;
+    }
+    ~DiscoLleno() {
+        if (!mounted_) return;
+        QProcess u;
+        u.start(QStringLiteral("umount"), {folder_});
+        u.waitForFinished(30000);
+    }
+    bool ready() const { return mounted_ && full_; }
+    QString reason() const { return reason_; }
+    QStringList entries() const {
+        return QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+  private:
+    QString folder_;
+    QString reason_;
+    bool mounted_ = false;
+    bool full_ = false;
+};
+
+} // namespace
+
+TEST_F(ReportExportToolTest, AFullDiskIsAFailureThatLeavesNoFile) {
+    const QString folder = tdb->folder() + QStringLiteral("/lleno");
+    DiscoLleno disk(folder);
+    if (!disk.ready())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (needs root): " << disk.reason().toStdString();
+    ASSERT_EQ(disk.entries(), QStringList{QStringLiteral("relleno")});
+    for (const char* suffix : {"pdf", "csv", "txt", "html", "tsv", "xlsx"}) {
+        SCOPED_TRACE(suffix);
+        const QString out = folder + QStringLiteral("/catalogo.") + QLatin1String(suffix);
+        const ToolRun run = admin(exportArgs(0, out));
+        EXPECT_EQ(run.code, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(out)) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains(QLatin1String("Reporte"))) << "no success is printed";
+        EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("relleno")}) << "nothing is left behind";
+    }
+}
+
+TEST_F(ReportExportToolTest, DetailSpreadsheetsHoldNumbersAndDatesAndCsvPlainAmounts) {
+    const QString xlsx = tdb->folder() + QStringLiteral("/movimientos.xlsx");
+    const ToolRun run = admin(supplierArgs(12, xlsx, QStringLiteral("01-0001")));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), // Debian's, with python3-openpyxl
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import openpyxl,sys,datetime\n"
+                 "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                 "head=[c.value for c in ws[1]]\n"
+                 "def col(n): return [r[head.index(n)] for r in ws.iter_rows(min_row=2)]\n"
+                 "for n in ('Fecha','Cargo','Abono','TipoCambio'):\n"
+                 "  cells=col(n)\n"
+                 "  kinds=set('d' if isinstance(c.value,datetime.datetime) else 'n' if "
+                 "isinstance(c.value,(int,float)) "
+                 "else 's' for c in cells)\n"
+                 "  print(n, ''.join(sorted(kinds)), ','.join(sorted(set(c.number_format for c in cells))), "
+                 "'%.2f' % sum(c.value for c in cells if isinstance(c.value,(int,float))))\n"),
+             xlsx});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("Fecha d dd/mm/yyyy"))) << lines[0].toStdString();
+    // The supplier's charges and credits in pesos, as the ledger sums them.
+    EXPECT_EQ(lines[1], QStringLiteral("Cargo n #,##0.00 332930.40"));
+    EXPECT_EQ(lines[2], QStringLiteral("Abono n #,##0.00 234500.00"));
+    EXPECT_TRUE(lines[3].startsWith(QLatin1String("TipoCambio n #,##0.00"))) << lines[3].toStdString();
+
+    const QString csv = tdb->folder() + QStringLiteral("/movimientos.csv");
+    ASSERT_EQ(admin(supplierArgs(12, csv, QStringLiteral("01-0001"))).code, 0);
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    // Plain numbers with a point: no thousands separator, so no amount needs quoting.
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\"-?\\d{1,3}(,\\d{3})+\\.\\d\\d\""))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(",\\d{5,}\\.\\d\\d(,|\r\n)"))))
+        << text.toStdString();
 }

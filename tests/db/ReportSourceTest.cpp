@@ -92,6 +92,8 @@ TEST_F(ReportSourceTest, StoredAmountsSumExactlyOnEitherEngine) {
 
 TEST_F(ReportSourceTest, DetailRowsExportToCsvAndSpreadsheetAsPrinted) {
     addProducts(4);
+    db().execute(QStringLiteral("UPDATE KRVProducto SET UltimoCosto = ? WHERE Codigo = '000003'"),
+                 {QStringLiteral("98430.404")});
     ReportSources s;
     s.add(QStringLiteral("quProdG"),
           sourceFromQuery(db(), QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo")));
@@ -127,23 +129,33 @@ TEST_F(ReportSourceTest, DetailRowsExportToCsvAndSpreadsheetAsPrinted) {
     EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("Nombre,UltimoCosto,FechaAlta"));
     EXPECT_EQ(text.section(QStringLiteral("\r\n"), 1, 1),
               QStringLiteral("\"PRODUCTO \"\"1\"\", A\",0.10,05/03/2019"));
-    EXPECT_EQ(text.section(QStringLiteral("\r\n"), 3, 3),
-              QStringLiteral("\"PRODUCTO \"\"3\"\", A\",0.20,05/03/2019"));
+    EXPECT_EQ(
+        text.section(QStringLiteral("\r\n"), 3, 3),
+        QStringLiteral("\"PRODUCTO \"\"3\"\", A\",98430.40,05/03/2019")); // as printed, without grouping
 
+    // The spreadsheet keeps amounts as numbers with the mask's format, and dates as dates, so
+    // that a column can be summed.
     const QString xlsx = tdb->folder() + QStringLiteral("/detalle.xlsx");
     ASSERT_TRUE(exportReportDetail(r, s, ExportFormat::Xlsx, xlsx, ui).ok);
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                            "print('|'.join(str(c.value) for r in ws.iter_rows() for c in r))"),
-             xlsx});
+    p.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import openpyxl,sys,datetime\nws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                        "def k(v):\n"
+                        " if isinstance(v,datetime.datetime): return 'd:'+v.strftime('%d/%m/%Y')\n"
+                        " if isinstance(v,(int,float)) and not isinstance(v,bool): return 'n:'+repr(v)\n"
+                        " return 's:'+str(v)\n"
+                        "print('|'.join(k(c.value)+'@'+c.number_format for r in ws.iter_rows(min_row=2) "
+                        "for c in r))"),
+         xlsx});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-              QStringLiteral("Nombre|UltimoCosto|FechaAlta|PRODUCTO \"1\", A|0.10|05/03/2019|PRODUCTO \"2\", "
-                             "A|0.10|05/03/2019|"
-                             "PRODUCTO \"3\", A|0.20|05/03/2019|PRODUCTO \"4\", A|0.10|05/03/2019"));
+              QStringLiteral("s:PRODUCTO \"1\", A@General|n:0.1@#,##0.00|d:05/03/2019@dd/mm/yyyy|"
+                             "s:PRODUCTO \"2\", A@General|n:0.1@#,##0.00|d:05/03/2019@dd/mm/yyyy|"
+                             "s:PRODUCTO \"3\", A@General|n:98430.4@#,##0.00|d:05/03/2019@dd/mm/yyyy|"
+                             "s:PRODUCTO \"4\", A@General|n:0.1@#,##0.00|d:05/03/2019@dd/mm/yyyy"));
 }
 
 TEST_F(ReportSourceTest, DemoCatalogNamesShippedFilesAndProductModulesHaveData) {

@@ -1,6 +1,10 @@
 #include "core/data/ConnectionSettings.h"
 #include "core/common/PasswordCipher.h"
+#include "core/data/ArchivoSqlite.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "tests/support/QtPrinters.h"
@@ -71,4 +75,37 @@ TEST(ConnectionSettings, RelativeSqliteFileIsBesideTheIni) {
         f.write("[Connection]\nEngine=sqlite\nDatabase=demo.sqlite\n");
     }
     EXPECT_EQ(ConnectionSettings::fromFile(ini).database, dir.filePath(QStringLiteral("demo.sqlite")));
+}
+
+// The embedded database lives in a folder of its own, never among the data folder's reports,
+// logs and exports that file dialogs browse.
+TEST(ConnectionSettings, TheDefaultDatabaseIsOutsideTheDataFolder) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("krv3.conf"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[Connection]\nEngine=sqlite\n[Paths]\nDataFolder=%1\n")
+                    .arg(dir.filePath(QStringLiteral("datos")))
+                    .toUtf8());
+    }
+    ConnectionSettings other;
+    other.dataFolder = QStringLiteral("/srv/krv3");
+    other.database = QStringLiteral("OTHERDB");
+    ConnectionSettings named = other;
+    named.database = QStringLiteral("/var/lib/x.db");
+    struct Case {
+        ConnectionSettings settings;
+        QString expected;
+    } cases[] = {
+        {ConnectionSettings::defaults(), defaultDataFolder() + QStringLiteral("/db/krv3.sqlite")},
+        {ConnectionSettings::fromFile(ini), dir.filePath(QStringLiteral("datos/db/krv3.sqlite"))},
+        {other, QStringLiteral("/srv/krv3/db/OTHERDB.sqlite")}, // "-d OTHERDB"
+        {named, QStringLiteral("/var/lib/x.db")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sqlitePath(c.settings), c.expected);
+        EXPECT_NE(QFileInfo(sqlitePath(c.settings)).absolutePath(),
+                  QDir(c.settings.dataFolder).absolutePath());
+    }
 }

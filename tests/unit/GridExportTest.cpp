@@ -1,4 +1,5 @@
 #include "core/common/GridExport.h"
+#include "core/common/Money.h"
 
 #include "tests/support/ScriptedUiPort.h"
 
@@ -245,11 +246,11 @@ TEST_F(GridExport, XlsxIsReadBackByAnotherProgramWithTypesKept) {
         {0, 3, "s", "Fecha", nullptr, true},
         {1, 0, "s", "ÑANDÚ-1", nullptr, false},
         {1, 1, "s", "Tubería \"PVC\", 1/2 pulgada", nullptr, false},
-        {1, 2, "n", "1234.5", "General", false},
+        {1, 2, "n", "1234.5", "#,##0.00##", false}, // an amount, shown as the grids show it
         {1, 3, "d", "05/03/2024 00:00:00", "dd/mm/yyyy", false},
         {2, 0, "s", "0042", nullptr, false},
         {2, 1, "s", "Línea 1\nLínea 2 <b>&</b> 'x'", nullptr, false},
-        {2, 2, "n", "42", "General", false},
+        {2, 2, "n", "42", "General", false}, // a whole number
         {2, 3, "d", "31/12/1999 00:00:00", "dd/mm/yyyy", false},
         {3, 0, "s", "café", nullptr, false},
         {3, 1, "-", "", nullptr, false},
@@ -281,7 +282,9 @@ TEST_F(GridExport, XlsxCellTypesFollowTheValueType) {
         {QVariant(qlonglong(9007199254740993LL)), "s", u("9007199254740993"), nullptr}, // beyond exact: text
         {QVariant(-7), "n", u("-7"), "General"},
         {QVariant(uint(4000000000u)), "n", u("4000000000"), "General"},
-        {QVariant(0.25), "n", u("0.25"), "General"},
+        {QVariant(0.25), "n", u("0.25"), "#,##0.00##"},
+        {QVariant::fromValue(Money::fromUnits(984304000)), "n", u("98430.4"), "#,##0.00##"},
+        {QVariant::fromValue(Money::fromUnits(-12345)), "n", u("-1.2345"), "#,##0.00##"},
         {QVariant(std::nan("")), "s", u("nan"), nullptr},
         {QVariant(QStringLiteral("12.50")), "s", u("12.50"), nullptr}, // text stays text even if numeric
         {QVariant(true), "b", u("True"), nullptr},
@@ -407,6 +410,9 @@ TEST_F(GridExport, ValuesAsText) {
         {QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "05/03/2024 07:08:09"},
         {QVariant(QDate()), ""},
         {QVariant(QStringLiteral("  espacios ")), "  espacios "},
+        {QVariant::fromValue(Money::fromUnits(984304000)), "98430.40"}, // a point, never grouped
+        {QVariant::fromValue(Money::fromUnits(-12345)), "-1.2345"},
+        {QVariant::fromValue(Money::fromUnits(-5000)), "-0.50"},
     };
     QList<QVariantList> values;
     QString expected = QStringLiteral("V\n");

@@ -9,7 +9,6 @@
 #include "ui/common/Navigator.h"
 
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,10 +3,10 @@
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
 #include "ui/common/AbreDocumento.h"
+#include "ui/common/DialogoArchivo.h"
 #include "ui/common/Navigator.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,9 +52,7 @@ TfmProvDoc::TfmProvDoc(AppContext& ctx, Dataset& proveedor, QWidget* parent)
     table_->installEventFilter(this);
     layout->addWidget(table_, 1);
 
-    eligeArchivo_ = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Selecciona Documento"));
-    };
+    eligeArchivo_ = [this] { return eligeArchivoAbrir(this, QStringLiteral("Selecciona Documento")); };
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         setCurrentRow(row);
         abre();

@@ -3,18 +3,16 @@
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/session/RegUsuario.h"
+#include "ui/common/DialogoArchivo.h"
 #include "ui/common/MessageBoxUiPort.h"
-
-#include <QFileDialog>
 
 namespace krv3 {
 
 void exportaDatos(QWidget* parent, AppContext& ctx, const QAbstractItemModel& model, const QString& titulo) {
     if (!VerificaAcceso(ctx.usuario, 255, ctx.ui)) return;
     QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Exportación de Datos"), QString(),
-                                     exportFileFilters().join(QStringLiteral(";;")), &filter);
+    const QString path = eligeArchivoGuardar(parent, QStringLiteral("Exportación de Datos"), QString(),
+                                             exportFileFilters().join(QStringLiteral(";;")), &filter);
     if (path.isEmpty()) return;
     const ExportFormat format = formatForFileName(path, filter);
     MessageBoxUiPort progress(parent);

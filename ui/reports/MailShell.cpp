@@ -1,20 +1,16 @@
 #include "ui/reports/MailShell.h"
 
+#include "ui/common/DialogoArchivo.h"
+
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace krv3 {
 
 QStringList MailShell::eligeArchivos(QWidget* parent, bool* ok) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(QStringLiteral("All Files (*)"));
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (ok) *ok = accepted;
-    return accepted ? dialog.selectedFiles() : QStringList();
+    return eligeArchivosAbrir(parent, QStringLiteral("Archivos Adjuntos"), QString(),
+                              QStringLiteral("Todos los archivos (*)"), ok);
 }
 
 bool MailShell::abre(const QString& path) {

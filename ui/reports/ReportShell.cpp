@@ -1,6 +1,7 @@
 #include "ui/reports/ReportShell.h"
 
-#include <QFileDialog>
+#include "ui/common/DialogoArchivo.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -8,12 +9,12 @@ namespace krv3 {
 
 QString ReportShell::eligeArchivo(QWidget* parent, const QString& title, const QString& folder,
                                   const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return eligeArchivoAbrir(parent, title, folder, filter);
 }
 
 QString ReportShell::eligeArchivoGuardar(QWidget* parent, const QString& title, const QString& folder,
                                          const QString& filters, QString* selectedFilter) {
-    return QFileDialog::getSaveFileName(parent, title, folder, filters, selectedFilter);
+    return krv3::eligeArchivoGuardar(parent, title, folder, filters, selectedFilter);
 }
 
 bool ReportShell::configuraImpresora(QWidget* parent, QPrinter& printer) {

@@ -147,7 +147,7 @@ void TfmMailForm::attach() {
 void TfmMailForm::visualiza() {
     QFile f(QDir(ctx_.dataFolder()).filePath(QStringLiteral("MailHTML.htm")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(body_->toPlainText().toUtf8() + '\n') < 0) {
+        f.write(body_->toPlainText().toUtf8() + '\n') < 0 || !f.flush()) {
         ctx_.ui.beep();
         return;
     }
