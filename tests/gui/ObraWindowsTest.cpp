@@ -700,4 +700,55 @@ TEST_F(ObraEditorTest, ASheetIsAddedFromTheEditorOnlyForAnAuthorizedBudget) {
     EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso 50 Restringido")});
 }
 
+TEST_F(ObraEditorTest, TheSheetWindowAsksBeforeClosingAndDeletesASheetWithPosition51) {
+    db().execute(S("UPDATE KRVObra SET Autorizado = 1"));
+    for (int n : {1, 2})
+        db().execute(
+            S("INSERT INTO KRVObraFicha (Oficina, Obra, NumFicha, NombreObra) VALUES ('01', '0001', ?, "
+              "'TORRE')"),
+            {n});
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    d.tabs()->setCurrentIndex(TfmObraD::TabFichas);
+    ASSERT_EQ(d.fichas()->rowCount(), 2);
+    const auto conVentana = [&](std::function<void(QDialog&)> f) {
+        d.setAlAbrirFicha([f](QDialog& w) {
+            QTimer::singleShot(0, &w, [&w, f] {
+                f(w);
+                if (w.isVisible()) w.reject();
+            });
+        });
+    };
+
+    // A change left pending is asked about on closing; OK stores it.
+    conVentana([](QDialog& w) {
+        if (auto* e = w.findChild<QLineEdit*>(S("edComentario"))) QTest::keyClicks(e, S("REVISADA"));
+        w.reject();
+    });
+    d.abreFicha(1);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Grabar Cambios ?")});
+    EXPECT_EQ(guardado("SELECT Comentario FROM KRVObraFicha WHERE NumFicha = 2"), S("REVISADA"));
+
+    // Deleting needs position 51, then the question; the window closes after it.
+    grant(S("41,50"));
+    ui.clear();
+    conVentana([](QDialog& w) {
+        if (auto* nav = w.findChild<Navigator*>(S("nvFicha"))) nav->button(Navigator::Delete)->click();
+    });
+    d.abreFicha(0);
+    EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso 51 Restringido")});
+    EXPECT_TRUE(ui.questions.isEmpty());
+    grant(S("41,50,51"));
+    ui.clear();
+    ui.confirmAnswers = {false};
+    d.abreFicha(0);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Eliminar Ficha ?")});
+    EXPECT_EQ(d.fichas()->rowCount(), 2);
+    ui.clear();
+    d.abreFicha(0);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Eliminar Ficha ?")});
+    EXPECT_EQ(d.fichas()->rowCount(), 1);
+    EXPECT_EQ(db().scalar(S("SELECT NumFicha FROM KRVObraFicha")).toInt(), 2);
+}
+
 } // namespace
