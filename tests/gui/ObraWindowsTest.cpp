@@ -339,6 +339,8 @@ TEST_F(ObraWindowsTest, EnterWalksTheHeaderFieldByFieldAndTheMemoKeepsItsLines) 
 
 #include "core/works/Presupuestos.h"
 #include "ui/common/ColumnasProxy.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmReporte.h"
 #include "ui/works/TfmObraFicha.h"
 
 #include <QComboBox>
@@ -749,6 +751,44 @@ TEST_F(ObraEditorTest, TheSheetWindowAsksBeforeClosingAndDeletesASheetWithPositi
     EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Eliminar Ficha ?")});
     EXPECT_EQ(d.fichas()->rowCount(), 1);
     EXPECT_EQ(db().scalar(S("SELECT NumFicha FROM KRVObraFicha")).toInt(), 2);
+}
+
+TEST_F(ObraEditorTest, TheSheetWindowPrintsTheSheetWithItsWork) {
+    db().execute(S("UPDATE KRVObra SET Autorizado = 1"));
+    for (int n : {1, 2})
+        db().execute(
+            S("INSERT INTO KRVObraFicha (Oficina, Obra, NumFicha, PresupuestoOriginal, Monto) VALUES "
+              "('01', '0001', ?, 1000, 250)"),
+            {n});
+    int modulo = -1, filas = -1, obras = -1;
+    QString etiqueta, numero;
+    setMuestraReportes([&](TfmReporte& r) {
+        modulo = r.modulo();
+        etiqueta = r.datasetLabel();
+        const ReportSource* ficha = r.sources().find(S("taObraFicha"));
+        const ReportSource* obra = r.sources().find(S("taObra"));
+        filas = ficha ? ficha->rowCount() : -1;
+        obras = obra ? obra->rowCount() : -1;
+        if (filas == 1) numero = ficha->value(0, ficha->columnIndex(S("NumFicha"))).toString();
+        r.close();
+    });
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    const auto reportes = [&](QDialog& w) {
+        QTimer::singleShot(0, &w, [&w] {
+            if (auto* b = w.findChild<QPushButton*>(S("bbReportes"))) b->click();
+            w.reject();
+        });
+    };
+    d.setAlAbrirFicha(reportes);
+    d.abreFicha(1);
+    setMuestraReportes({});
+    EXPECT_EQ(modulo, 28);
+    EXPECT_EQ(etiqueta, S("Table taObraFicha, taObra"));
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(numero, S("2"));
+    EXPECT_EQ(obras, 1);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(S(" | ")).toStdString();
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/reports/ObraReportes.h"
 #include "ui/common/Controles.h"
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/NumberDelegate.h"
+#include "ui/reports/AbreReportes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -80,9 +82,9 @@ TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
     top->addRow(QStringLiteral("Oficina"), valor(this, "lbOficina", "Oficina", "Oficina", false));
     top->addRow(QStringLiteral("Obra"), valor(this, "lbObra", "Obra", "Obra", false));
     bar->addLayout(top);
-    // The reports of a sheet come with the contracts module, whose picker fills the sheet.
-    auto* reportes = botonPendiente(this, QStringLiteral("Reportes"));
-    reportes->setObjectName(QStringLiteral("bbReportes"));
+    auto* reportes = named(new QPushButton(QStringLiteral("Reportes"), this), QStringLiteral("bbReportes"),
+                           QStringLiteral("Reportes"));
+    connect(reportes, &QPushButton::clicked, this, &TfmObraFicha::reportes);
     bar->addWidget(reportes);
     navigator_ = new Navigator(Navigator::Movement | Navigator::Delete | Navigator::Post | Navigator::Cancel |
                                    Navigator::Refresh,
@@ -264,6 +266,14 @@ bool TfmObraFicha::graba() {
     const bool ok = grabaRegistro(ds_, ctx_.ui);
     refresh();
     return ok;
+}
+
+void TfmObraFicha::reportes() {
+    if (!VerificaAcceso(ctx_.usuario, 50, ctx_.ui)) return;
+    if (ds_.recNo() < 0 || ds_.state() == Dataset::State::Insert) return; // a sheet not stored yet
+    abreReportes(ctx_, this, 6, 28, QStringLiteral("Table taObraFicha, taObra"),
+                 fuentesReporteFicha(ctx_.db, ds_.text(L("Oficina")), ds_.text(L("Obra")),
+                                     ds_.integer(L("NumFicha"))));
 }
 
 void TfmObraFicha::borra() {

@@ -26,7 +26,8 @@ class TfmObraFicha : public DialogoDetalle {
     ~TfmObraFicha() override;
 
     bool graba() override;
-    void borra(); // navigator's delete: position 51 and the question; the window closes after it
+    void reportes(); // "Reportes": position 50, then the report window over the stored sheet
+    void borra();    // navigator's delete: position 51 and the question; the window closes after it
     Navigator* navigator() const { return navigator_; }
 
   protected:
