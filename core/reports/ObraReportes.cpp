@@ -4,9 +4,13 @@
 
 #include "core/data/ListQuery.h"
 #include "core/session/RegUsuario.h"
+#include "core/works/ConsultasObra.h"
 #include "core/works/ListaObras.h"
 
 namespace krv3 {
+
+// The work's own sources (taObra, taObraSubSubCuenta), added to what a report reads.
+static void agregaFuentesObra(ReportSources& s, Database& db, const QString& oficina, const QString& obra);
 
 namespace {
 
@@ -46,6 +50,15 @@ void registraReportesObras() {
                                           s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
                                           return s;
                                       }});
+    // A sheet is named by its work and its number: "01-0001-2".
+    ReportProviders::registra(6, 28, {L("Table taObraFicha, taObra"), [](const ReportProviderRequest& r) {
+                                          const QString k = r.key.trimmed();
+                                          const qsizetype guion = k.lastIndexOf(QLatin1Char('-'));
+                                          const ClaveObra clave =
+                                              claveObra(r.db, guion > 0 ? k.left(guion) : k);
+                                          const qint64 numero = guion > 0 ? k.mid(guion + 1).toLongLong() : 1;
+                                          return fuentesReporteFicha(r.db, clave.oficina, clave.obra, numero);
+                                      }});
     ReportProviders::registra(6, 22, {L("Table taObra"), [](const ReportProviderRequest& r) {
                                           const ClaveObra clave = claveObra(r.db, r.key);
                                           return fuentesReporteObra(r.db, clave.oficina, clave.obra);
@@ -53,9 +66,14 @@ void registraReportesObras() {
 }
 
 ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QString& obra) {
+    ReportSources s;
+    agregaFuentesObra(s, db, oficina, obra);
+    return s;
+}
+
+static void agregaFuentesObra(ReportSources& s, Database& db, const QString& oficina, const QString& obra) {
     ListQuery q;
     ListaObras::construyeBusqueda(q, FiltroListaObras{}, RegUsuario{}, oficina, obra);
-    ReportSources s;
     s.add(L("taObra"), sourceFromQuery(db, q.sql(), q.binds()));
     s.add(L("taObraSubSubCuenta"),
           sourceFromQuery(
@@ -68,6 +86,13 @@ ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QSt
                 "AND B.Cuenta = S.Cuenta AND B.SubCuenta = S.SubCuenta "
                 "WHERE S.Oficina = ? AND S.Obra = ? ORDER BY S.Cuenta, S.SubCuenta, S.SubSubCuenta"),
               {oficina, obra}));
+}
+
+ReportSources fuentesReporteFicha(Database& db, const QString& oficina, const QString& obra,
+                                  qint64 numFicha) {
+    ReportSources s;
+    s.add(L("taObraFicha"), sourceFromQuery(db, ConsultasObra::ficha(), {oficina, obra, numFicha}));
+    agregaFuentesObra(s, db, oficina, obra);
     return s;
 }
 

@@ -10,4 +10,8 @@ namespace krv3 {
 // The work editor hands over these same sources; no rows when the work does not exist.
 ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QString& obra);
 
+// What a control sheet's report (system 6, module 28) reads: taObraFicha, the sheet with its
+// derived amounts, and the work's sources above. No sheet rows when it does not exist.
+ReportSources fuentesReporteFicha(Database& db, const QString& oficina, const QString& obra, qint64 numFicha);
+
 } // namespace krv3

@@ -50,7 +50,8 @@ QString ConsultasObra::recepciones() {
              "B.Oficina = ? AND B.Obra = ? ORDER BY A.Cia,A.Oficina,A.NumRec");
 }
 
-QString ConsultasObra::fichas() {
+namespace {
+QString consultaFichas(const QString& condicion) {
     const QString total = L("(COALESCE(PresupuestoOriginal,0) + COALESCE(PresupuestoAgregado,0))");
     const QString contrato = L("(CASE WHEN OrdenCambio > 0 THEN COALESCE(OrdenCambioMonto,0) ELSE "
                                "COALESCE(Monto,0) END)");
@@ -58,9 +59,17 @@ QString ConsultasObra::fichas() {
            L(" - COALESCE(MontoAcumulado,0) AS DisponibleAntesContrato, ") + contrato +
            L(" AS MontoContratoOC, COALESCE(MontoAcumulado,0) + ") + contrato +
            L(" AS MontoAcumuladoDespuesContrato, ") + total + L(" - COALESCE(MontoAcumulado,0) - ") +
-           contrato +
-           L(" AS DisponibleDespuesContrato FROM KRVObraFicha WHERE Oficina = ? AND Obra = ? ORDER BY "
-             "NumFicha");
+           contrato + L(" AS DisponibleDespuesContrato FROM KRVObraFicha WHERE Oficina = ? AND Obra = ?") +
+           condicion + L(" ORDER BY NumFicha");
+}
+} // namespace
+
+QString ConsultasObra::fichas() {
+    return consultaFichas(QString());
+}
+
+QString ConsultasObra::ficha() {
+    return consultaFichas(L(" AND NumFicha = ?"));
 }
 
 } // namespace krv3

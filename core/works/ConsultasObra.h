@@ -14,6 +14,8 @@ struct ConsultasObra {
     static QString recepciones();
     // The budget control sheets of the work, with their derived amounts.
     static QString fichas();
+    // One sheet of the work, the same columns; its NumFicha is the third bound value.
+    static QString ficha();
 };
 
 } // namespace krv3

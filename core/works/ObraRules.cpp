@@ -92,6 +92,13 @@ QString claveObraDe(const Dataset& ds) {
     return claveObra(ds.text(L("Oficina")), ds.text(L("Obra")));
 }
 
+// The work a new row of a detail of the tree will belong to: the master's current row.
+void verificaObraActivaDelMaestro(AppContext& ctx, Dataset& ds) {
+    const Dataset* m = ds.master();
+    if (!m || (m->recNo() < 0 && !m->isEditing())) return; // checked again when the row is posted
+    VerificaObraNoTerminada(ctx, m->value(L("Oficina")), m->value(L("Obra")));
+}
+
 QString valorBorrado(const Dataset& ds, const char* column, bool deleted) {
     return deleted ? ds.deletedValue(L(column)).toString() : ds.text(L(column));
 }
@@ -218,6 +225,15 @@ void ObraRules::calcFields(Dataset& ds) {
     ds.setCalc(L("EjercidoSRet"), QVariant::fromValue(c.ejercidoSRet));
 }
 
+void VerificaObraNoTerminada(AppContext& ctx, const QVariant& oficina, const QVariant& obra) {
+    const QVariant estatus =
+        ctx.db.scalar(L("SELECT Estatus FROM KRVObra WHERE Oficina = ? AND Obra = ?"), {oficina, obra});
+    if (estatus.toString().trimmed() == QLatin1String("TERMINADA"))
+        rechaza(ctx, L("La Obra ") + claveObra(oficina.toString(), obra.toString()) +
+                         L(" está en Estatus TERMINADA. No Factible Modificar sus Cuentas ni su "
+                           "Presupuesto..."));
+}
+
 bool EliminaObra(AppContext& ctx, Dataset& obras) {
     if (obras.recNo() < 0) return false;
     const QString failure = L("Error al Eliminar Tablas Asociadas a KRVObra de Obra: ") + claveObraDe(obras);
@@ -250,8 +266,9 @@ QString CuentaObraRules::columnaCodigo(NivelCuenta nivel) {
     return L("SubSubCuenta");
 }
 
-void CuentaObraRules::beforeInsert(Dataset&) {
+void CuentaObraRules::beforeInsert(Dataset& ds) {
     if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) throw Abort();
+    verificaObraActivaDelMaestro(ctx_, ds);
 }
 
 void CuentaObraRules::onNewRecord(Dataset& ds) {
@@ -269,6 +286,7 @@ QString CuentaObraRules::textoAudit(const QString& prefix, Dataset& ds, bool del
 }
 
 void CuentaObraRules::beforePost(Dataset& ds) {
+    VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
     const Parametros& p = ctx_.parametros;
     const int width = nivel_ == NivelCuenta::Cuenta      ? p.SICDigitosCuenta
                       : nivel_ == NivelCuenta::SubCuenta ? p.SICDigitosSubCuenta
@@ -287,6 +305,7 @@ void CuentaObraRules::afterPost(Dataset&) {
 
 void CuentaObraRules::beforeDelete(Dataset& ds) {
     if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) throw Abort();
+    VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
     QString sql;
     Binds binds = {ds.value(L("Oficina")), ds.value(L("Obra")), ds.value(L("Cuenta"))};
     switch (nivel_) {
@@ -343,8 +362,9 @@ bool EliminaCuentaObra(AppContext& ctx, Dataset& cuentas) {
 
 // ---------------------------------------------------------------- budget entries
 
-void PresupuestoObraRules::beforeInsert(Dataset&) {
+void PresupuestoObraRules::beforeInsert(Dataset& ds) {
     if (!VerificaAcceso(ctx_.usuario, 46, ctx_.ui)) throw Abort();
+    verificaObraActivaDelMaestro(ctx_, ds);
 }
 
 void PresupuestoObraRules::onNewRecord(Dataset& ds) {
@@ -359,6 +379,7 @@ void PresupuestoObraRules::onNewRecord(Dataset& ds) {
 
 void PresupuestoObraRules::beforePost(Dataset& ds) {
     audit_.clear();
+    VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
     if (ds.flag(L("PresupuestoAgregadoC")) && ds.flag(L("PresupuestoAgregadoF")))
         rechaza(
             ctx_,
@@ -404,8 +425,9 @@ void PresupuestoObraRules::afterPost(Dataset& ds) {
     if (!ActualizaTotalesObra(ctx_, ds.text(L("Oficina")), ds.text(L("Obra")))) throw Abort();
 }
 
-void PresupuestoObraRules::beforeDelete(Dataset&) {
+void PresupuestoObraRules::beforeDelete(Dataset& ds) {
     if (!VerificaAcceso(ctx_.usuario, 46, ctx_.ui)) throw Abort();
+    VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
 }
 
 void PresupuestoObraRules::afterDelete(Dataset& ds) {

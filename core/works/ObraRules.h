@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace krv3 {
 
@@ -99,6 +100,11 @@ void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QStrin
                               const QDateTime& stamp);
 // The same for the session, reporting a failure ("Error al Actualizar Totales de Obra: ...").
 bool ActualizaTotalesObra(AppContext& ctx, const QString& oficina, const QString& obra);
+
+// A finished ("TERMINADA") work is read only: no account or budget entry of it may be added,
+// changed or deleted. Refuses with a beep and the message (throws Abort); the rules of the
+// account tree and of the budget entries run it on every insert, post and delete.
+void VerificaObraNoTerminada(AppContext& ctx, const QVariant& oficina, const QVariant& obra);
 
 // Deletes the current work or account node of the dataset with its rules' guards and every
 // child row, all in one transaction. False when refused or failed (nothing is deleted).

@@ -114,6 +114,11 @@ bool BorraObraTerminada(AppContext& ctx, Dataset& obras) {
 bool BorraPresupuestoObra(AppContext& ctx, bool obraAutorizada, Dataset& entradas) {
     if (!VerificaAcceso(ctx.usuario, 46, ctx.ui)) return false;
     if (entradas.isEmpty() || entradas.state() == Dataset::State::Insert) return false;
+    try {
+        VerificaObraNoTerminada(ctx, entradas.value(L("Oficina")), entradas.value(L("Obra")));
+    } catch (const Abort&) {
+        return false;
+    }
     if (obraAutorizada &&
         (entradas.money(L("Presupuesto")) > Money() || entradas.money(L("PresupuestoAgregado")) > Money())) {
         ctx.ui.beep();

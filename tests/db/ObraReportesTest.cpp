@@ -108,3 +108,33 @@ TEST_F(ObraReportesTest, TheDetailKeyChoosesOneWorkAndItsLeavesComeBesideIt) {
                   Money::fromVariant(obra->value(0, obra->columnIndex(QStringLiteral("Presupuesto")))));
     }
 }
+
+TEST_F(ObraReportesTest, ASheetReportReadsTheSheetWithItsAmountsBesideItsWork) {
+    const ReportProvider* fichas = ReportProviders::busca(6, 28);
+    ASSERT_NE(fichas, nullptr);
+    EXPECT_EQ(fichas->datasetLabel, QStringLiteral("Table taObraFicha, taObra"));
+    db().execute(QStringLiteral("INSERT INTO KRVObraFicha (Oficina, Obra, NumFicha, PresupuestoOriginal, "
+                                "PresupuestoAgregado, MontoAcumulado, Monto, OrdenCambio, OrdenCambioMonto) "
+                                "VALUES ('01', '0002', 1, 1000, 200, 0, 300, 0, 0), "
+                                "('01', '0002', 2, 1000, 200, 300, 999, 2, 50)"));
+    const struct {
+        const char* key;
+        int numFicha; // 0: none
+        const char* disponibleDespues;
+    } cases[] = {
+        {"01-0002-2", 2, "850"}, {"01-0002-1", 1, "900"}, {"01-0002-3", 0, ""}, {"01-0001-1", 0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const ReportSources s = fichas->sources({db(), QString::fromUtf8(c.key)});
+        const ReportSource* ficha = s.find(QStringLiteral("taObraFicha"));
+        ASSERT_NE(ficha, nullptr);
+        ASSERT_NE(s.find(QStringLiteral("taObra")), nullptr);
+        ASSERT_EQ(ficha->rowCount(), c.numFicha ? 1 : 0);
+        if (!c.numFicha) continue;
+        EXPECT_EQ(text(*ficha, 0, "NumFicha").toInt(), c.numFicha);
+        EXPECT_EQ(Money::fromVariant(
+                      ficha->value(0, ficha->columnIndex(QStringLiteral("DisponibleDespuesContrato")))),
+                  Money::fromVariant(QString::fromLatin1(c.disponibleDespues)));
+        EXPECT_EQ(s.find(QStringLiteral("taObra"))->rowCount(), 1);
+    }
+}

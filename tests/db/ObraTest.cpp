@@ -462,8 +462,7 @@ TEST_F(PresupuestoTest, EveryPostAndDeleteRollsTheEntriesUpIntoTheFourLevelsOfTh
         db().scalar(S("SELECT UltimaActualizacion FROM KRVObraCuenta WHERE Obra = '0001' AND Cuenta = '002'"))
             .isValid());
 
-    // Deleting the last entry of a leaf rolls that leaf to zero; a finished work still follows its entries.
-    db().execute(S("UPDATE KRVObra SET Estatus = 'TERMINADA' WHERE Obra = '0001'"));
+    // Deleting the last entry of a leaf rolls that leaf to zero.
     b.remove();
     c.remove();
     comprueba({

@@ -336,3 +336,459 @@ TEST_F(ObraWindowsTest, EnterWalksTheHeaderFieldByFieldAndTheMemoKeepsItsLines) 
     EXPECT_EQ(enfocado(), S("mmObservaciones"));
     EXPECT_EQ(d.obra().text(S("Observaciones")), S("UNO\nDOS"));
 }
+
+#include "core/works/Presupuestos.h"
+#include "ui/common/ColumnasProxy.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmReporte.h"
+#include "ui/works/TfmObraFicha.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+// A work with one leaf and two budget entries, its totals rolled up.
+class ObraEditorTest : public ObraWindowsTest {
+  protected:
+    void SetUp() override {
+        ObraWindowsTest::SetUp();
+        if (IsSkipped()) return;
+        obra("01", "0001", "TORRE", "ACTIVA", 0);
+        db().execute(
+            S("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES ('01', '0001', '001', "
+              "'CUENTA')"));
+        db().execute(
+            S("INSERT INTO KRVObraSubCuenta (Oficina, Obra, Cuenta, SubCuenta, Nombre) VALUES ('01', "
+              "'0001', '001', '01', 'SUB')"));
+        db().execute(S("INSERT INTO KRVObraSubSubCuenta (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, "
+                       "Nombre) VALUES ('01', '0001', '001', '01', '01', 'HOJA')"));
+        for (const auto& [fecha, monto] :
+             std::vector<std::pair<QDate, int>>{{QDate(2026, 1, 10), 100}, {QDate(2026, 2, 10), 200}})
+            db().execute(S("INSERT INTO KRVObraPresupuesto (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, "
+                           "Fecha, Presupuesto) VALUES ('01', '0001', '001', '01', '01', ?, ?)"),
+                         {fecha, monto});
+        RecalculaPresupuestoObra(db(), S("01"), S("0001"), db().serverNow());
+        ui.clear();
+    }
+    QString guardado(const char* sql) { return db().scalar(S(sql)).toString(); }
+    Money presupuestoObra() {
+        return Money::fromVariant(db().scalar(S("SELECT Presupuesto FROM KRVObra WHERE Obra = '0001'")));
+    }
+};
+
+TEST_F(ObraEditorTest, AHeaderChangeIsKeptWhicheverPathStoresABudgetEntry) {
+    struct Path {
+        const char* name;
+        std::function<void(TfmObraD&)> run; // stores the entry being typed in the first row
+    };
+    const Path paths[] = {
+        {"leaving the row",
+         [](TfmObraD& d) {
+             DatasetGrid* g = d.grid(3);
+             g->view()->setCurrentIndex(g->model()->index(1, 4));
+         }},
+        {"the grid's post button",
+         [](TfmObraD& d) { d.grid(3)->navigator()->button(Navigator::Post)->click(); }},
+        {"the grid's next button",
+         [](TfmObraD& d) { d.grid(3)->navigator()->button(Navigator::Next)->click(); }},
+        {"another tab", [](TfmObraD& d) { d.tabs()->setCurrentIndex(TfmObraD::TabSubSubCuenta); }},
+        {"the header's post button, then the grid's",
+         [](TfmObraD& d) {
+             d.navigator()->button(Navigator::Post)->click();
+             // The header is stored and the entry is still being typed.
+             ASSERT_TRUE(d.nivel(3).isEditing());
+             EXPECT_EQ(d.nivel(3).money(S("Presupuesto")), m("150"));
+             d.grid(3)->navigator()->button(Navigator::Post)->click();
+         }},
+        {"closing the window and saving",
+         [this](TfmObraD& d) {
+             ui.confirmAnswers = {true};
+             d.close();
+         }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        db().execute(S("UPDATE KRVObra SET Nombre = 'TORRE'"));
+        db().execute(S("UPDATE KRVObraPresupuesto SET Presupuesto = 100 WHERE Fecha = ?"),
+                     {QDate(2026, 1, 10)});
+        RecalculaPresupuestoObra(db(), S("01"), S("0001"), db().serverNow());
+        ui.clear();
+        QPointer<TfmObraD> editor = new TfmObraD(*ctx, nullptr);
+        TfmObraD& d = *editor;
+        ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+        d.show();
+        QTest::keyClicks(d.encabezado()->findChild<QLineEdit*>(S("edNombre")), S(" NORTE"));
+        ASSERT_TRUE(d.obra().isEditing());
+        d.tabs()->setCurrentIndex(TfmObraD::TabPresupuesto);
+        ASSERT_EQ(d.nivel(3).recordCount(), 2);
+        d.nivel(3).first();
+        escribe(d.grid(3), "Presupuesto", S("150"));
+        p.run(d);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(S(" | ")).toStdString();
+        EXPECT_EQ(guardado("SELECT Nombre FROM KRVObra WHERE Obra = '0001'"), S("TORRE NORTE"));
+        EXPECT_EQ(presupuestoObra(), m("350"));
+        if (!d.isVisible()) {
+            delete editor.data();
+            continue;
+        }
+        EXPECT_FALSE(d.nivel(3).isEditing());
+        // The header shows the rolled-up work: a further change is stored without a conflict.
+        EXPECT_EQ(d.obra().money(S("Presupuesto")), m("350"));
+        QTest::keyClicks(d.encabezado()->findChild<QLineEdit*>(S("edNombre")), S(" II"));
+        d.navigator()->button(Navigator::Post)->click();
+        EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(S(" | ")).toStdString();
+        EXPECT_EQ(guardado("SELECT Nombre FROM KRVObra WHERE Obra = '0001'"), S("TORRE NORTE II"));
+        EXPECT_EQ(presupuestoObra(), m("350"));
+        delete editor.data();
+    }
+}
+
+TEST_F(ObraEditorTest, ContractReceptionAndSheetGridsShowTheirColumnsInOrderWithTheirMenus) {
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    const struct {
+        int tab;
+        QStringList campos;
+        QStringList titulos; // of the first columns
+    } grids[] = {
+        {TfmObraD::TabContratos,
+         {S("Cia"),
+          S("Contrato"),
+          S("Monto"),
+          S("MontoAgregado"),
+          S("MontoRevisado"),
+          S("ComprometidoSRet"),
+          S("Ejercido"),
+          S("Disponible"),
+          S("RetencionISR"),
+          S("RetencionIVA"),
+          S("EjercidoSRet"),
+          S("DisponibleSRet"),
+          S("ContratoFecha"),
+          S("ContratoNombre"),
+          S("ContratoProveedor"),
+          S("ContratoProveedorNombre"),
+          S("ContratoEstatus"),
+          S("UltimaActualizacion"),
+          S("UltimaActualizacionHora"),
+          S("Obra")},
+         {S("Cía."),
+          S("Contrato"),
+          S("Monto Contrato"),
+          S("Monto Agregado"),
+          S("MontoRevisado"),
+          S("Comprometido"),
+          S("Ejercido"),
+          S("Disponible"),
+          S("Retención ISR"),
+          S("Retención IVA"),
+          S("Ejercido S/Ret."),
+          S("Disponible S/Ret."),
+          S("ContratoFecha"),
+          S("Contrato.Descripción / Alcance del Contrato"),
+          S("ContratoProveedor"),
+          S("Contrato,Nombre de Proveedor"),
+          S("Contrato.Estatus"),
+          S("Ult.Actualización"),
+          S("HoraU"),
+          S("Obra")}},
+        {TfmObraD::TabFacturas,
+         {S("Cia"),
+          S("Oficina"),
+          S("NumRec"),
+          S("Proveedor"),
+          S("ProveedorNombre"),
+          S("Fecha"),
+          S("Factura"),
+          S("FacturaFecha"),
+          S("SubTotal"),
+          S("Iva"),
+          S("RetencionISR"),
+          S("RetencionIVA"),
+          S("Total"),
+          S("Moneda"),
+          S("Procesada"),
+          S("Estatus"),
+          S("Pagado"),
+          S("Paridad"),
+          S("PorcObra"),
+          S("TotalMonedaBase"),
+          S("PagadoMonedaBase"),
+          S("TotalMonedaBaseSRet"),
+          S("NumOC"),
+          S("Liga"),
+          S("Contrato"),
+          S("Area"),
+          S("TipoRecepcion"),
+          S("TipoDocumento"),
+          S("Tipo"),
+          S("Referencia"),
+          S("Comprador"),
+          S("Concepto"),
+          S("Revisada"),
+          S("ReporteCP")},
+         {S("Cia"),
+          S("Oficina"),
+          S("NumRec"),
+          S("Proveedor"),
+          S("Empresa"),
+          S("Fecha Recep."),
+          S("Factura"),
+          S("Fecha Factura"),
+          S("SubTotal"),
+          S("+ I.V.A."),
+          S("- Ret.I.S.R."),
+          S("- Ret.I.V.A."),
+          S("Total"),
+          S("Moneda"),
+          S("Procesada"),
+          S("Estatus"),
+          S("Pagado"),
+          S("Paridad"),
+          S("PorcObra"),
+          S("Total Obra PESOS"),
+          S("Pagado en PESOS"),
+          S("Total Obra PESOS S/Ret."),
+          S("# O.C."),
+          S("Liga"),
+          S("Contrato"),
+          S("Area"),
+          S("Tipo de Recepción"),
+          S("Tipo de Documento"),
+          S("Tipo"),
+          S("Referencia"),
+          S("Comprador"),
+          S("Concepto"),
+          S("Revisada"),
+          S("RCP")}},
+        {TfmObraD::TabFichas,
+         {S("NumFicha"),
+          S("PresupuestoOriginal"),
+          S("PresupuestoAgregado"),
+          S("PresupuestoTotal"),
+          S("MontoAcumulado"),
+          S("DisponibleAntesContrato"),
+          S("Fecha"),
+          S("Cia"),
+          S("Contrato"),
+          S("Proveedor"),
+          S("ProveedorNombre"),
+          S("Monto"),
+          S("OrdenCambio"),
+          S("OrdenCambioMonto"),
+          S("MontoAcumuladoDespuesContrato"),
+          S("DisponibleDespuesContrato"),
+          S("Capturo"),
+          S("FechaAlta"),
+          S("FechaAltaHora"),
+          S("CapturoCambio"),
+          S("UltimoCambio"),
+          S("UltimoCambioHora")},
+         {S("NumFicha"), S("Presupuesto Original"), S("Presupuesto Agregado"), S("Presupuesto Total"),
+          S("Monto Acumulado"), S("DisponibleAntesContrato"), S("Fecha"), S("Cía."), S("Contrato"),
+          S("Prov."), S("Nombre de Proveedor"), S("Monto Contrato"), S("Ord.Cambio"), S("OrdenCambioMonto"),
+          S("Monto Acumulado D.C."), S("DisponibleDespuesContrato")}},
+    };
+    for (const auto& g : grids) {
+        d.tabs()->setCurrentIndex(g.tab);
+        ColumnasProxy* c = d.columnas(g.tab);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->campos(), g.campos) << g.tab;
+        ASSERT_EQ(d.vista(g.tab)->model(), c);
+        for (int i = 0; i < g.titulos.size(); ++i)
+            EXPECT_EQ(c->headerData(i, Qt::Horizontal).toString(), g.titulos[i]) << g.tab << " " << i;
+    }
+
+    // The pop-up menus: export through the shared export, the analysis windows still to come.
+    const auto menu = [&](const char* name) { return d.findChild<QMenu*>(S(name)); };
+    for (const char* name : {"grContratosMenu", "grFacturasMenu", "grFichasMenu"}) {
+        QMenu* m = menu(name);
+        ASSERT_NE(m, nullptr) << name;
+        QAction* exporta = m->actions().last();
+        EXPECT_EQ(exporta->text(), S("&Exportación de Datos")) << name;
+        EXPECT_TRUE(exporta->isEnabled()) << name;
+    }
+    QStringList analisis;
+    for (QAction* a : menu("grContratosMenu")->actions())
+        if (a->text().startsWith(S("Analizar"))) {
+            analisis << a->text();
+            EXPECT_FALSE(a->isEnabled());
+            EXPECT_FALSE(a->toolTip().isEmpty());
+        }
+    EXPECT_EQ(analisis, (QStringList{S("Analizar Detalle de Monto Comprometido (Ord.Compra)"),
+                                     S("Analizar Detalle de Monto Ejercido (Recepciones de Facturas)"),
+                                     S("Analizar Acumulado de Proyección Ejercido")}));
+    EXPECT_EQ(menu("grFacturasMenu")->actions().size(), 1);
+    // Order commitments are not analysed on a "CONSTRUCCION" work.
+    EXPECT_TRUE(menu("grContratosMenu")->actions().first()->isVisible());
+    db().execute(S("UPDATE KRVObra SET TipoObra = 'CONSTRUCCION'"));
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    EXPECT_FALSE(menu("grContratosMenu")->actions().first()->isVisible());
+
+    // Export refuses without position 255, through the shared export.
+    grant(S("41"));
+    ui.clear();
+    menu("grFichasMenu")->actions().last()->trigger();
+    EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso 255 Restringido")});
+}
+
+TEST_F(ObraEditorTest, ASheetIsAddedFromTheEditorOnlyForAnAuthorizedBudget) {
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    d.tabs()->setCurrentIndex(TfmObraD::TabFichas);
+    int ventanas = 0;
+    QStringList numeros;
+    QString elegida;
+    // The sheet window is modal: it is driven from inside its own loop.
+    d.setAlAbrirFicha([&](QDialog& w) {
+        QTimer::singleShot(0, &w, [&] {
+            ++ventanas;
+            if (auto* l = w.findChild<QLabel*>(S("lbNumFicha"))) numeros << l->text();
+            auto* persona = w.findChild<QComboBox*>(S("cbSolicito"));
+            auto* puesto = w.findChild<QLineEdit*>(S("edSolicitoPuesto"));
+            if (ventanas == 1 && persona && puesto) {
+                // The first person of the list, chosen with the keyboard.
+                QTest::keyClick(persona, Qt::Key_Down);
+                elegida = persona->currentText();
+                QTest::keyClicks(puesto, S("RESIDENTE"));
+            }
+            if (auto* nav = w.findChild<Navigator*>(S("nvFicha"))) nav->button(Navigator::Post)->click();
+            w.reject();
+        });
+    });
+    d.navegadorFichas()->button(Navigator::Insert)->click();
+    EXPECT_EQ(ui.messages, QStringList{S("No ha sido Autorizado el Presupuesto de la Obra. No Factible...")});
+    EXPECT_EQ(ventanas, 0);
+
+    db().execute(S("UPDATE KRVObra SET Autorizado = 1, PresupuestoOriginal = 300"));
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    ui.clear();
+    ASSERT_TRUE(d.agregaFicha());
+    EXPECT_EQ(ventanas, 1);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_EQ(d.fichas()->rowCount(), 1);
+    ASSERT_FALSE(elegida.isEmpty());
+    EXPECT_EQ(guardado("SELECT Solicito FROM KRVObraFicha WHERE NumFicha = 1"), elegida);
+    EXPECT_EQ(guardado("SELECT SolicitoPuesto FROM KRVObraFicha WHERE NumFicha = 1"), S("RESIDENTE"));
+    EXPECT_EQ(guardado("SELECT NombreObra FROM KRVObraFicha WHERE NumFicha = 1"), S("TORRE"));
+    EXPECT_EQ(Money::fromVariant(db().scalar(S("SELECT PresupuestoOriginal FROM KRVObraFicha"))), m("300"));
+
+    // The second sheet takes the next number and the signatures of the first.
+    ASSERT_TRUE(d.agregaFicha());
+    EXPECT_EQ(numeros, (QStringList{S("1"), S("2")}));
+    EXPECT_EQ(d.fichas()->rowCount(), 2);
+    EXPECT_EQ(guardado("SELECT Solicito FROM KRVObraFicha WHERE NumFicha = 2"), elegida);
+    EXPECT_EQ(guardado("SELECT SolicitoPuesto FROM KRVObraFicha WHERE NumFicha = 2"), S("RESIDENTE"));
+
+    // A double click opens the sheet of that row; without position 50 it is refused.
+    int abiertas = 0;
+    d.setAlAbrirFicha([&](QDialog& w) {
+        QTimer::singleShot(0, &w, [&] {
+            ++abiertas;
+            if (auto* l = w.findChild<QLabel*>(S("lbNumFicha"))) EXPECT_EQ(l->text(), S("1"));
+            w.reject();
+        });
+    });
+    d.abreFicha(0);
+    EXPECT_EQ(abiertas, 1);
+    grant(S("41"));
+    ui.clear();
+    d.abreFicha(0);
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso 50 Restringido")});
+}
+
+TEST_F(ObraEditorTest, TheSheetWindowAsksBeforeClosingAndDeletesASheetWithPosition51) {
+    db().execute(S("UPDATE KRVObra SET Autorizado = 1"));
+    for (int n : {1, 2})
+        db().execute(
+            S("INSERT INTO KRVObraFicha (Oficina, Obra, NumFicha, NombreObra) VALUES ('01', '0001', ?, "
+              "'TORRE')"),
+            {n});
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    d.tabs()->setCurrentIndex(TfmObraD::TabFichas);
+    ASSERT_EQ(d.fichas()->rowCount(), 2);
+    const auto conVentana = [&](std::function<void(QDialog&)> f) {
+        d.setAlAbrirFicha([f](QDialog& w) {
+            QTimer::singleShot(0, &w, [&w, f] {
+                f(w);
+                if (w.isVisible()) w.reject();
+            });
+        });
+    };
+
+    // A change left pending is asked about on closing; OK stores it.
+    conVentana([](QDialog& w) {
+        if (auto* e = w.findChild<QLineEdit*>(S("edComentario"))) QTest::keyClicks(e, S("REVISADA"));
+        w.reject();
+    });
+    d.abreFicha(1);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Grabar Cambios ?")});
+    EXPECT_EQ(guardado("SELECT Comentario FROM KRVObraFicha WHERE NumFicha = 2"), S("REVISADA"));
+
+    // Deleting needs position 51, then the question; the window closes after it.
+    grant(S("41,50"));
+    ui.clear();
+    conVentana([](QDialog& w) {
+        if (auto* nav = w.findChild<Navigator*>(S("nvFicha"))) nav->button(Navigator::Delete)->click();
+    });
+    d.abreFicha(0);
+    EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso 51 Restringido")});
+    EXPECT_TRUE(ui.questions.isEmpty());
+    grant(S("41,50,51"));
+    ui.clear();
+    ui.confirmAnswers = {false};
+    d.abreFicha(0);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Eliminar Ficha ?")});
+    EXPECT_EQ(d.fichas()->rowCount(), 2);
+    ui.clear();
+    d.abreFicha(0);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Eliminar Ficha ?")});
+    EXPECT_EQ(d.fichas()->rowCount(), 1);
+    EXPECT_EQ(db().scalar(S("SELECT NumFicha FROM KRVObraFicha")).toInt(), 2);
+}
+
+TEST_F(ObraEditorTest, TheSheetWindowPrintsTheSheetWithItsWork) {
+    db().execute(S("UPDATE KRVObra SET Autorizado = 1"));
+    for (int n : {1, 2})
+        db().execute(
+            S("INSERT INTO KRVObraFicha (Oficina, Obra, NumFicha, PresupuestoOriginal, Monto) VALUES "
+              "('01', '0001', ?, 1000, 250)"),
+            {n});
+    int modulo = -1, filas = -1, obras = -1;
+    QString etiqueta, numero;
+    setMuestraReportes([&](TfmReporte& r) {
+        modulo = r.modulo();
+        etiqueta = r.datasetLabel();
+        const ReportSource* ficha = r.sources().find(S("taObraFicha"));
+        const ReportSource* obra = r.sources().find(S("taObra"));
+        filas = ficha ? ficha->rowCount() : -1;
+        obras = obra ? obra->rowCount() : -1;
+        if (filas == 1) numero = ficha->value(0, ficha->columnIndex(S("NumFicha"))).toString();
+        r.close();
+    });
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    const auto reportes = [&](QDialog& w) {
+        QTimer::singleShot(0, &w, [&w] {
+            if (auto* b = w.findChild<QPushButton*>(S("bbReportes"))) b->click();
+            w.reject();
+        });
+    };
+    d.setAlAbrirFicha(reportes);
+    d.abreFicha(1);
+    setMuestraReportes({});
+    EXPECT_EQ(modulo, 28);
+    EXPECT_EQ(etiqueta, S("Table taObraFicha, taObra"));
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(numero, S("2"));
+    EXPECT_EQ(obras, 1);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(S(" | ")).toStdString();
+}
+
+} // namespace

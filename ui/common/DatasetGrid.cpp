@@ -91,6 +91,7 @@ void DatasetGrid::sincroniza() {
 
 bool DatasetGrid::graba() {
     if (!ds_.isEditing()) return true;
+    if (antesDeGrabar_ && !antesDeGrabar_()) return false;
     try {
         ds_.post();
         emit grabado();

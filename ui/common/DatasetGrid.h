@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QTableView;
 
 namespace krv3 {
@@ -28,6 +30,10 @@ class DatasetGrid : public QWidget {
     void aplicaColumnas();
     // Posts a pending edit; false after showing why it failed (the row stays in edit).
     bool graba();
+    // Runs before every post of the grid's row, however it is reached (the post button, leaving
+    // the row, the movement buttons): a window whose detail rules rewrite the master's row stores
+    // the master's pending changes first. False stops the post; the row stays in edit.
+    void setAntesDeGrabar(std::function<bool()> antes) { antesDeGrabar_ = std::move(antes); }
 
   signals:
     void boton(krv3::Navigator::Button button); // insert, delete, post, cancel
@@ -47,6 +53,7 @@ class DatasetGrid : public QWidget {
     QTableView* view_;
     Navigator* navigator_;
     bool moviendo_ = false;
+    std::function<bool()> antesDeGrabar_;
 };
 
 } // namespace krv3

@@ -8,6 +8,7 @@
 #include "core/reports/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
+#include "ui/common/ColumnasProxy.h"
 #include "ui/common/Controles.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/EnterAvanza.h"
@@ -17,6 +18,7 @@
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/NumberDelegate.h"
 #include "ui/reports/AbreReportes.h"
+#include "ui/works/TfmObraFicha.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -159,7 +161,8 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
       cuentas_(ctx.db, L("KRVObraCuenta"), &cuentaRules_),
       subCuentas_(ctx.db, L("KRVObraSubCuenta"), &subCuentaRules_),
       subSubCuentas_(ctx.db, L("KRVObraSubSubCuenta"), &subSubCuentaRules_),
-      presupuestos_(ctx.db, L("KRVObraPresupuesto"), &presupuestoRules_) {
+      presupuestos_(ctx.db, L("KRVObraPresupuesto"), &presupuestoRules_), fichaRules_(ctx),
+      fichasObra_(ctx.db, L("KRVObraFicha"), &fichaRules_) {
     setObjectName(QStringLiteral("TfmObraD"));
     setWindowTitle(QStringLiteral("Detalle de Obra"));
     const QStringList obra = {L("Oficina"), L("Obra")};
@@ -168,6 +171,7 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
     subSubCuentas_.setMaster(&subCuentas_, obra + QStringList{L("Cuenta"), L("SubCuenta")});
     presupuestos_.setMaster(&subSubCuentas_,
                             obra + QStringList{L("Cuenta"), L("SubCuenta"), L("SubSubCuenta")});
+    fichasObra_.setMaster(&obras_, obra);
 
     auto* layout = new QVBoxLayout(clientPanel());
     auto* bar = new QHBoxLayout;
@@ -199,19 +203,15 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
     tabs_->addTab(construyeNivel(1), QStringLiteral("Sub-Cuenta"));
     tabs_->addTab(construyeNivel(2), QStringLiteral("SubSub-Cuenta"));
     tabs_->addTab(construyeNivel(3), QStringLiteral("Presupuesto"));
-    QTableView* v = nullptr;
-    QWidget* pc = construyeConsulta(QStringLiteral("Contratos Asignados de Obra"), &v);
-    contratos_ = static_cast<QueryTableModel*>(v->model());
+    QWidget* pc = construyeConsulta(TabContratos, QStringLiteral("Contratos Asignados de Obra"));
     lbTotContratos_ =
         named(new QLabel(pc), QStringLiteral("lbTotContratos"), QStringLiteral("Tot.Contratos"));
     pc->layout()->addWidget(lbTotContratos_);
     tabs_->addTab(pc, QStringLiteral("Contratos"));
-    tabs_->addTab(construyeConsulta(QStringLiteral("Recepciones de Facturas Asociadas a Obra"), &v),
+    tabs_->addTab(construyeConsulta(TabFacturas, QStringLiteral("Recepciones de Facturas Asociadas a Obra")),
                   QStringLiteral("Facturas"));
-    recepciones_ = static_cast<QueryTableModel*>(v->model());
-    tabs_->addTab(construyeConsulta(QStringLiteral("Fichas de Control Presupuestal (Contratos)"), &v),
+    tabs_->addTab(construyeConsulta(TabFichas, QStringLiteral("Fichas de Control Presupuestal (Contratos)")),
                   QStringLiteral("Fichas"));
-    fichas_ = static_cast<QueryTableModel*>(v->model());
     for (const char* t : {"Proyección", "Proyección Ejercido"}) {
         auto* p = new QLabel(L(Pendiente), tabs_);
         p->setAlignment(Qt::AlignCenter);
@@ -514,6 +514,10 @@ QWidget* TfmObraD::construyeNivel(int n) {
     g->navigator()->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(puede));
     g->navigator()->setButtonEnabled(Navigator::Delete, ctx_.usuario.tieneAcceso(puede));
     g->model()->setColumnas(n == 3 ? columnasPresupuesto() : columnasCuenta(n));
+    // However a row of the tree is stored (its post button, leaving the row, the movement
+    // buttons), a pending change of the work is stored first: an entry's roll-up rewrites the
+    // work's row, and the header would then be refused as changed by another user.
+    g->setAntesDeGrabar([this] { return graba(); });
     grids_[n] = g;
     l->addWidget(g, 1);
     connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
@@ -550,8 +554,9 @@ QWidget* TfmObraD::construyeNivel(int n) {
         });
     auto* menu = new QMenu(g->view());
     if (n < 3) {
-        pendiente(menu, QStringLiteral("Analizar Detalle de Monto Comprometido (Ord.Compra)"))
-            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+        QAction* oc = pendiente(menu, QStringLiteral("Analizar Detalle de Monto Comprometido (Ord.Compra)"));
+        oc->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+        analisisOC_.push_back(oc);
         pendiente(menu, QStringLiteral("Analizar Detalle de Monto Ejercido (Recepciones de Facturas)"))
             ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
         pendiente(menu, QStringLiteral("Analizar Acumulado de Proyección Ejercido"))
@@ -572,20 +577,158 @@ QWidget* TfmObraD::construyeNivel(int n) {
     return page;
 }
 
-QWidget* TfmObraD::construyeConsulta(const QString& titulo, QTableView** view) {
+namespace {
+
+using Columna = ColumnasProxy::Columna;
+
+// "Contratos Asignados de Obra", in the grid's order and with its captions.
+std::vector<Columna> columnasContratos() {
+    return {{L("Cia"), L("Cía.")},
+            {L("Contrato"), {}},
+            {L("Monto"), L("Monto Contrato")},
+            {L("MontoAgregado"), L("Monto Agregado")},
+            {L("MontoRevisado"), {}},
+            {L("ComprometidoSRet"), L("Comprometido")},
+            {L("Ejercido"), {}},
+            {L("Disponible"), {}},
+            {L("RetencionISR"), L("Retención ISR")},
+            {L("RetencionIVA"), L("Retención IVA")},
+            {L("EjercidoSRet"), L("Ejercido S/Ret.")},
+            {L("DisponibleSRet"), L("Disponible S/Ret.")},
+            {L("ContratoFecha"), {}},
+            {L("ContratoNombre"), L("Contrato.Descripción / Alcance del Contrato")},
+            {L("ContratoProveedor"), {}},
+            {L("ContratoProveedorNombre"), L("Contrato,Nombre de Proveedor")},
+            {L("ContratoEstatus"), L("Contrato.Estatus")},
+            {L("UltimaActualizacion"), L("Ult.Actualización")},
+            {L("UltimaActualizacionHora"), L("HoraU")},
+            {L("Obra"), {}}};
+}
+
+// "Recepciones de Facturas Asociadas a Obra".
+std::vector<Columna> columnasRecepciones() {
+    return {{L("Cia"), {}},
+            {L("Oficina"), {}},
+            {L("NumRec"), {}},
+            {L("Proveedor"), {}},
+            {L("ProveedorNombre"), L("Empresa")},
+            {L("Fecha"), L("Fecha Recep.")},
+            {L("Factura"), {}},
+            {L("FacturaFecha"), L("Fecha Factura")},
+            {L("SubTotal"), {}},
+            {L("Iva"), L("+ I.V.A.")},
+            {L("RetencionISR"), L("- Ret.I.S.R.")},
+            {L("RetencionIVA"), L("- Ret.I.V.A.")},
+            {L("Total"), {}},
+            {L("Moneda"), {}},
+            {L("Procesada"), {}},
+            {L("Estatus"), {}},
+            {L("Pagado"), {}},
+            {L("Paridad"), {}},
+            {L("PorcObra"), {}},
+            {L("TotalMonedaBase"), L("Total Obra PESOS")},
+            {L("PagadoMonedaBase"), L("Pagado en PESOS")},
+            {L("TotalMonedaBaseSRet"), L("Total Obra PESOS S/Ret.")},
+            {L("NumOC"), L("# O.C.")},
+            {L("Liga"), {}},
+            {L("Contrato"), {}},
+            {L("Area"), {}},
+            {L("TipoRecepcion"), L("Tipo de Recepción")},
+            {L("TipoDocumento"), L("Tipo de Documento")},
+            {L("Tipo"), {}},
+            {L("Referencia"), {}},
+            {L("Comprador"), {}},
+            {L("Concepto"), {}},
+            {L("Revisada"), {}},
+            {L("ReporteCP"), L("RCP")}};
+}
+
+// "Fichas de Control Presupuestal (Contratos)".
+std::vector<Columna> columnasFichas() {
+    return {{L("NumFicha"), {}},
+            {L("PresupuestoOriginal"), L("Presupuesto Original")},
+            {L("PresupuestoAgregado"), L("Presupuesto Agregado")},
+            {L("PresupuestoTotal"), L("Presupuesto Total")},
+            {L("MontoAcumulado"), L("Monto Acumulado")},
+            {L("DisponibleAntesContrato"), {}},
+            {L("Fecha"), {}},
+            {L("Cia"), L("Cía.")},
+            {L("Contrato"), {}},
+            {L("Proveedor"), L("Prov.")},
+            {L("ProveedorNombre"), L("Nombre de Proveedor")},
+            {L("Monto"), L("Monto Contrato")},
+            {L("OrdenCambio"), L("Ord.Cambio")},
+            {L("OrdenCambioMonto"), {}},
+            {L("MontoAcumuladoDespuesContrato"), L("Monto Acumulado D.C.")},
+            {L("DisponibleDespuesContrato"), {}},
+            {L("Capturo"), L("Capturó")},
+            {L("FechaAlta"), L("Fecha Alta")},
+            {L("FechaAltaHora"), L("HoraA")},
+            {L("CapturoCambio"), L("Capturó Cambio")},
+            {L("UltimoCambio"), L("Ult.Cambio")},
+            {L("UltimoCambioHora"), L("HoraC")}};
+}
+
+} // namespace
+
+QWidget* TfmObraD::construyeConsulta(int tab, const QString& titulo) {
     auto* page = new QWidget(this);
     auto* l = new QVBoxLayout(page);
     l->addWidget(new QLabel(titulo, page));
+    if (tab == TabFichas) {
+        // Sheets are added here and edited in their own window.
+        navFichas_ = new Navigator(Navigator::Insert, page);
+        navFichas_->setObjectName(QStringLiteral("nvFichas"));
+        connect(navFichas_, &Navigator::clicked, this, [this](Navigator::Button b) {
+            if (b == Navigator::Insert) agregaFicha();
+        });
+        l->addWidget(navFichas_);
+    }
     auto* model = new QueryTableModel(ctx_.db, page);
+    auto* proxy = new ColumnasProxy(tab == TabContratos  ? columnasContratos()
+                                    : tab == TabFacturas ? columnasRecepciones()
+                                                         : columnasFichas(),
+                                    page);
+    proxy->setSourceModel(model);
     auto* v = new QTableView(page);
+    static const char* const names[] = {"grContratos", "grFacturas", "grFichas"};
+    const int i = tab - TabContratos;
+    v->setObjectName(QLatin1String(names[i]));
     v->setAccessibleName(titulo);
-    v->setModel(model);
+    v->setModel(proxy);
     v->setItemDelegate(new NumberDelegate(v));
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->verticalHeader()->hide();
     l->addWidget(v, 1);
-    *view = v;
+    consultas_[i] = proxy;
+    vistas_[i] = v;
+    if (tab == TabContratos) contratos_ = model;
+    if (tab == TabFacturas) recepciones_ = model;
+    if (tab == TabFichas) {
+        fichas_ = model;
+        connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            if (index.isValid()) abreFicha(index.row());
+        });
+    }
+
+    auto* menu = new QMenu(v);
+    menu->setObjectName(QLatin1String(names[i]) + QStringLiteral("Menu"));
+    if (tab == TabContratos) {
+        // The analysis windows of a contract come with their module.
+        QAction* oc = pendiente(menu, QStringLiteral("Analizar Detalle de Monto Comprometido (Ord.Compra)"));
+        oc->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+        analisisOC_.push_back(oc);
+        pendiente(menu, QStringLiteral("Analizar Detalle de Monto Ejercido (Recepciones de Facturas)"))
+            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+        pendiente(menu, QStringLiteral("Analizar Acumulado de Proyección Ejercido"))
+            ->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    }
+    menu->addAction(QStringLiteral("&Exportación de Datos"), this,
+                    [this, proxy] { exportaDatos(this, ctx_, *proxy, windowTitle()); });
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this,
+            [v, menu](const QPoint& p) { menu->popup(v->viewport()->mapToGlobal(p)); });
     return page;
 }
 
@@ -647,12 +790,10 @@ bool TfmObraD::muestra(const QString& oficina, const QString& obra) {
 void TfmObraD::abreDetalles() {
     for (int n = 0; n < 4; ++n)
         nivel(n).open();
+    fichasObra_.open();
     for (DatasetGrid* g : grids_)
         g->aplicaColumnas();
-    try {
-        fichas_->setQuery(ConsultasObra::fichas(), {obras_.value(L("Oficina")), obras_.value(L("Obra"))});
-    } catch (const DbError&) {
-    }
+    abreFichas();
     abreContratos();
     if (tabs_->currentIndex() == TabFacturas) abreRecepciones();
 }
@@ -680,17 +821,31 @@ bool TfmObraD::nueva(const QString& oficina) {
 
 bool TfmObraD::graba() {
     if (!obras_.isEditing()) return true;
-    if (!grabaRegistro(obras_, ctx_.ui)) return false;
+    const bool nueva = obras_.state() == Dataset::State::Insert;
+    // Storing the header must not read the account tree again: a row typed there stays in edit.
+    cuentas_.setMaster(nullptr, {});
+    const bool grabada = grabaRegistro(obras_, ctx_.ui);
+    cuentas_.setMaster(&obras_, {L("Oficina"), L("Obra")});
+    if (!grabada) return false;
     const QString oficina = obras_.text(L("Oficina"));
     const QString obra = obras_.text(L("Obra"));
-    // The dataset now holds exactly this work, as browsing does.
-    obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
-    abreDetalles();
+    if (nueva) {
+        // The dataset now holds exactly this work, as browsing does.
+        obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
+        abreDetalles();
+    }
     if (lista_) {
         lista_->reload();
         localizaEnLista(oficina, obra);
     }
     refresca();
+    return true;
+}
+
+bool TfmObraD::grabaPendientes() {
+    if (!graba()) return false;
+    for (int n = 0; n < 4; ++n)
+        if (!grabaNivel(n)) return false;
     return true;
 }
 
@@ -767,6 +922,8 @@ void TfmObraD::evalua() {
         aplica(p, c, permisos_.datos);
     grids_[3]->aplicaColumnas();
     acumulados_->setFixedWidth(e.tipoObra == QLatin1String("CONSTRUCCION") ? 902 : 688);
+    for (QAction* a : analisisOC_)
+        a->setVisible(e.tipoObra != QLatin1String("CONSTRUCCION"));
 }
 
 TfmObraD::Posiciones TfmObraD::guardaPosiciones() {
@@ -816,9 +973,71 @@ void TfmObraD::abreRecepciones() {
 }
 
 void TfmObraD::alCambiarTab(int index) {
+    // A row left in edit on the tab being left is stored (the header first), as leaving the row
+    // would: moving in another level would otherwise read it again and lose it.
+    if (!cambiandoTab_)
+        for (int n = 0; n < 4; ++n)
+            if (nivel(n).isEditing() && n != index && !grabaNivel(n)) {
+                cambiandoTab_ = true;
+                tabs_->setCurrentIndex(n);
+                cambiandoTab_ = false;
+                return;
+            }
     if (index == TabFacturas && obras_.recNo() >= 0) abreRecepciones();
     if (index == TabContratos) abreContratos();
     refresca();
+}
+
+void TfmObraD::abreFichas() {
+    try {
+        fichas_->setQuery(ConsultasObra::fichas(), {obras_.value(L("Oficina")), obras_.value(L("Obra"))});
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+    }
+}
+
+// ---------------------------------------------------------------- control sheets
+
+bool TfmObraD::agregaFicha() {
+    // Position 50, a stored work and its authorized budget: the sheet's rules check all three.
+    if (obras_.recNo() < 0 || obras_.state() == Dataset::State::Insert) {
+        VerificaAcceso(ctx_.usuario, 50, ctx_.ui);
+        return false;
+    }
+    if (!grabaPendientes()) return false;
+    try {
+        fichasObra_.append();
+    } catch (const Abort&) {
+        return false;
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return false;
+    }
+    muestraFicha();
+    return true;
+}
+
+void TfmObraD::abreFicha(int row) {
+    if (!VerificaAcceso(ctx_.usuario, 50, ctx_.ui)) return;
+    const QVariant numero = consultas_[TabFichas - TabContratos]->valor(row, L("NumFicha"));
+    try {
+        fichasObra_.refresh();
+    } catch (const DbError& e) {
+        ctx_.ui.error(e.text());
+        return;
+    }
+    if (!fichasObra_.locate({L("NumFicha")}, {numero})) return;
+    muestraFicha();
+}
+
+void TfmObraD::muestraFicha() {
+    {
+        TfmObraFicha ventana(ctx_, fichasObra_, this);
+        if (alAbrirFicha_) alAbrirFicha_(ventana);
+        ventana.exec();
+    }
+    fichasObra_.cancel();
+    abreFichas();
 }
 
 // ---------------------------------------------------------------- the account tree
@@ -869,6 +1088,11 @@ void TfmObraD::borraNivel(int n) {
         return;
     }
     if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) return;
+    try {
+        VerificaObraNoTerminada(ctx_, d.value(L("Oficina")), d.value(L("Obra")));
+    } catch (const Abort&) {
+        return;
+    }
     static const char* const pregunta[] = {"¿ Desea Borrar Cuenta ?", "¿ Desea Borrar SubCuenta ?",
                                            "¿ Desea Borrar SubSubCuenta ?"};
     if (!ctx_.ui.confirm(L(pregunta[n]), QStringLiteral("Obras"))) return;
@@ -879,7 +1103,7 @@ void TfmObraD::borraNivel(int n) {
 // ---------------------------------------------------------------- work operations
 
 void TfmObraD::autoriza() {
-    if (obras_.isEditing() && !graba()) return;
+    if (!grabaPendientes()) return;
     const Posiciones claves = guardaPosiciones();
     if (AutorizaObra(ctx_, obras_)) {
         obras_.refresh();
@@ -889,7 +1113,7 @@ void TfmObraD::autoriza() {
 }
 
 void TfmObraD::reactiva() {
-    if (obras_.isEditing() && !graba()) return;
+    if (!grabaPendientes()) return;
     ReactivaObra(ctx_, obras_);
     refresca();
     if (lista_) {
@@ -914,10 +1138,7 @@ bool TfmObraD::preguntaGrabar() {
         pendiente = pendiente || nivel(n).isEditing();
     if (!pendiente) return true;
     if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Obras"))) {
-        if (obras_.isEditing() && !graba()) return false;
-        for (int n = 0; n < 4; ++n)
-            if (!grabaNivel(n)) return false;
-        return true;
+        return grabaPendientes();
     }
     for (int n = 3; n >= 0; --n)
         nivel(n).cancel();

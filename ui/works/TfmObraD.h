@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/Dataset.h"
+#include "core/works/DetallesObra.h"
 #include "core/works/ObraRules.h"
 #include "core/works/PermisosObra.h"
 #include "ui/common/Navigator.h"
@@ -13,6 +14,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -22,6 +24,7 @@ class QTableView;
 namespace krv3 {
 
 class AppContext;
+class ColumnasProxy;
 class DatasetGrid;
 class FieldBinder;
 class ListGrid;
@@ -53,7 +56,9 @@ class TfmObraD : public TfmBase {
     bool muestra(const QString& oficina, const QString& obra);
     // Starts a new work in the office handed over by the list; false when refused.
     bool nueva(const QString& oficina);
-    bool graba();                    // posts the work's header; false after telling why
+    // Posts the work's header; a row typed in the account tree stays in edit. False after telling why.
+    bool graba();
+    bool grabaPendientes();          // the header, then every level of the tree
     void autoriza();                 // "Autorizar"
     void reactiva();                 // "Re-Activar Estatus de Obra"
     void borraObra();                // "Borrar Obra Estatus TERMINADA"
@@ -76,6 +81,16 @@ class TfmObraD : public TfmBase {
     QueryTableModel* recepciones() const { return recepciones_; }
     QueryTableModel* fichas() const { return fichas_; }
     QMenu* procesos() const { return procesos_; }
+    // The "Contratos", "Facturas" and "Fichas" grids (tabs TabContratos to TabFichas).
+    QTableView* vista(int tab) const { return vistas_[tab - TabContratos]; }
+    ColumnasProxy* columnas(int tab) const { return consultas_[tab - TabContratos]; }
+    // "Fichas": a new sheet under the work's rules, shown in its window; false when refused.
+    bool agregaFicha();
+    void abreFicha(int row); // the sheet of that row of the grid, in its window
+    Dataset& fichasObra() { return fichasObra_; }
+    Navigator* navegadorFichas() const { return navFichas_; }
+    // Called with the sheet window before it is shown (tests drive it from here).
+    void setAlAbrirFicha(std::function<void(QDialog&)> f) { alAbrirFicha_ = std::move(f); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,7 +98,9 @@ class TfmObraD : public TfmBase {
   private:
     void construyeEncabezado(QWidget* parent);
     QWidget* construyeNivel(int nivel);
-    QWidget* construyeConsulta(const QString& titulo, QTableView** view);
+    QWidget* construyeConsulta(int tab, const QString& titulo);
+    void abreFichas();
+    void muestraFicha();
     void construyeMenus();
     void refresca(); // header, labels and grids from the datasets
     void evalua();   // enabling and column permissions of the current work
@@ -105,6 +122,8 @@ class TfmObraD : public TfmBase {
     CuentaObraRules cuentaRules_, subCuentaRules_, subSubCuentaRules_;
     PresupuestoObraRules presupuestoRules_;
     Dataset obras_, cuentas_, subCuentas_, subSubCuentas_, presupuestos_;
+    FichaObraRules fichaRules_;
+    Dataset fichasObra_;
     PermisosObra permisos_;
     QString oficinaNueva_;
 
@@ -127,6 +146,12 @@ class TfmObraD : public TfmBase {
     QMenu* procesos_ = nullptr;
     QMenu* importacion_ = nullptr;
     bool cerrando_ = false;
+    bool cambiandoTab_ = false;
+    ColumnasProxy* consultas_[3] = {};
+    QTableView* vistas_[3] = {};
+    Navigator* navFichas_ = nullptr;
+    std::vector<QAction*> analisisOC_; // shown only for works not "CONSTRUCCION"
+    std::function<void(QDialog&)> alAbrirFicha_;
 };
 
 } // namespace krv3
