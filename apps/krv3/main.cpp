@@ -4,6 +4,7 @@
 #include "core/session/InstanciaUnica.h"
 #include "core/session/LoginSettings.h"
 #include "core/session/Sesion.h"
+#include "ui/common/Idioma.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/session/TfmMainCompras.h"
 #include "ui/session/TfmPassword.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("krv3"));
     QApplication::setApplicationDisplayName(Version::titulo());
+    // Qt's own buttons, calendars and menus speak Spanish, as the program does.
+    IdiomaEspanol idioma;
 
     // One copy per user: a second start says so and ends before creating any window.
     InstanciaUnica instancia;

@@ -8,6 +8,7 @@
 #include "core/reports/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/EnterAvanza.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -123,16 +123,22 @@ std::vector<Col> columnasCuenta(int nivel) {
     return c;
 }
 
+// Entries may be negative (a reduction, a "Deductiva Compras"); an exchange rate never is.
+Col signo(Col c) {
+    c.regla = ReglaNumero::importeConSigno();
+    return c;
+}
+
 std::vector<Col> columnasPresupuesto() {
     return {col("Cuenta", "", Tipo::Texto, true),
             col("SubCuenta", "SubCta.", Tipo::Texto, true),
             col("SubSubCuenta", "SubSubCta.", Tipo::Texto, true),
             col("Fecha", "", Tipo::Fecha),
-            col("Presupuesto", "", Tipo::Monto),
-            col("PresupuestoAgregado", "Agregado", Tipo::Monto),
-            col("Dolares", "Dólares", Tipo::Monto),
+            signo(col("Presupuesto", "", Tipo::Monto)),
+            signo(col("PresupuestoAgregado", "Agregado", Tipo::Monto)),
+            signo(col("Dolares", "Dólares", Tipo::Monto)),
             col("TipoCambio", "T.Cambio", Tipo::Numero),
-            col("Potencial", "", Tipo::Monto),
+            signo(col("Potencial", "", Tipo::Monto)),
             col("PresupuestoAgregadoC", "Deductiva Compras", Tipo::Marca),
             col("PresupuestoAgregadoF", "Monto a Liberar", Tipo::Marca),
             col("Comentario"),
@@ -317,6 +323,7 @@ Dataset* TfmObraD::padre(int n) {
 
 void TfmObraD::construyeEncabezado(QWidget* parent) {
     binder_ = new FieldBinder(obras_, this);
+    binder_->setUi(&ctx_.ui);
     auto* outer = new QHBoxLayout(parent);
     header_ = new QWidget(parent);
     auto* grid = new QGridLayout(header_);
@@ -349,29 +356,14 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
         try {
             items = ctx_.db.column(sql);
         } catch (const DbError& e) {
-            ctx_.ui.error(e.text());
+            reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         }
         if (!items.contains(L("NA"))) items.prepend(L("NA"));
         return items;
     };
     const auto fecha = [&](const char* name, const char* caption, const char* field) {
-        auto* d = named(new QDateEdit(header_), QLatin1String(name), L(caption));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" ")); // the minimum stands for no date
-        const QString f = QLatin1String(field);
-        auto updating = std::make_shared<bool>(false);
-        loaders_.push_back([this, d, f, updating] {
-            *updating = true;
-            const QDate v = obras_.date(f);
-            d->setDate(v.isValid() ? v : d->minimumDate());
-            *updating = false;
-        });
-        connect(d, &QDateEdit::dateChanged, this, [this, d, f, updating](const QDate& v) {
-            if (*updating || obras_.state() == Dataset::State::Inactive) return;
-            obras_.setValue(f, v == d->minimumDate() ? QVariant() : QVariant(v));
-        });
+        auto* d = named(new CampoFecha(header_), QLatin1String(name), L(caption));
+        binder_->bind(d, QLatin1String(field));
         add(L(caption), d);
         return d;
     };
@@ -505,7 +497,7 @@ QWidget* TfmObraD::construyeNivel(int n) {
         l->addWidget(nombres_[n - 1]);
     }
     const int puede = n == 3 ? 46 : 45;
-    auto* g = new DatasetGrid(nivel(n), ctx_.ui,
+    auto* g = new DatasetGrid(nivel(n), ctx_,
                               Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
                                   Navigator::Cancel,
                               page);
@@ -515,6 +507,10 @@ QWidget* TfmObraD::construyeNivel(int n) {
     g->navigator()->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(puede));
     g->navigator()->setButtonEnabled(Navigator::Delete, ctx_.usuario.tieneAcceso(puede));
     g->model()->setColumnas(n == 3 ? columnasPresupuesto() : columnasCuenta(n));
+    static const char* const errores[] = {
+        "Error al Grabar Cuenta de Obra", "Error al Grabar SubCuenta de Obra",
+        "Error al Grabar SubSubCuenta de Obra", "Error al Grabar Presupuesto de Cuenta"};
+    g->setMensajeError(L(errores[n]));
     grids_[n] = g;
     l->addWidget(g, 1);
     connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
@@ -636,7 +632,7 @@ bool TfmObraD::muestra(const QString& oficina, const QString& obra) {
     try {
         obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         return false;
     }
     if (obras_.isEmpty()) return false;
@@ -667,7 +663,7 @@ bool TfmObraD::nueva(const QString& oficina) {
     } catch (const Abort&) {
         return false;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return false;
     }
     if (!oficina.isEmpty()) obras_.setValue(L("Oficina"), oficina);
@@ -681,7 +677,8 @@ bool TfmObraD::nueva(const QString& oficina) {
 
 bool TfmObraD::graba() {
     if (!obras_.isEditing()) return true;
-    if (!grabaRegistro(obras_, ctx_.ui)) return false;
+    if (!binder_->valida(ctx_.ui)) return false;
+    if (!grabaRegistro(obras_, ctx_, QStringLiteral("Error al Grabar Obra"))) return false;
     const QString oficina = obras_.text(L("Oficina"));
     const QString obra = obras_.text(L("Obra"));
     // The dataset now holds exactly this work, as browsing does.
@@ -796,7 +793,7 @@ void TfmObraD::refrescaTotales() {
         if (!obras_.isEditing()) obras_.refresh();
         restauraPosiciones(claves);
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     refresca();
 }
@@ -843,7 +840,7 @@ void TfmObraD::insertaNivel(int n) {
     } catch (const Abort&) {
         return;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return;
     }
     grids_[n]->aplicaColumnas();
