@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
-  qt6-charts-dev
+  qt6-charts-dev qt6-translations-l10n
   libcrypto++-dev
   libcurl4-openssl-dev
   libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev

@@ -5,6 +5,7 @@
 #include "core/session/LoginSettings.h"
 #include "core/session/Sesion.h"
 #include "ui/common/DialogoArchivo.h"
+#include "ui/common/Idioma.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/session/TfmMainCompras.h"
 #include "ui/session/TfmPassword.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(Version::titulo());
     // No file dialog may open the database's files (that would release its locks).
     protegeDialogosDeArchivo();
+    // Qt's own buttons, calendars and menus speak Spanish, as the program does.
+    IdiomaEspanol idioma;
 
     // One copy per user: a second start says so and ends before creating any window.
     InstanciaUnica instancia;

@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
 
 namespace krv3 {
@@ -83,16 +84,18 @@ bool RegistraMovimientoProducto(AppContext& ctx, const MovimientoProducto& m) {
                                 QDateTime(m.fecha, QTime(0, 0)), m.codigo});
             t.commit();
         } catch (const DbError& e) {
-            ctx.reportaError(QStringLiteral("Error 1 al Registrar Movimiento ") + m.tipo +
-                                 QStringLiteral(". QueryUPP"),
-                             e.text());
+            reportaErrorBD(ctx,
+                           QStringLiteral("Error 1 al Registrar Movimiento ") + m.tipo +
+                               QStringLiteral(". QueryUPP"),
+                           e);
             return false;
         }
         return true;
     } catch (const DbError& e) {
-        ctx.reportaError(QStringLiteral("Error al Iniciar Registro de Movimiento ") + m.tipo +
-                             QStringLiteral(" para Producto: ") + m.codigo,
-                         e.text());
+        reportaErrorBD(ctx,
+                       QStringLiteral("Error al Iniciar Registro de Movimiento ") + m.tipo +
+                           QStringLiteral(" para Producto: ") + m.codigo,
+                       e);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
 
 #include <QDir>
@@ -173,7 +174,8 @@ bool ActualizaSaldoProveedor(AppContext& ctx, const MovimientoSaldo& mov) {
             return true;
         }
     } catch (const DbError& e) {
-        errorText = e.text();
+        errorText = DescribeErrorBD(e);
+        ctx.rastreo.EscribeRastreo(QStringLiteral("Error de Base de Datos: ") + e.text());
     }
     // Reported after the rollback, so the audit rows of the failure are kept.
     if (paso == Paso::Saldo) {

@@ -26,3 +26,65 @@ bool TeclaAlfanumericaAceptada(int key, const QString& text);
 bool RangoMesesFactible(int mesDesde, int anioDesde, int mesHasta, int anioHasta);
 
 } // namespace krv3
+
+#include "core/common/Money.h"
+
+#include <QDate>
+
+namespace krv3 {
+
+// What an amount, quantity or percentage field accepts.
+struct ReglaNumero {
+    int decimales = 4;      // most decimals that may be typed (at most 4, the stored precision)
+    bool negativos = false; // a leading "-" is accepted
+    bool conMaximo = false;
+    Money maximo; // the largest value accepted when conMaximo (100 for a percentage)
+
+    static ReglaNumero importe() { return {}; }
+    static ReglaNumero importeConSigno() {
+        ReglaNumero r;
+        r.negativos = true;
+        return r;
+    }
+    static ReglaNumero porcentaje() {
+        ReglaNumero r;
+        r.conMaximo = true;
+        r.maximo = Money::fromUnits(100 * Money::Scale);
+        return r;
+    }
+};
+
+// A typed number as the field reads it. The program's format: blanks around it are ignored,
+// one optional sign ("-" only where negatives are accepted), digits that may be grouped by
+// thousands with "," (every group of exactly three digits), and an optional "." with at most
+// the rule's decimals. Nothing else: no letters, no currency sign, no exponent. An empty text
+// is valid and reads as zero (every amount, quantity and percentage column holds a number).
+struct NumeroCapturado {
+    bool valido = false;
+    bool vacio = false;
+    Money valor;   // exact, zero when empty
+    QString error; // why it is refused, in the user's words
+    double real() const { return valor.toDouble(); }
+};
+NumeroCapturado LeeNumeroCapturado(const QString& texto, const ReglaNumero& regla);
+
+// Whether every character of the text may appear in a number of the rule (digits, ",", ".",
+// blanks and the signs it accepts). A field refuses any key that would break this at once.
+bool CaracteresDeNumero(const QString& texto, const ReglaNumero& regla);
+
+// How a stored number is shown in a field: grouped by thousands, two decimals, or as many as
+// four when the value carries them. LeeNumeroCapturado reads it back to the same value.
+QString TextoNumero(Money valor);
+
+// A typed date: day, month and year as dd/MM/yyyy (day and month may have one digit, the year
+// has four). Blanks and the mask's "_" are not typing: a text without digits is an empty date.
+// An impossible date (31/02/2026) is refused.
+struct FechaCapturada {
+    bool valido = false;
+    bool vacio = false;
+    QDate fecha; // invalid when empty
+    QString error;
+};
+FechaCapturada LeeFechaCapturada(const QString& texto);
+
+} // namespace krv3

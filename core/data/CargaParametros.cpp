@@ -2,6 +2,7 @@
 
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 
 #include <QFileInfo>
 #include <QSqlRecord>
@@ -116,7 +117,7 @@ bool CargaParametros(AppContext& ctx) {
         p.ParametrosCargados = true;
         return true;
     } catch (const DbError& e) {
-        ctx.reportaError(QStringLiteral("Error al Asignar Parámetros Iniciales de Sistema"), e.text());
+        reportaErrorBD(ctx, QStringLiteral("Error al Asignar Parámetros Iniciales de Sistema"), e);
         return false;
     }
 }

@@ -125,8 +125,14 @@ DbError Database::errorFrom(const QSqlError& error, const QString& statement) co
     if (dialect_.isKeyViolation(error))
         return DbError(DbError::Kind::KeyViolation, QStringLiteral("Key violation. ") + error.databaseText(),
                        statement);
-    if (error.type() == QSqlError::ConnectionError || !handle().isOpen())
-        return DbError(DbError::Kind::Connection, error.text(), statement);
+    // The SQLite driver reports every failed step as a "connection" error: there only a closed
+    // handle or a file that cannot be read (I/O, corrupt, cannot open, not a database) is one.
+    bool connection = error.type() == QSqlError::ConnectionError || !handle().isOpen();
+    if (connection && handle().isOpen() && dialect_.engine() == Engine::SQLite) {
+        const int base = error.nativeErrorCode().toInt() & 0xff;
+        connection = base == 10 || base == 11 || base == 14 || base == 26;
+    }
+    if (connection) return DbError(DbError::Kind::Connection, error.text(), statement);
     QString text = error.databaseText();
     if (text.isEmpty()) text = error.text();
     return DbError(DbError::Kind::Other, text, statement);

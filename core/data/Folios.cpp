@@ -1,6 +1,7 @@
 #include "core/data/Folios.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 
 namespace krv3 {
 
@@ -33,7 +34,7 @@ std::optional<qint64> SiguienteFolio(AppContext& ctx, const QString& column) {
         if (auto n = drawn(v)) return n;
         ctx.reportaError(message, QStringLiteral("No existe el renglón de folios 'KRV' en KRVFolio."));
     } catch (const DbError& e) {
-        ctx.reportaError(message, e.text());
+        reportaErrorBD(ctx, message, e);
     }
     return std::nullopt;
 }

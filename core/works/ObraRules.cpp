@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
 
 namespace krv3 {
@@ -114,7 +115,7 @@ bool eliminaEnTransaccion(AppContext& ctx, Dataset& ds, const QString& failure) 
     } catch (const Abort&) {
         return false;
     } catch (const DbError& e) {
-        ctx.reportaError(failure, e.text());
+        reportaErrorBD(ctx, failure, e, &ds);
         ds.refresh();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/Database.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/works/ObraRules.h"
 
 #include <QSet>
@@ -95,7 +96,7 @@ bool ActualizaTotalesObra(AppContext& ctx, const QString& oficina, const QString
         RecalculaPresupuestoObra(ctx.db, oficina, obra, ctx.reloj.ahora());
         return true;
     } catch (const DbError& e) {
-        ctx.reportaError(L("Error al Actualizar Totales de Obra: ") + oficina + L("-") + obra, e.text());
+        reportaErrorBD(ctx, L("Error al Actualizar Totales de Obra: ") + oficina + L("-") + obra, e);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/works/ObraRules.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/MoneyLiteral.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/ListGrid.h"
 #include "ui/works/TfmObra.h"
@@ -136,8 +137,13 @@ TEST_F(ObraWindowsTest, ANewWorkWithItsAccountTreeAndBudgetEntriesRollsUpThrough
     EXPECT_EQ(ui.messages.last(), S("La Obra Aún no está grabada..."));
     QTest::keyClicks(d->encabezado()->findChild<QLineEdit*>(S("edNombre")), S("EDIFICIO CENTRAL"));
     d->encabezado()->findChild<QSpinBox*>(S("seMatrizAge"))->setValue(2026);
-    auto* fin = d->encabezado()->findChild<QDateEdit*>(S("deFechaFin"));
-    fin->setDate(d->obra().date(S("FechaInicio")).addMonths(12));
+    // The end date is typed, as a person does, into the empty field.
+    auto* fin = d->encabezado()->findChild<CampoFecha*>(S("deFechaFin"));
+    ASSERT_NE(fin, nullptr);
+    fin->setFocus();
+    fin->setCursorPosition(0);
+    QTest::keyClicks(fin, d->obra().date(S("FechaInicio")).addMonths(12).toString(S("ddMMyyyy")));
+    EXPECT_EQ(d->obra().date(S("FechaFin")), d->obra().date(S("FechaInicio")).addMonths(12));
     d->navigator()->button(Navigator::Post)->click();
     ASSERT_EQ(d->obra().state(), Dataset::State::Browse) << ui.messages.join(S(" | ")).toStdString();
     EXPECT_EQ(d->obra().text(S("Obra")), S("0001"));

@@ -10,6 +10,7 @@
 #include "ui/catalogs/TfmProvMS.h"
 #include "ui/catalogs/TfmSelecProv.h"
 #include "ui/common/AbreDocumento.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/ListGrid.h"
 #include "ui/session/TfmMainCompras.h"
 
@@ -223,12 +224,12 @@ TEST_F(ProveedorWindowsTest, SurveyPostedLastGivesTheRating) {
     prov.open(QStringLiteral("Oficina = '02' AND Clave = '0002'"));
     TfmProvCalif w(*ctx, prov);
     ASSERT_TRUE(w.nueva());
-    w.fecha()->setDate(QDate(2026, 5, 4));
+    w.fecha()->setFecha(QDate(2026, 5, 4));
     w.calificacion()->setText(QStringLiteral("8.5"));
     w.observaciones()->setText(QStringLiteral("Entrega a tiempo"));
     ASSERT_TRUE(w.graba()) << ui.messages.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(w.nueva());
-    w.fecha()->setDate(QDate(2026, 6, 1));
+    w.fecha()->setFecha(QDate(2026, 6, 1));
     w.calificacion()->setText(QStringLiteral("9.25"));
     ASSERT_TRUE(w.graba());
     EXPECT_EQ(w.encuestas().recordCount(), 2);

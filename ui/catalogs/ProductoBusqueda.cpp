@@ -1,6 +1,7 @@
 #include "ui/catalogs/ProductoBusqueda.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/data/ListQuery.h"
 
 #include <QCheckBox>
@@ -57,7 +58,7 @@ ProductoBusqueda::ProductoBusqueda(AppContext& ctx, QWidget* parent) : QWidget(p
                 cbTipo_->addItems(
                     ctx.db.column(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre")));
             } catch (const DbError& e) {
-                ctx.ui.error(e.text());
+                reportaErrorBD(ctx, QStringLiteral("Error al Leer la Base de Datos"), e);
             }
         }
         cbTipo_->setVisible(on);

@@ -3,6 +3,7 @@
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
@@ -68,9 +69,9 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     cbMoneda->addItems({QStringLiteral("PESOS"), QStringLiteral("DOLARES"), QStringLiteral("EUROS")});
     auto* ckServicio = named(new QCheckBox(QStringLiteral("Servicio"), this), QStringLiteral("ckServicio"),
                              QStringLiteral("Servicio"));
-    auto* edCosto =
-        named(new QLineEdit(this), QStringLiteral("edUltimoCosto"), QStringLiteral("Ult.Costo/U"));
-    edCosto->setAlignment(Qt::AlignRight);
+    // A cost is never negative.
+    auto* edCosto = named(new CampoNumero(ReglaNumero::importe(), this), QStringLiteral("edUltimoCosto"),
+                          QStringLiteral("Ult.Costo/U"));
     form->addRow(QStringLiteral("Código"), edCodigo_);
     form->addRow(QStringLiteral("Nombre"), edNombre_);
     form->addRow(QStringLiteral("Tipo de Producto"), cbTipo);
@@ -108,7 +109,7 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
         cbTipo->addItems(
             ctx_.db.column(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre")));
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     if (cbTipo->findText(QStringLiteral("NA")) < 0) cbTipo->insertItem(0, QStringLiteral("NA"));
 
@@ -120,7 +121,7 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     binder_->bind(seIva, QStringLiteral("PorcIva"));
     binder_->bind(cbMoneda, QStringLiteral("Moneda"));
     binder_->bind(ckServicio, QStringLiteral("Servicio"));
-    binder_->bindMoney(edCosto, QStringLiteral("UltimoCosto"));
+    binder_->bind(edCosto, QStringLiteral("UltimoCosto"));
     binder_->bind(memo, QStringLiteral("Especificaciones"));
 
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
@@ -190,7 +191,8 @@ bool TfmProducto1::graba() {
         edNombre_->setFocus();
         return false;
     }
-    if (!grabaRegistro(ds_, ctx_.ui)) return false;
+    if (!binder_->valida(ctx_.ui)) return false;
+    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Producto"))) return false;
     refresh();
     if (list_) {
         list_->reload();
@@ -210,8 +212,7 @@ void TfmProducto1::borra() {
     } catch (const Abort&) {
         return;
     } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Borrar Producto"), e);
         return;
     }
     if (list_) list_->reload();

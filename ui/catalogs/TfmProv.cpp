@@ -2,6 +2,7 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
+#include "core/data/GrabaRegistro.h"
 #include "ui/catalogs/ProveedorBusqueda.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/ProveedorMail.h"
@@ -205,7 +206,7 @@ bool TfmProv::posicionaTabla(Dataset& ds) {
         ds.open(QStringLiteral("Oficina = ? AND Clave = ?"),
                 {grid_->value(QStringLiteral("Oficina")).toString(), clave});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         return false;
     }
     if (ds.isEmpty()) {

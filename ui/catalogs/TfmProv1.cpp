@@ -5,6 +5,7 @@
 #include "core/data/GrabaRegistro.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/TfmProvDoc.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/ListGrid.h"
@@ -133,7 +134,7 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
         try {
             items = ctx_.db.column(QLatin1String(sql));
         } catch (const DbError& e) {
-            ctx_.ui.error(e.text());
+            reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         }
         QComboBox* c = combo(field, caption, items);
         lists_.emplace_back(c, QLatin1String(field));
@@ -252,16 +253,10 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
 
 TfmProv1::~TfmProv1() = default;
 
-QLineEdit* TfmProv1::real(QWidget* parent, const char* field, const QString& caption) {
-    auto* e = named(new QLineEdit(parent), QStringLiteral("ed") + QLatin1String(field), caption);
-    e->setAlignment(Qt::AlignRight);
-    const QString f = QLatin1String(field);
-    reals_.emplace_back(e, f);
-    connect(e, &QLineEdit::textEdited, this, [this, f](const QString& t) {
-        bool ok = false;
-        const double v = QLocale::c().toDouble(t.trimmed(), &ok);
-        if (ok || t.trimmed().isEmpty()) ds_.setValue(f, ok ? v : 0.0);
-    });
+CampoNumero* TfmProv1::real(QWidget* parent, const char* field, const QString& caption) {
+    auto* e = named(new CampoNumero(ReglaNumero::porcentaje(), parent),
+                    QStringLiteral("ed") + QLatin1String(field), caption);
+    binder_->bind(e, QLatin1String(field));
     return e;
 }
 
@@ -276,10 +271,6 @@ void TfmProv1::refresh() {
             combo->setCurrentText(v);
         }
     }
-    for (auto& [edit, field] : reals_)
-        edit->setText(ds_.state() == Dataset::State::Inactive
-                          ? QString()
-                          : QLocale::c().toString(ds_.real(field), 'f', 2));
     // The office is part of the key: chosen when the supplier is created only.
     cbOficina_->setEnabled(ds_.state() == Dataset::State::Insert);
 }
@@ -288,7 +279,7 @@ bool TfmProv1::muestra(const QString& oficina, const QString& clave) {
     try {
         ds_.open(QStringLiteral("Oficina = ? AND Clave = ?"), {oficina, clave});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         return false;
     }
     refresh();
@@ -303,7 +294,7 @@ bool TfmProv1::nuevo() {
     } catch (const Abort&) {
         return false;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return false;
     }
     refresh();
@@ -319,7 +310,8 @@ bool TfmProv1::graba() {
         edEmpresa_->setFocus();
         return false;
     }
-    if (!grabaRegistro(ds_, ctx_.ui)) return false;
+    if (!binder_->valida(ctx_.ui)) return false;
+    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Proveedor"))) return false;
     refresh();
     if (list_) {
         list_->reload();
@@ -341,8 +333,7 @@ void TfmProv1::borra() {
     } catch (const Abort&) {
         return;
     } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Borrar Proveedor"), e);
         return;
     }
     if (list_) list_->reload();

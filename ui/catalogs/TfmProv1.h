@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace krv3 {
 
+class CampoNumero;
+
 class AppContext;
 class FieldBinder;
 class ListGrid;
@@ -46,7 +48,7 @@ class TfmProv1 : public DialogoDetalle {
     void moveInList(int row);
     void refresh() override;
     Dataset& registro() override { return ds_; }
-    QLineEdit* real(QWidget* parent, const char* field, const QString& caption);
+    CampoNumero* real(QWidget* parent, const char* field, const QString& caption);
 
     AppContext& ctx_;
     ListGrid* list_;
@@ -58,7 +60,6 @@ class TfmProv1 : public DialogoDetalle {
     QLineEdit* edEmpresa_;
     QComboBox* cbOficina_;
     std::vector<std::pair<QComboBox*, QString>> lists_; // lists read from catalog tables
-    std::vector<std::pair<QLineEdit*, QString>> reals_; // percentages
     std::vector<QWidget*> encuesta_;                    // shown only with position 35
     QAction* acReportes_;
 };

@@ -3,12 +3,13 @@
 #include "core/common/Fechas.h"
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/ExportaDatos.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/Navigator.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,11 +75,11 @@ TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
 
     auto* form = new QFormLayout;
     edFecha_ =
-        named(new QDateEdit(this), QStringLiteral("edFechaEncuesta"), QStringLiteral("Fecha Encuesta"));
-    edFecha_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edFecha_->setCalendarPopup(true);
-    edCalificacion_ =
-        named(new QLineEdit(this), QStringLiteral("edCalificacion"), QStringLiteral("Calificación"));
+        named(new CampoFecha(this), QStringLiteral("edFechaEncuesta"), QStringLiteral("Fecha Encuesta"));
+    ReglaNumero calificacion;
+    calificacion.decimales = 2;
+    edCalificacion_ = named(new CampoNumero(calificacion, this), QStringLiteral("edCalificacion"),
+                            QStringLiteral("Calificación"));
     edObservaciones_ =
         named(new QLineEdit(this), QStringLiteral("edObservaciones"), QStringLiteral("Observaciones"));
     edObservaciones_->setMaxLength(100);
@@ -116,7 +117,7 @@ TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
         ds_.open(QStringLiteral("Oficina = ? AND Proveedor = ?"),
                  {prov_.value(QStringLiteral("Oficina")), prov_.value(QStringLiteral("Clave"))});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     refresh();
     resize(720, 460);
@@ -148,10 +149,11 @@ void TfmProvCalif::refresh() {
 void TfmProvCalif::loadFields() {
     const bool row = !ds_.isEmpty() && ds_.recNo() >= 0;
     const QDate d = row ? ds_.date(QStringLiteral("FechaEncuesta")) : QDate();
-    edFecha_->setDate(d.isValid() ? d : ctx_.reloj.ahora().date());
-    edCalificacion_->setText(row || ds_.state() == Dataset::State::Insert
-                                 ? QLocale::c().toString(ds_.real(QStringLiteral("Calificacion")), 'f', 2)
-                                 : QString());
+    edFecha_->setFecha(d.isValid() ? d : ctx_.reloj.ahora().date());
+    if (row || ds_.state() == Dataset::State::Insert)
+        edCalificacion_->setReal(ds_.real(QStringLiteral("Calificacion")));
+    else
+        edCalificacion_->clear();
     edObservaciones_->setText(row ? ds_.text(QStringLiteral("Observaciones")) : QString());
 }
 
@@ -170,22 +172,30 @@ bool TfmProvCalif::nueva() {
     } catch (const Abort&) {
         return false;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return false;
     }
-    edFecha_->setDate(ctx_.reloj.ahora().date());
-    edCalificacion_->setText(QStringLiteral("0.00"));
+    edFecha_->setFecha(ctx_.reloj.ahora().date());
+    edCalificacion_->setValor(Money());
     edObservaciones_->clear();
     edCalificacion_->setFocus();
     return true;
 }
 
 bool TfmProvCalif::graba() {
-    bool ok = false;
-    const double calificacion = QLocale::c().toDouble(edCalificacion_->text().trimmed(), &ok);
-    if (!ok) {
+    // Only what the fields show is stored: an unreadable rating or date is refused with its reason.
+    const NumeroCapturado calificacion = edCalificacion_->lectura();
+    FechaCapturada fecha = edFecha_->lectura();
+    if (fecha.valido && fecha.vacio) {
+        fecha.valido = false;
+        fecha.error = QStringLiteral("Falta Capturar la Fecha. Verificar...");
+    }
+    for (const auto& [error, campo] : {std::pair<QString, QWidget*>{calificacion.error, edCalificacion_},
+                                       std::pair<QString, QWidget*>{fecha.error, edFecha_}}) {
+        if (error.isEmpty()) continue;
         ctx_.ui.beep();
-        edCalificacion_->setFocus();
+        ctx_.ui.message(error);
+        campo->setFocus();
         return false;
     }
     try {
@@ -193,15 +203,14 @@ bool TfmProvCalif::graba() {
             if (ds_.isEmpty()) return false;
             ds_.edit();
         }
-        ds_.setValue(QStringLiteral("FechaEncuesta"), QDateTime(edFecha_->date(), QTime(0, 0)));
-        ds_.setValue(QStringLiteral("Calificacion"), calificacion);
+        ds_.setValue(QStringLiteral("FechaEncuesta"), QDateTime(fecha.fecha, QTime(0, 0)));
+        ds_.setValue(QStringLiteral("Calificacion"), calificacion.real());
         ds_.setValue(QStringLiteral("Observaciones"), edObservaciones_->text());
         ds_.post();
     } catch (const Abort&) {
         return false;
     } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Grabar Encuesta de Proveedor"), e, &ds_);
         return false;
     }
     refresh();

@@ -5,12 +5,14 @@
 
 #include <QDialog>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
 
 namespace krv3 {
+
+class CampoFecha;
+class CampoNumero;
 
 class AppContext;
 class Navigator;
@@ -28,8 +30,8 @@ class TfmProvCalif : public QDialog {
     void cancela();
     void exporta(); // "&Exportación de Datos" (position 255)
     Dataset& encuestas() { return ds_; }
-    QDateEdit* fecha() const { return edFecha_; }
-    QLineEdit* calificacion() const { return edCalificacion_; }
+    CampoFecha* fecha() const { return edFecha_; }
+    CampoNumero* calificacion() const { return edCalificacion_; }
     QLineEdit* observaciones() const { return edObservaciones_; }
     QTableWidget* tabla() const { return table_; }
     Navigator* navigator() const { return navigator_; }
@@ -46,8 +48,8 @@ class TfmProvCalif : public QDialog {
     QLabel* lbCalif_;
     QTableWidget* table_;
     Navigator* navigator_;
-    QDateEdit* edFecha_;
-    QLineEdit* edCalificacion_;
+    CampoFecha* edFecha_;
+    CampoNumero* edCalificacion_;
     QLineEdit* edObservaciones_;
 };
 

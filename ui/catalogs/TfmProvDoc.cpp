@@ -2,6 +2,7 @@
 
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "ui/common/AbreDocumento.h"
 #include "ui/common/DialogoArchivo.h"
 #include "ui/common/Navigator.h"
@@ -80,7 +81,7 @@ TfmProvDoc::TfmProvDoc(AppContext& ctx, Dataset& proveedor, QWidget* parent)
         docs_.open(QStringLiteral("Oficina = ? AND Proveedor = ?"),
                    {prov_.value(QStringLiteral("Oficina")), prov_.value(QStringLiteral("Clave"))});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     refresh();
     resize(760, 420);
@@ -125,7 +126,7 @@ bool TfmProvDoc::agrega() {
         ok = AgregaDocumentoProveedor(ctx_, docs_, archivo);
     } catch (const Abort&) {
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Grabar Registro"), e);
     }
     refresh();
     if (ok) setCurrentRow(docs_.recordCount() - 1);

@@ -3,6 +3,7 @@
 #include "core/catalogs/ProveedorLista.h"
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/Navigator.h"
@@ -148,7 +149,7 @@ void TfmProvMS::muestra() {
             euros = Money::fromVariant(q.value(3));
         }
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     lbClave_->setText(clave_.isEmpty() ? QString() : oficina_ + QLatin1Char('-') + clave_);
     lbEmpresa_->setText(empresa);

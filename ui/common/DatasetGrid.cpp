@@ -1,9 +1,12 @@
 #include "ui/common/DatasetGrid.h"
 
+#include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/data/UiPort.h"
 #include "ui/common/NumberDelegate.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
@@ -12,8 +15,8 @@
 
 namespace krv3 {
 
-DatasetGrid::DatasetGrid(Dataset& ds, UiPort& ui, Navigator::Buttons buttons, QWidget* parent)
-    : QWidget(parent), ds_(ds), ui_(ui) {
+DatasetGrid::DatasetGrid(Dataset& ds, AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
+    : QWidget(parent), ds_(ds), ctx_(ctx) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     navigator_ = new Navigator(buttons, this);
@@ -21,13 +24,18 @@ DatasetGrid::DatasetGrid(Dataset& ds, UiPort& ui, Navigator::Buttons buttons, QW
     model_ = new DatasetTableModel(ds_, this);
     view_ = new QTableView(this);
     view_->setModel(model_);
-    view_->setItemDelegate(new NumberDelegate(view_));
+    auto* delegate = new NumberDelegate(view_);
+    view_->setItemDelegate(delegate);
+    connect(delegate, &NumberDelegate::capturaRechazada, this, &DatasetGrid::rechazo);
+    connect(model_, &DatasetTableModel::escritura, this, &DatasetGrid::rechazo);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-    view_->verticalHeader()->hide();
+    // The row indicator: the current row, "*" for a row not stored yet, "I" for unsaved changes.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setMinimumWidth(view_->fontMetrics().horizontalAdvance(QLatin1Char('W')) + 8);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->installEventFilter(this);
     layout->addWidget(view_, 1);
@@ -91,18 +99,18 @@ void DatasetGrid::sincroniza() {
 
 bool DatasetGrid::graba() {
     if (!ds_.isEditing()) return true;
+    // A cell still open in its editor is taken (or refused) first, as leaving it would.
+    if (QWidget* w = QApplication::focusWidget(); w && w != view_ && view_->isAncestorOf(w))
+        view_->setFocus();
     if (antesDeGrabar_ && !antesDeGrabar_()) return false;
-    try {
-        ds_.post();
-        emit grabado();
-        return true;
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        ui_.beep();
-        ui_.error(e.text());
-        return false;
-    }
+    if (!grabaRegistro(ds_, ctx_, mensajeError_)) return false;
+    emit grabado();
+    return true;
+}
+
+void DatasetGrid::rechazo(const QString& error) {
+    ctx_.ui.beep();
+    ctx_.ui.message(error);
 }
 
 void DatasetGrid::alCambiarFila(int row) {

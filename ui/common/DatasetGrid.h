@@ -11,16 +11,19 @@ class QTableView;
 
 namespace krv3 {
 
+class AppContext;
 class Dataset;
-class UiPort;
+class NumberDelegate;
 
 // An editable grid with its navigator over one dataset. Moving in the grid moves the
 // dataset (posting a pending edit first, like leaving a row does); the movement buttons move
 // it too. Insert, delete, post and cancel are left to the window, which knows the rules.
+// A row not stored yet (being inserted or edited) is marked in the row indicator and shaded;
+// a post the database refuses is reported through the error pattern and leaves it so.
 class DatasetGrid : public QWidget {
     Q_OBJECT
   public:
-    DatasetGrid(Dataset& ds, UiPort& ui, Navigator::Buttons buttons, QWidget* parent = nullptr);
+    DatasetGrid(Dataset& ds, AppContext& ctx, Navigator::Buttons buttons, QWidget* parent = nullptr);
 
     Dataset& dataset() { return ds_; }
     DatasetTableModel* model() const { return model_; }
@@ -34,6 +37,8 @@ class DatasetGrid : public QWidget {
     // the row, the movement buttons): a window whose detail rules rewrite the master's row stores
     // the master's pending changes first. False stops the post; the row stays in edit.
     void setAntesDeGrabar(std::function<bool()> antes) { antesDeGrabar_ = std::move(antes); }
+    // The operation's message when the database refuses a post ("Error al Grabar ...").
+    void setMensajeError(const QString& mensaje) { mensajeError_ = mensaje; }
 
   signals:
     void boton(krv3::Navigator::Button button); // insert, delete, post, cancel
@@ -47,8 +52,11 @@ class DatasetGrid : public QWidget {
     void sincroniza();
     void alCambiarFila(int row);
 
+    void rechazo(const QString& error); // a typed value the cell refused
+
     Dataset& ds_;
-    UiPort& ui_;
+    AppContext& ctx_;
+    QString mensajeError_;
     DatasetTableModel* model_;
     QTableView* view_;
     Navigator* navigator_;

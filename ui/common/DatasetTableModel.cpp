@@ -3,6 +3,7 @@
 #include "core/common/Money.h"
 #include "core/data/Dataset.h"
 
+#include <QColor>
 #include <QDate>
 #include <QTime>
 
@@ -33,6 +34,7 @@ void DatasetTableModel::cambio() {
         endResetModel();
     } else if (n > 0 && !columnas_.empty()) {
         emit dataChanged(index(0, 0), index(n - 1, int(columnas_.size()) - 1));
+        emit headerDataChanged(Qt::Vertical, 0, n - 1);
     }
 }
 
@@ -69,6 +71,13 @@ int DatasetTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant DatasetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
+    // The row being typed is not stored yet: it never looks like the others until it is.
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
+        if (index.row() != filaActual() || !ds_.isEditing()) return {};
+        if (role == Qt::BackgroundRole) return QColor(255, 246, 204);
+        return ds_.state() == Dataset::State::Insert ? QStringLiteral("Registro nuevo, aún no grabado")
+                                                     : QStringLiteral("Cambios aún no grabados");
+    }
     const Columna& c = columnas_[size_t(index.column())];
     QVariant v;
     if (c.calculo)
@@ -86,8 +95,9 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (c.tipo) {
     case Tipo::Monto: {
+        // Edited as shown: every decimal the stored amount carries.
         const Money m = Money::fromVariant(v);
-        return role == Qt::EditRole ? QVariant(m.toString(2)) : QVariant(m.toDouble());
+        return role == Qt::EditRole ? QVariant(TextoNumero(m)) : QVariant(m.toDouble());
     }
     case Tipo::Fecha: {
         QDate d = v.toDate();
@@ -100,9 +110,54 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const {
         return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm"))) : QVariant();
     }
     case Tipo::Numero:
-        return v.isNull() ? QVariant() : QVariant(v.toDouble());
+        if (v.isNull()) return QVariant();
+        return role == Qt::EditRole ? QVariant(TextoNumero(Money::fromDouble(v.toDouble())))
+                                    : QVariant(v.toDouble());
     default:
         return v;
+    }
+}
+
+bool DatasetTableModel::leeCaptura(int column, const QVariant& typed, QVariant* value, QString* error) const {
+    const Columna& c = columnas_[size_t(column)];
+    switch (c.tipo) {
+    case Tipo::Monto:
+    case Tipo::Numero: {
+        if (typed.metaType() == QMetaType::fromType<Money>()) {
+            *value = typed;
+            return true;
+        }
+        const NumeroCapturado n = LeeNumeroCapturado(typed.toString(), c.regla);
+        if (!n.valido) {
+            *error = n.error;
+            return false;
+        }
+        *value = c.tipo == Tipo::Monto ? QVariant::fromValue(n.valor) : QVariant(n.real());
+        return true;
+    }
+    case Tipo::Fecha: {
+        QDate d;
+        if (typed.typeId() == QMetaType::QDate || typed.typeId() == QMetaType::QDateTime) {
+            d = typed.toDate();
+        } else {
+            const FechaCapturada f = LeeFechaCapturada(typed.toString());
+            if (!f.valido) {
+                *error = f.error;
+                return false;
+            }
+            d = f.fecha;
+        }
+        // A date of the key can never be left empty.
+        if (!d.isValid() && ds_.table().isKey(c.campo)) {
+            *error = QStringLiteral("Falta Capturar la Fecha. Verificar...");
+            return false;
+        }
+        *value = d.isValid() ? QVariant(d) : QVariant();
+        return true;
+    }
+    default:
+        *value = typed;
+        return true;
     }
 }
 
@@ -117,15 +172,12 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
         v = value.toInt() == Qt::Checked ? 1 : 0;
     } else if (role != Qt::EditRole) {
         return false;
-    } else if (c.tipo == Tipo::Monto) {
-        Money m;
-        if (!Money::parse(value.toString(), &m)) return false;
-        v = QVariant::fromValue(m);
-    } else if (c.tipo == Tipo::Numero) {
-        bool ok = false;
-        const double d = value.toString().toDouble(&ok);
-        if (!ok) return false;
-        v = d;
+    } else {
+        QString error;
+        if (!leeCaptura(index.column(), value, &v, &error)) {
+            emit escritura(error);
+            return false;
+        }
     }
     try {
         ds_.setValue(c.campo, v);
@@ -135,6 +187,7 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     }
     emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Vertical, index.row(), index.row());
     return true;
 }
 
@@ -147,8 +200,19 @@ Qt::ItemFlags DatasetTableModel::flags(const QModelIndex& index) const {
 }
 
 QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= int(columnas_.size()))
+    if (orientation == Qt::Vertical) {
+        // The row indicator: the current row, and whether it holds changes not yet stored.
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+        if (section != filaActual()) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+        if (role == Qt::ToolTipRole)
+            return ds_.state() == Dataset::State::Insert ? QStringLiteral("Registro nuevo, aún no grabado")
+                   : ds_.state() == Dataset::State::Edit ? QStringLiteral("Cambios aún no grabados")
+                                                         : QVariant();
+        return ds_.state() == Dataset::State::Insert ? QStringLiteral("*")
+               : ds_.state() == Dataset::State::Edit ? QStringLiteral("I")
+                                                     : QStringLiteral("\u25B8");
+    }
+    if (role != Qt::DisplayRole || section < 0 || section >= int(columnas_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     const Columna& c = columnas_[size_t(section)];
     return c.titulo.isEmpty() ? c.campo : c.titulo;

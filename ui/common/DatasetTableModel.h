@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/Captura.h"
+
 #include <QAbstractTableModel>
 
 #include <functional>
@@ -22,6 +24,8 @@ class DatasetTableModel : public QAbstractTableModel {
         Tipo tipo = Tipo::Texto;
         bool soloLectura = false;
         bool visible = true;
+        // What an amount (Monto) or number (Numero) cell accepts: not negative unless told.
+        ReglaNumero regla;
         // A calculated column: its value from the row's fields (read through the getter).
         std::function<QVariant(const std::function<QVariant(const QString&)>&)> calculo;
     };
@@ -33,6 +37,10 @@ class DatasetTableModel : public QAbstractTableModel {
     Columna* columna(const QString& campo);
     void setSoloLectura(bool on) { soloLectura_ = on; }
     bool soloLectura() const { return soloLectura_; }
+
+    // Reads a typed cell value as the column takes it: an exact amount, a number, a date typed
+    // dd/MM/yyyy (or a date value). False with the reason when the text is refused.
+    bool leeCaptura(int column, const QVariant& typed, QVariant* value, QString* error) const;
 
     // Model row of the dataset's current record (-1 when none), and the dataset row of a model row.
     int filaActual() const;
@@ -47,7 +55,7 @@ class DatasetTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   signals:
-    void escritura(const QString& error); // a value the dataset refused
+    void escritura(const QString& error); // a typed value the cell refused, and why
 
   private:
     void cambio();

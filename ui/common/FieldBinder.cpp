@@ -1,6 +1,8 @@
 #include "ui/common/FieldBinder.h"
 
 #include "core/data/Dataset.h"
+#include "core/data/UiPort.h"
+#include "ui/common/CamposCaptura.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,12 +32,64 @@ void FieldBinder::bind(QLineEdit* edit, const QString& field) {
     });
 }
 
-void FieldBinder::bindMoney(QLineEdit* edit, const QString& field) {
-    loaders_.push_back([this, edit, field] { edit->setText(ds_.money(field).toString(2)); });
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
-        Money m;
-        if (!updating_ && Money::parse(t, &m)) ds_.setMoney(field, m);
+void FieldBinder::bind(CampoNumero* edit, const QString& field) {
+    const ColumnDef* c = ds_.table().column(field);
+    const ColumnType tipo = c ? c->type : ColumnType::Money;
+    if (tipo == ColumnType::Integer || tipo == ColumnType::SmallInt) {
+        ReglaNumero r = edit->regla();
+        r.decimales = 0;
+        edit->setRegla(r);
+    }
+    loaders_.push_back([this, edit, field, tipo] {
+        if (ds_.state() == Dataset::State::Inactive)
+            edit->setText(QString());
+        else if (tipo == ColumnType::Money)
+            edit->setValor(ds_.money(field));
+        else
+            edit->setReal(ds_.real(field));
     });
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field, tipo] {
+        if (updating_) return;
+        const NumeroCapturado n = edit->lectura();
+        if (!n.valido) return; // shown red; valida() keeps it from being saved
+        if (tipo == ColumnType::Money)
+            ds_.setMoney(field, n.valor);
+        else if (tipo == ColumnType::Integer || tipo == ColumnType::SmallInt)
+            ds_.setValue(field, qlonglong(n.valor.units() / Money::Scale));
+        else
+            ds_.setValue(field, n.real());
+    });
+    revisiones_.push_back({edit, [edit] { return edit->isEnabled() ? edit->lectura().error : QString(); }});
+}
+
+void FieldBinder::bind(CampoFecha* edit, const QString& field) {
+    loaders_.push_back([this, edit, field] {
+        edit->setFecha(ds_.state() == Dataset::State::Inactive ? QDate() : ds_.date(field));
+    });
+    connect(edit, &CampoFecha::fechaEditada, this, [this, field](const QDate& d) {
+        if (!updating_ && ds_.state() != Dataset::State::Inactive)
+            ds_.setValue(field, d.isValid() ? QVariant(d) : QVariant());
+    });
+    // A date is read only once complete, so an impossible one is told on leaving the field.
+    connect(edit, &CampoFecha::capturaInvalida, this, [this](const QString& error) {
+        if (ui_ && !updating_) {
+            ui_->beep();
+            ui_->message(error);
+        }
+    });
+    revisiones_.push_back({edit, [edit] { return edit->isEnabled() ? edit->lectura().error : QString(); }});
+}
+
+bool FieldBinder::valida(UiPort& ui) {
+    for (const Revision& r : revisiones_) {
+        const QString error = r.error();
+        if (error.isEmpty()) continue;
+        ui.beep();
+        ui.message(error);
+        r.campo->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void FieldBinder::bind(QComboBox* combo, const QString& field) {

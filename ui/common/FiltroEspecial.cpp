@@ -1,5 +1,7 @@
 #include "ui/common/FiltroEspecial.h"
 
+#include "core/common/Captura.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,6 +27,26 @@ QString captionFor(const QHash<QString, QString>& headers, const QString& column
 QString CondicionEspecial::sql(Binds* binds) const {
     if (!isPlainIdentifier(columna)) return QString();
     const QString text = QStringLiteral("CAST(%1 AS TEXT)").arg(columna);
+    // A date typed day first (15/03/2026) compares with stored dates by day: both engines keep a
+    // date's text as yyyy-MM-dd, a time of day after it.
+    const FechaCapturada fecha = LeeFechaCapturada(valor);
+    if (fecha.valido && !fecha.vacio && operador != Operador::EmpiezaCon && operador != Operador::Contiene) {
+        const QString iso = fecha.fecha.toString(Qt::ISODate);
+        switch (operador) {
+        case Operador::Igual:
+            *binds << iso + QLatin1Char('%');
+            return QStringLiteral("%1 LIKE ?").arg(text);
+        case Operador::Distinto:
+            *binds << iso + QLatin1Char('%');
+            return QStringLiteral("%1 NOT LIKE ?").arg(text);
+        case Operador::MayorIgual:
+            *binds << iso;
+            return QStringLiteral("%1 >= ?").arg(text);
+        default:
+            *binds << iso + QLatin1Char('~'); // the whole day, whatever time it carries
+            return QStringLiteral("%1 <= ?").arg(text);
+        }
+    }
     switch (operador) {
     case Operador::EmpiezaCon:
         *binds << valor.toUpper() + QLatin1Char('%');

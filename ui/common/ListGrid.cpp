@@ -2,6 +2,7 @@
 
 #include "core/common/GridExport.h"
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "ui/common/ExportaDatos.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/NumberDelegate.h"
@@ -211,7 +212,7 @@ int ListGrid::findRow(const QString& column, const QString& text, int from, bool
         const QVariant v = ctx_.db.scalar(sql, binds);
         return v.isNull() ? -1 : v.toInt() - 1;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         return -1;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/reports/AbreReportes.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/GrabaRegistro.h"
 #include "core/reports/ReportProviders.h"
 #include "ui/reports/TfmReporte.h"
 
@@ -43,7 +44,7 @@ void abreReportesRegistrados(AppContext& ctx, QWidget* parent, int sistema, int 
     try {
         sources = provider->sources({ctx.db, key});
     } catch (const DbError& e) {
-        ctx.ui.error(e.text());
+        reportaErrorBD(ctx, QStringLiteral("Error al Leer la Base de Datos"), e);
         return;
     }
     abreReportes(ctx, parent, sistema, modulo, provider->datasetLabel, std::move(sources), filtros);

@@ -192,7 +192,7 @@ TfmReporte::TfmReporte(AppContext& ctx, int sistema, int modulo, QWidget* parent
     try {
         ds_.open(QStringLiteral("Sistema = ? AND Modulo = ?"), {sistema, modulo});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     refresh();
     resize(760, 560);
@@ -260,9 +260,7 @@ bool TfmReporte::agrega() {
         return false;
     } catch (const DbError& e) {
         if (ds_.isEditing()) ds_.cancel();
-        ctx_.ui.beep();
-        ctx_.ui.error(QStringLiteral("Error al Agregar Reporte"));
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Reporte"), e);
         refresh();
         return false;
     }
@@ -274,7 +272,7 @@ bool TfmReporte::agrega() {
 
 bool TfmReporte::graba() {
     if (!ds_.isEditing()) return true;
-    if (!grabaRegistro(ds_, ctx_.ui)) return false;
+    if (!grabaRegistro(ds_, ctx_)) return false;
     refresh();
     return true;
 }
@@ -293,8 +291,7 @@ void TfmReporte::borra() {
         ds_.remove();
     } catch (const Abort&) {
     } catch (const DbError& e) {
-        ctx_.ui.beep();
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Borrar Registro"), e);
     }
     refresh();
 }
@@ -445,7 +442,7 @@ void TfmReporte::seleccionaReporte() {
     } catch (const Abort&) {
         return;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return;
     }
     binder_->refresh();

@@ -9,6 +9,7 @@
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
 #include "ui/common/ColumnasProxy.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/EnterAvanza.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -124,16 +124,22 @@ std::vector<Col> columnasCuenta(int nivel) {
     return c;
 }
 
+// Entries may be negative (a reduction, a "Deductiva Compras"); an exchange rate never is.
+Col signo(Col c) {
+    c.regla = ReglaNumero::importeConSigno();
+    return c;
+}
+
 std::vector<Col> columnasPresupuesto() {
     return {col("Cuenta", "", Tipo::Texto, true),
             col("SubCuenta", "SubCta.", Tipo::Texto, true),
             col("SubSubCuenta", "SubSubCta.", Tipo::Texto, true),
             col("Fecha", "", Tipo::Fecha),
-            col("Presupuesto", "", Tipo::Monto),
-            col("PresupuestoAgregado", "Agregado", Tipo::Monto),
-            col("Dolares", "Dólares", Tipo::Monto),
+            signo(col("Presupuesto", "", Tipo::Monto)),
+            signo(col("PresupuestoAgregado", "Agregado", Tipo::Monto)),
+            signo(col("Dolares", "Dólares", Tipo::Monto)),
             col("TipoCambio", "T.Cambio", Tipo::Numero),
-            col("Potencial", "", Tipo::Monto),
+            signo(col("Potencial", "", Tipo::Monto)),
             col("PresupuestoAgregadoC", "Deductiva Compras", Tipo::Marca),
             col("PresupuestoAgregadoF", "Monto a Liberar", Tipo::Marca),
             col("Comentario"),
@@ -316,6 +322,7 @@ Dataset* TfmObraD::padre(int n) {
 
 void TfmObraD::construyeEncabezado(QWidget* parent) {
     binder_ = new FieldBinder(obras_, this);
+    binder_->setUi(&ctx_.ui);
     auto* outer = new QHBoxLayout(parent);
     header_ = new QWidget(parent);
     auto* grid = new QGridLayout(header_);
@@ -348,29 +355,14 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
         try {
             items = ctx_.db.column(sql);
         } catch (const DbError& e) {
-            ctx_.ui.error(e.text());
+            reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         }
         if (!items.contains(L("NA"))) items.prepend(L("NA"));
         return items;
     };
     const auto fecha = [&](const char* name, const char* caption, const char* field) {
-        auto* d = named(new QDateEdit(header_), QLatin1String(name), L(caption));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" ")); // the minimum stands for no date
-        const QString f = QLatin1String(field);
-        auto updating = std::make_shared<bool>(false);
-        loaders_.push_back([this, d, f, updating] {
-            *updating = true;
-            const QDate v = obras_.date(f);
-            d->setDate(v.isValid() ? v : d->minimumDate());
-            *updating = false;
-        });
-        connect(d, &QDateEdit::dateChanged, this, [this, d, f, updating](const QDate& v) {
-            if (*updating || obras_.state() == Dataset::State::Inactive) return;
-            obras_.setValue(f, v == d->minimumDate() ? QVariant() : QVariant(v));
-        });
+        auto* d = named(new CampoFecha(header_), QLatin1String(name), L(caption));
+        binder_->bind(d, QLatin1String(field));
         add(L(caption), d);
         return d;
     };
@@ -504,7 +496,7 @@ QWidget* TfmObraD::construyeNivel(int n) {
         l->addWidget(nombres_[n - 1]);
     }
     const int puede = n == 3 ? 46 : 45;
-    auto* g = new DatasetGrid(nivel(n), ctx_.ui,
+    auto* g = new DatasetGrid(nivel(n), ctx_,
                               Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
                                   Navigator::Cancel,
                               page);
@@ -518,6 +510,10 @@ QWidget* TfmObraD::construyeNivel(int n) {
     // buttons), a pending change of the work is stored first: an entry's roll-up rewrites the
     // work's row, and the header would then be refused as changed by another user.
     g->setAntesDeGrabar([this] { return graba(); });
+    static const char* const errores[] = {
+        "Error al Grabar Cuenta de Obra", "Error al Grabar SubCuenta de Obra",
+        "Error al Grabar SubSubCuenta de Obra", "Error al Grabar Presupuesto de Cuenta"};
+    g->setMensajeError(L(errores[n]));
     grids_[n] = g;
     l->addWidget(g, 1);
     connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
@@ -778,7 +774,7 @@ bool TfmObraD::muestra(const QString& oficina, const QString& obra) {
     try {
         obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         return false;
     }
     if (obras_.isEmpty()) return false;
@@ -807,7 +803,7 @@ bool TfmObraD::nueva(const QString& oficina) {
     } catch (const Abort&) {
         return false;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return false;
     }
     if (!oficina.isEmpty()) obras_.setValue(L("Oficina"), oficina);
@@ -821,10 +817,11 @@ bool TfmObraD::nueva(const QString& oficina) {
 
 bool TfmObraD::graba() {
     if (!obras_.isEditing()) return true;
+    if (!binder_->valida(ctx_.ui)) return false;
     const bool nueva = obras_.state() == Dataset::State::Insert;
     // Storing the header must not read the account tree again: a row typed there stays in edit.
     cuentas_.setMaster(nullptr, {});
-    const bool grabada = grabaRegistro(obras_, ctx_.ui);
+    const bool grabada = grabaRegistro(obras_, ctx_, QStringLiteral("Error al Grabar Obra"));
     cuentas_.setMaster(&obras_, {L("Oficina"), L("Obra")});
     if (!grabada) return false;
     const QString oficina = obras_.text(L("Oficina"));
@@ -952,7 +949,7 @@ void TfmObraD::refrescaTotales() {
         if (!obras_.isEditing()) obras_.refresh();
         restauraPosiciones(claves);
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     refresca();
 }
@@ -1061,7 +1058,7 @@ void TfmObraD::insertaNivel(int n) {
     } catch (const Abort&) {
         return;
     } catch (const DbError& e) {
-        ctx_.ui.error(e.text());
+        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
         return;
     }
     grids_[n]->aplicaColumnas();

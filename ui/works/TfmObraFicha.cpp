@@ -4,6 +4,7 @@
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/reports/ObraReportes.h"
+#include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
@@ -12,7 +13,6 @@
 #include "ui/reports/AbreReportes.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,24 +105,12 @@ TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
                  valor(body, "lbPresupuestoAgregado", "Presupuesto Agregado", "PresupuestoAgregado", true));
     form->addRow(QStringLiteral("Presupuesto Total"),
                  valor(body, "lbPresupuestoTotal", "Presupuesto Total", "PresupuestoTotal", true));
-    auto* fecha = named(new QDateEdit(body), QStringLiteral("deFecha"), QStringLiteral("Fecha"));
-    fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    fecha->setCalendarPopup(true);
-    auto updating = std::make_shared<bool>(false);
-    loaders_.push_back([this, fecha, updating] {
-        *updating = true;
-        const QDate d = ds_.date(L("Fecha"));
-        fecha->setDate(d.isValid() ? d : fecha->minimumDate());
-        *updating = false;
-    });
-    connect(fecha, &QDateEdit::dateChanged, this, [this, updating](const QDate& d) {
-        if (!*updating && ds_.state() != Dataset::State::Inactive && (ds_.recNo() >= 0 || ds_.isEditing()))
-            ds_.setValue(L("Fecha"), d);
-    });
+    auto* fecha = named(new CampoFecha(body), QStringLiteral("deFecha"), QStringLiteral("Fecha"));
+    binder_->bind(fecha, L("Fecha"));
     form->addRow(QStringLiteral("Fecha"), fecha);
-    auto* acumulado = named(new QLineEdit(body), QStringLiteral("edMontoAcumulado"),
+    auto* acumulado = named(new CampoNumero(ReglaNumero::importe(), body), QStringLiteral("edMontoAcumulado"),
                             QStringLiteral("Monto Comprometido a la fecha"));
-    binder_->bindMoney(acumulado, L("MontoAcumulado"));
+    binder_->bind(acumulado, L("MontoAcumulado"));
     form->addRow(QStringLiteral("Monto Comprometido a la fecha"), acumulado);
     form->addRow(QStringLiteral("Saldo Disponible a la fecha (antes del presente Contrato)"),
                  valor(body, "lbDisponibleAntesContrato",
@@ -263,7 +251,7 @@ void TfmObraFicha::refresh() {
 }
 
 bool TfmObraFicha::graba() {
-    const bool ok = grabaRegistro(ds_, ctx_.ui);
+    const bool ok = binder_->valida(ctx_.ui) && grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Ficha de Obra"));
     refresh();
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "core/common/Captura.h"
 #include "core/data/UiPort.h"
+#include "ui/common/CamposCaptura.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,6 +16,12 @@ TfmVLMValor::TfmVLMValor(UiPort& ui, QWidget* parent)
     auto* content = new QHBoxLayout;
     content->addWidget(edValor_);
     setContent(content);
+    // A text that is not a number shows so as it is typed; OK then refuses it.
+    connect(edValor_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        marcaCapturaInvalida(edValor_, t.trimmed().isEmpty() || LeeNumero(t)
+                                           ? QString()
+                                           : QStringLiteral("Error en Captura..."));
+    });
 }
 
 void TfmVLMValor::setTexto(const QString& text) {
