@@ -46,8 +46,8 @@ QString DescribeErrorBD(const DbError& e, const Dataset* ds) {
         return texto + QStringLiteral(". No se Grabó. Verificar...");
     }
     case DbError::Kind::RecordChanged:
-        return QStringLiteral("El Registro fue Modificado por Otro Usuario. No se Grabó: Cancele los Cambios "
-                              "para Leerlo de Nuevo. Verificar...");
+        // The data layer's own text, which users of the suite know and report by these words.
+        return QLatin1String(RecordChangedText);
     case DbError::Kind::Connection:
         return QStringLiteral("Se Perdió la Conexión con la Base de Datos. No se Grabó. Verificar...");
     case DbError::Kind::Other:

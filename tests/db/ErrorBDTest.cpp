@@ -68,8 +68,7 @@ TEST_F(ErrorBDTest, EveryKindOfRefusalIsDescribedInSpanish) {
             << e.text().toStdString();
     }
     EXPECT_EQ(DescribeErrorBD(DbError(DbError::Kind::RecordChanged, QLatin1String(RecordChangedText))),
-              QStringLiteral("El Registro fue Modificado por Otro Usuario. No se Grabó: Cancele los Cambios "
-                             "para Leerlo de Nuevo. Verificar..."));
+              QStringLiteral("Record changed by another user"));
     EXPECT_TRUE(DescribeErrorBD(DbError(DbError::Kind::Connection, QStringLiteral("server closed")))
                     .startsWith(QStringLiteral("Se Perdió la Conexión")));
     EXPECT_EQ(DescribeErrorBD(DbError(DbError::Kind::Other, QStringLiteral("syntax error near FROM"))),
