@@ -6,11 +6,13 @@
 
 namespace krv3 {
 
-bool grabaRegistro(Dataset& ds, UiPort& ui) {
+bool grabaRegistro(Dataset& ds, UiPort& ui, QString* campo) {
+    if (campo) campo->clear();
     try {
         ds.post();
         return true;
-    } catch (const Abort&) {
+    } catch (const Abort& a) {
+        if (campo) *campo = a.campo();
         return false;
     } catch (const DbError& e) {
         ui.beep();

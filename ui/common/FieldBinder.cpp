@@ -21,6 +21,7 @@ void FieldBinder::refresh() {
 }
 
 void FieldBinder::bind(QLineEdit* edit, const QString& field) {
+    controls_.insert(field, edit);
     if (const ColumnDef* c = ds_.table().column(field); c && c->length > 0) edit->setMaxLength(c->length);
     loaders_.push_back([this, edit, field] {
         edit->setText(ds_.state() == Dataset::State::Inactive ? QString() : ds_.text(field));
@@ -31,6 +32,7 @@ void FieldBinder::bind(QLineEdit* edit, const QString& field) {
 }
 
 void FieldBinder::bindMoney(QLineEdit* edit, const QString& field) {
+    controls_.insert(field, edit);
     loaders_.push_back([this, edit, field] { edit->setText(ds_.money(field).toString(2)); });
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
         Money m;
@@ -39,6 +41,7 @@ void FieldBinder::bindMoney(QLineEdit* edit, const QString& field) {
 }
 
 void FieldBinder::bind(QComboBox* combo, const QString& field) {
+    controls_.insert(field, combo);
     loaders_.push_back([this, combo, field] {
         const QString v = ds_.text(field);
         const int i = combo->findText(v);
@@ -55,6 +58,7 @@ void FieldBinder::bind(QComboBox* combo, const QString& field) {
 }
 
 void FieldBinder::bind(QCheckBox* check, const QString& field) {
+    controls_.insert(field, check);
     loaders_.push_back([this, check, field] { check->setChecked(ds_.flag(field)); });
     connect(check, &QCheckBox::clicked, this, [this, field](bool on) {
         if (!updating_) ds_.setValue(field, on ? 1 : 0);
@@ -62,6 +66,7 @@ void FieldBinder::bind(QCheckBox* check, const QString& field) {
 }
 
 void FieldBinder::bind(QSpinBox* spin, const QString& field) {
+    controls_.insert(field, spin);
     loaders_.push_back([this, spin, field] { spin->setValue(int(ds_.integer(field))); });
     connect(spin, &QSpinBox::valueChanged, this, [this, field](int v) {
         if (!updating_) ds_.setValue(field, v);
@@ -69,6 +74,7 @@ void FieldBinder::bind(QSpinBox* spin, const QString& field) {
 }
 
 void FieldBinder::bind(QPlainTextEdit* memo, const QString& field) {
+    controls_.insert(field, memo);
     loaders_.push_back([this, memo, field] { memo->setPlainText(ds_.text(field)); });
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
         if (!updating_ && memo->toPlainText() != ds_.text(field)) ds_.setValue(field, memo->toPlainText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
+class QWidget;
 
 namespace krv3 {
 
@@ -33,9 +35,12 @@ class FieldBinder : public QObject {
     void bind(QPlainTextEdit* memo, const QString& field);
     void bindLabel(QLabel* label, const QString& field, std::function<QString(const QVariant&)> format = {});
     void refresh();
+    // The control bound to a column (nullptr when none), to put the cursor where a rule refused.
+    QWidget* control(const QString& field) const { return controls_.value(field); }
 
   private:
     Dataset& ds_;
+    QHash<QString, QWidget*> controls_;
     bool updating_ = false;
     std::vector<std::function<void()>> loaders_;
 };
