@@ -90,7 +90,11 @@ TEST_F(QueryTableModelTest, DatesTimesAndYesNoColumnsArriveInOneFormOnBothEngine
                                   "UltimaSalida, 1 AS Calculada FROM KRVProducto ORDER BY Codigo"));
     ASSERT_EQ(model.rowCount(), 2);
     const auto at = [&](int row, const char* field, int role = Qt::DisplayRole) {
-        return model.data(model.index(row, int(model.fieldNames().indexOf(QString::fromLatin1(field)))), role);
+        // PostgreSQL names a calculated column in lower case.
+        int column = -1;
+        for (int c = 0; c < model.fieldNames().size(); ++c)
+            if (model.fieldNames().at(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0) column = c;
+        return model.data(model.index(row, column), role);
     };
     EXPECT_EQ(at(0, "Servicio", Qt::CheckStateRole), QVariant(Qt::Checked));
     EXPECT_EQ(at(1, "Servicio", Qt::CheckStateRole), QVariant(Qt::Unchecked));
