@@ -139,7 +139,7 @@ int cmdUpgrade(Database& db) {
 
 int cmdSeedDemo(Database& db, const ConnectionSettings& s) {
     if (const int rc = needSchema(db)) return rc;
-    seedDemo(db, s.passwordKey, QDir(s.dataFolder).filePath(QStringLiteral("documentos")));
+    seedDemo(db, s.passwordKey, carpetaDocumentosDemo(db, s.dataFolder));
     instalaReportesIncluidos(s.dataFolder);
     int n = 0;
     const DemoUser* users = demoUsers(&n);

@@ -41,6 +41,19 @@ bool ProductoRules::asignaCodigo(Dataset& ds) {
 }
 
 void ProductoRules::beforePost(Dataset& ds) {
+    static const struct {
+        const char* campo;
+        const char* mensaje;
+    } requeridos[] = {
+        {"Nombre", "Falta Alimentar el Nombre del Producto. No Factible..."},
+        {"Modelo", "Falta Alimentar el Modelo del Producto. No Factible..."},
+    };
+    for (const auto& r : requeridos) {
+        if (!ds.text(QLatin1String(r.campo)).trimmed().isEmpty()) continue;
+        ctx_.ui.beep();
+        ctx_.ui.message(QString::fromUtf8(r.mensaje));
+        throw Abort(QString::fromLatin1(r.campo));
+    }
     SellaCambio(ctx_, ds);
     if (ds.state() == Dataset::State::Insert && ds.text(QStringLiteral("Codigo")) == QLatin1String("NA") &&
         !asignaCodigo(ds))

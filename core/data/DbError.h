@@ -32,9 +32,17 @@ class DbError : public std::runtime_error {
 };
 
 // Thrown by a rule to stop an operation after it has told the user why (a silent abort).
+// A refusal about one column (a required field left empty) names it, so the window can put
+// the cursor there.
 class Abort : public std::exception {
   public:
+    Abort() = default;
+    explicit Abort(const QString& campo) : campo_(campo) {}
     const char* what() const noexcept override { return "operation aborted"; }
+    const QString& campo() const { return campo_; }
+
+  private:
+    QString campo_;
 };
 
 } // namespace krv3

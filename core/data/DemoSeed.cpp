@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace krv3 {
 
@@ -95,6 +96,23 @@ const DemoUser* demoUsers(int* count) {
     return Users;
 }
 
+QString carpetaDocumentosDemo(const Database& db, const QString& dataFolder) {
+    const ConnectionSettings& s = db.settings();
+    if (s.engine == Engine::SQLite) {
+        const QString file = db.handle().databaseName();
+        if (!file.isEmpty() && file != QLatin1String(":memory:")) {
+            const QFileInfo info(file);
+            return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral("-documentos"));
+        }
+    }
+    QString name = s.database;
+    if (!s.schema.isEmpty()) name += QLatin1Char('-') + s.schema;
+    // The name comes from the settings: keep only what is safe in a folder name.
+    for (QChar& c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_')) c = QLatin1Char('_');
+    return QDir(dataFolder).filePath(QStringLiteral("documentos-") + name);
+}
+
 void seedDemo(Database& db, const QString& passwordKey, const QString& documentsFolder) {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVParam WHERE Sistema = 'KRV'")).toInt() > 0)
         throw DbError(
@@ -145,6 +163,16 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
                        {QString::fromUtf8(v)});
     };
     names("KRVObraTipo", {"CONSTRUCCION", "EDIFICACION", "MANTENIMIENTO", "URBANIZACION"});
+    const auto claves = [&](const char* table, std::initializer_list<std::pair<const char*, const char*>> rows) {
+        for (const auto& [clave, nombre] : rows)
+            db.execute(QStringLiteral("INSERT INTO %1 (Clave, Nombre) VALUES (?, ?)").arg(QLatin1String(table)),
+                       {QString::fromUtf8(clave), QString::fromUtf8(nombre)});
+    };
+    claves("KRVVicerrectoria", {{"NA", "NO ASIGNADA"},
+                                {"VAD", "VICERRECTORÍA ADMINISTRATIVA"},
+                                {"VAC", "VICERRECTORÍA ACADÉMICA"}});
+    claves("KRVDireccion",
+           {{"NA", "NO ASIGNADA"}, {"DOB", "DIRECCIÓN DE OBRAS"}, {"DMA", "DIRECCIÓN DE MANTENIMIENTO"}});
     names("KRVCiudad", {"NO ASIGNADA", "MONTERREY", "SALTILLO", "GUADALAJARA", "CIUDAD DE MEXICO"});
     names("KRVEstado", {"NO ASIGNADO", "NUEVO LEON", "COAHUILA", "JALISCO", "CIUDAD DE MEXICO"});
     names("KRVPais", {"NO ASIGNADO", "MEXICO", "ESTADOS UNIDOS", "ESPAÑA"});

@@ -24,4 +24,10 @@ const DemoUser* demoUsers(int* count);
 // their own demo rows here. Runs in one transaction; refuses a database that has data.
 void seedDemo(Database& db, const QString& passwordKey, const QString& documentsFolder);
 
+// Where the demo keeps its documents: beside the database it fills, so that two demo
+// databases never share (and overwrite) each other's files. An SQLite file "obras.sqlite" gets
+// "obras-documentos" in its own folder; a PostgreSQL database gets "documentos-" + its name
+// (and schema, when one is set) in the data folder.
+QString carpetaDocumentosDemo(const Database& db, const QString& dataFolder);
+
 } // namespace krv3

@@ -79,11 +79,13 @@ void reportaErrorBD(AppContext& ctx, const QString& mensaje, const DbError& e, c
     ctx.rastreo.EscribeRastreo(QStringLiteral("Error de Base de Datos: ") + e.text());
 }
 
-bool grabaRegistro(Dataset& ds, AppContext& ctx, const QString& mensaje) {
+bool grabaRegistro(Dataset& ds, AppContext& ctx, const QString& mensaje, QString* campo) {
+    if (campo) campo->clear();
     try {
         ds.post();
         return true;
-    } catch (const Abort&) {
+    } catch (const Abort& a) {
+        if (campo) *campo = a.campo();
         return false;
     } catch (const DbError& e) {
         reportaErrorBD(ctx, mensaje.isEmpty() ? QString::fromUtf8(MensajeErrorGrabar) : mensaje, e, &ds);

@@ -21,7 +21,8 @@ void reportaErrorBD(AppContext& ctx, const QString& mensaje, const DbError& e, c
 // (Abort); a database refusal (a duplicate key, "Record changed by another user") is reported
 // through the error pattern with `mensaje`. Either way the record stays in edit (or insert) so
 // nothing typed is lost and nothing unsaved passes for stored; true when it was stored.
-bool grabaRegistro(Dataset& ds, AppContext& ctx, const QString& mensaje = QString());
+// campo, when given, receives the column a rule refused (empty otherwise) for the window to focus.
+bool grabaRegistro(Dataset& ds, AppContext& ctx, const QString& mensaje = QString(), QString* campo = nullptr);
 
 // The operation message when a window gives none.
 inline const char* MensajeErrorGrabar = "Error al Grabar Registro. No se Grabó...";

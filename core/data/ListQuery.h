@@ -16,8 +16,13 @@ namespace krv3 {
 class ListQuery {
   public:
     struct Orden {
+        Orden() = default;
+        Orden(QString e, QString c, QString m = QString())
+            : etiqueta(std::move(e)), columnas(std::move(c)), menu(std::move(m)) {}
         QString etiqueta; // shown as "Ordenado por: ..."
         QString columnas; // "Nombre,Codigo"
+        QString menu;     // the item of the "Ordenado por" menu, when it differs from etiqueta
+        QString textoMenu() const { return menu.isEmpty() ? etiqueta : menu; }
     };
 
     explicit ListQuery(QString head = QString()) : head_(std::move(head)) {}

@@ -2,6 +2,7 @@
 
 #include "core/data/SchemaCatalog.h"
 
+#include <QDateTime>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -29,18 +30,64 @@ void QueryTableModel::refresh() {
                     .toInt();
         QSqlQuery q = db_.exec(sql_ + db_.dialect().limitOffset(0, 0), binds_);
         const QSqlRecord rec = q.record();
-        numeric_.clear();
+        kinds_.clear();
+        const SchemaCatalog& schema = SchemaCatalog::instance();
         for (int i = 0; i < rec.count(); ++i) {
-            fields_ << SchemaCatalog::instance().columnName(rec.fieldName(i));
-            numeric_.push_back(rec.field(i).metaType().id() == QMetaType::Double ||
-                               SchemaCatalog::instance().isDecimalColumn(rec.fieldName(i)) ||
-                               decimalColumns_.contains(rec.fieldName(i), Qt::CaseInsensitive));
+            const QString name = rec.fieldName(i);
+            fields_ << schema.columnName(name);
+            Kind kind = Kind::Other;
+            if (rec.field(i).metaType().id() == QMetaType::Double || schema.isDecimalColumn(name) ||
+                decimalColumns_.contains(name, Qt::CaseInsensitive))
+                kind = Kind::Number;
+            else if (schema.isFlagColumn(name) || flagColumns_.contains(name, Qt::CaseInsensitive))
+                kind = Kind::Flag;
+            else if (const auto t = schema.temporalType(name))
+                kind = *t == ColumnType::Date ? Kind::Date : *t == ColumnType::Time ? Kind::Time : Kind::Timestamp;
+            kinds_.push_back(kind);
         }
     } catch (const DbError& e) {
         lastError_ = e.text();
         rows_ = 0;
     }
     endResetModel();
+}
+
+// One form per kind of column, whatever the driver handed back: PostgreSQL gives decimals as
+// text and dates as QDate, SQLite gives whole decimals as integers and dates as ISO text.
+QVariant QueryTableModel::normaliza(Kind kind, const QVariant& v) {
+    if (v.isNull()) return v;
+    switch (kind) {
+    case Kind::Number:
+        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+    case Kind::Date: {
+        if (v.typeId() == QMetaType::QDate) return v;
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : v;
+    }
+    case Kind::Timestamp: {
+        if (v.typeId() == QMetaType::QDateTime) return v;
+        if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+        QString text = v.toString();
+        text.replace(QLatin1Char(' '), QLatin1Char('T'));
+        QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!t.isValid()) t = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+        return t.isValid() ? QVariant(t) : v;
+    }
+    case Kind::Time: {
+        if (v.typeId() == QMetaType::QTime) return v;
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+        QString text = v.toString();
+        if (text.size() > 8 && text.contains(QLatin1Char('T'))) text = text.section(QLatin1Char('T'), 1);
+        if (text.size() > 8 && text.contains(QLatin1Char(' '))) text = text.section(QLatin1Char(' '), 1);
+        const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
+        return t.isValid() ? QVariant(t) : v;
+    }
+    case Kind::Flag:
+    case Kind::Other:
+        break;
+    }
+    return v;
 }
 
 const QueryTableModel::Page* QueryTableModel::page(int number) const {
@@ -60,9 +107,7 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const {
             for (int i = 0; i < n; ++i) {
                 // Decimals arrive as text from PostgreSQL and as whole numbers from SQLite when they have
                 // no fraction; a grid shows and exports them all as numbers.
-                QVariant v = q.value(i);
-                if (numeric_[size_t(i)] && !v.isNull() && v.typeId() != QMetaType::Double) v = v.toDouble();
-                r[size_t(i)] = v;
+                r[size_t(i)] = normaliza(kinds_[size_t(i)], q.value(i));
             }
             rows.push_back(std::move(r));
         }
@@ -85,11 +130,16 @@ int QueryTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return QVariant();
+    if (!index.isValid()) return QVariant();
+    const bool flag = kinds_[size_t(index.column())] == Kind::Flag;
+    if (role != Qt::DisplayRole && role != Qt::EditRole && !(flag && role == Qt::CheckStateRole))
+        return QVariant();
     const Page* p = page(index.row() / pageSize_);
     const size_t r = size_t(index.row() % pageSize_);
     if (r >= p->size()) return QVariant();
-    return (*p)[r][size_t(index.column())];
+    const QVariant& v = (*p)[r][size_t(index.column())];
+    if (role == Qt::CheckStateRole) return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+    return v;
 }
 
 QVariant QueryTableModel::value(int row, const QString& field) const {

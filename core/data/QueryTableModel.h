@@ -28,9 +28,14 @@ class QueryTableModel : public QAbstractTableModel {
     void setHeaders(const QHash<QString, QString>& headers) { headers_ = headers; }
     // Calculated amounts the schema cannot name ("ComprometidoSRet"): shown and exported as numbers.
     void setDecimalColumns(const QStringList& columns) { decimalColumns_ = columns; }
+    // Calculated yes/no columns ("EstatusPotencial"); the schema's own are known already.
+    // A yes/no column answers Qt::CheckStateRole, so a view shows it as a check mark.
+    void setFlagColumns(const QStringList& columns) { flagColumns_ = columns; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Display and edit roles give the value: amounts as numbers, dates as QDate, date-times as
+    // QDateTime and times as QTime whichever engine read them (SQLite hands back text).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -49,9 +54,12 @@ class QueryTableModel : public QAbstractTableModel {
     QString countSql_;
     Binds binds_;
     QStringList fields_;
-    std::vector<bool> numeric_;
+    enum class Kind { Other, Number, Flag, Date, Timestamp, Time };
+    static QVariant normaliza(Kind kind, const QVariant& v);
+    std::vector<Kind> kinds_;
     QHash<QString, QString> headers_;
     QStringList decimalColumns_;
+    QStringList flagColumns_;
     int rows_ = 0;
     int pageSize_ = 200;
     int maxPages_ = 16;

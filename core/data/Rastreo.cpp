@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace krv3 {
 
 LogFile::LogFile(QString folder, QString fileName, QString failureMessage, StampPosition stamp, UiPort& ui)
@@ -20,6 +22,14 @@ QString LogFile::stampFor(const QDateTime& when) const {
     return FechaTexto(true, when.date()) + QLatin1Char(' ') + when.time().toString(FormatosFecha().horaLarga);
 }
 
+void LogFile::setEnabled(bool on) {
+    enabled_ = on;
+    if (!on) return;
+    const QStringList kept = std::exchange(kept_, {});
+    for (const QString& line : kept)
+        append(line);
+}
+
 void LogFile::write(const QString& text, bool stamp) {
     if (!enabled_) return;
     QString line = text;
@@ -28,6 +38,16 @@ void LogFile::write(const QString& text, bool stamp) {
         line = stamp_ == StampPosition::After ? text + QStringLiteral(" - ") + s
                                               : s + QStringLiteral(" - ") + text;
     }
+    append(line);
+}
+
+void LogFile::writeOrKeep(const QString& text) {
+    if (enabled_) return write(text, true);
+    const QString s = stampFor(clock_());
+    kept_ << (stamp_ == StampPosition::After ? text + QStringLiteral(" - ") + s : s + QStringLiteral(" - ") + text);
+}
+
+void LogFile::append(const QString& line) {
     QFile f(path());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text) ||
         f.write((line + QLatin1Char('\n')).toUtf8()) < 0 || !f.flush()) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,13 +19,17 @@ class LogFile {
     LogFile(QString folder, QString fileName, QString failureMessage, StampPosition stamp, UiPort& ui);
 
     // Nothing is written while the switch is off (it is turned on after a successful login).
-    void setEnabled(bool on) { enabled_ = on; }
+    // Lines kept by writeOrKeep() while it was off are written when it is turned on.
+    void setEnabled(bool on);
     bool enabled() const { return enabled_; }
     QString path() const;
     // The machine clock; replaceable so tests can fix the stamp.
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
     void write(const QString& text, bool stamp = true);
+    // For what happens before the log is turned on (during the login): written at once when
+    // the log is on, otherwise kept, with the time it happened, until it is turned on.
+    void writeOrKeep(const QString& text);
     QString stampFor(const QDateTime& when) const;
 
   private:
@@ -33,8 +38,11 @@ class LogFile {
     QString failureMessage_;
     StampPosition stamp_;
     UiPort& ui_;
+    void append(const QString& line);
+
     bool enabled_ = false;
     std::function<QDateTime()> clock_;
+    QStringList kept_; // lines already stamped, waiting for the log to be turned on
 };
 
 // "KRV3.Log": text + " - " + 05/Mar/2019 + " " + HH:mm.

@@ -16,6 +16,9 @@ namespace krv3 {
 
 namespace {
 
+// SMALLINT columns with default 0 that count or measure instead of marking yes/no.
+const QSet<QString> NotFlags = {QStringLiteral("porciva"), QStringLiteral("impresiones")};
+
 ColumnType typeFromSql(const QString& sqlType) {
     const QString t = sqlType.toUpper();
     if (t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("DECIMAL")))
@@ -109,6 +112,15 @@ SchemaCatalog SchemaCatalog::parse(const QStringList& ddlFiles) {
                 catalog.columnNames_.insert(c.name.toLower(), c.name);
                 if (c.type == ColumnType::Money || c.type == ColumnType::Real)
                     catalog.decimalColumns_.insert(c.name.toLower());
+                if (c.type == ColumnType::SmallInt && c.defaultValue.isValid() && c.defaultValue.toInt() == 0 &&
+                    !NotFlags.contains(c.name.toLower()))
+                    catalog.flagColumns_.insert(c.name.toLower());
+                if (c.type == ColumnType::Date || c.type == ColumnType::Timestamp || c.type == ColumnType::Time) {
+                    // A name that is a date in one table and a timestamp in another shows as a timestamp.
+                    const auto known = catalog.temporalColumns_.constFind(c.name.toLower());
+                    if (known == catalog.temporalColumns_.constEnd() || c.type == ColumnType::Timestamp)
+                        catalog.temporalColumns_.insert(c.name.toLower(), c.type);
+                }
             }
         }
     }
@@ -127,6 +139,16 @@ const TableDef* SchemaCatalog::table(const QString& name) const {
 
 bool SchemaCatalog::isDecimalColumn(const QString& name) const {
     return decimalColumns_.contains(name.toLower());
+}
+
+bool SchemaCatalog::isFlagColumn(const QString& name) const {
+    return flagColumns_.contains(name.toLower());
+}
+
+std::optional<ColumnType> SchemaCatalog::temporalType(const QString& name) const {
+    const auto it = temporalColumns_.constFind(name.toLower());
+    if (it == temporalColumns_.constEnd()) return std::nullopt;
+    return it.value();
 }
 
 QString SchemaCatalog::columnName(const QString& name) const {

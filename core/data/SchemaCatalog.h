@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace krv3 {
 
 // The schema, described once in schema/*.sql and compiled into the program. The table
@@ -27,6 +29,12 @@ class SchemaCatalog {
     // without fraction as a whole number and gives no type for an empty result, so a grid
     // asks the schema how to show the column.
     bool isDecimalColumn(const QString& name) const;
+    // Whether the column is a yes/no mark (SMALLINT 0/1 with default 0; the counters and
+    // percentages kept in SMALLINT are not), shown as a check box in lists.
+    bool isFlagColumn(const QString& name) const;
+    // Whether the column holds a date, a date and time, or a time of day (lists show them in
+    // one format whatever the engine hands back).
+    std::optional<ColumnType> temporalType(const QString& name) const;
     // The DDL statements, in file order, each without its trailing ";".
     const QStringList& statements() const { return statements_; }
 
@@ -36,6 +44,8 @@ class SchemaCatalog {
     QHash<QString, TableDef> tables_;     // keyed by lower-case name
     QHash<QString, QString> columnNames_; // lower-case -> schema spelling
     QSet<QString> decimalColumns_;        // lower-case names of money and rate columns
+    QSet<QString> flagColumns_;           // lower-case names of yes/no columns
+    QHash<QString, ColumnType> temporalColumns_; // lower-case name -> Date, Timestamp or Time
     QStringList order_;
     QStringList statements_;
 };

@@ -20,6 +20,12 @@ class UiPort {
     }
     // True for OK, false for Cancel; the caption titles the question's window.
     virtual bool confirm(const QString& text, const QString& caption = QString()) = 0;
+    // The question whose OK keeps what the user typed ("¿ Desea Grabar Cambios ?"): OK is
+    // the default answer, so Enter never throws the typing away. Plain confirm() defaults to
+    // Cancel, as its questions (deleting, processing) must not go ahead by a stray Enter.
+    virtual bool confirmGuardar(const QString& text, const QString& caption = QString()) {
+        return confirm(text, caption);
+    }
     virtual void beep() = 0;
     // Long work: start, step, finish. progress() returns false when the user asked to stop.
     virtual void progressStart(const QString& title, int total) { (void)title, (void)total; }

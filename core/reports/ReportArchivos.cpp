@@ -16,6 +16,24 @@ bool nombreReporteValido(const QString& reporteArchivo) {
     return true;
 }
 
+bool nombreImagenValido(const QString& archivo) {
+    if (archivo.isEmpty() || archivo == QLatin1String(".") || archivo == QLatin1String("..")) return false;
+    for (QChar c : archivo)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+QString rutaImagenReporte(const QString& dataFolder, const QString& archivo) {
+    if (dataFolder.isEmpty() || !nombreImagenValido(archivo)) return {};
+    const QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    const QString target = QFileInfo(QDir(dataFolder).filePath(archivo)).canonicalFilePath();
+    if (folder.isEmpty() || target.isEmpty()) return {};
+    // Inside means directly in the folder or below it, never a sibling that shares its prefix.
+    if (!target.startsWith(folder + QLatin1Char('/')) || !QFileInfo(target).isFile()) return {};
+    return target;
+}
+
 QString nombrePdfReporte(const QString& dataFolder, int modulo, const QDate& fecha) {
     const QString base = QStringLiteral("KRVREP%1-%2")
                              .arg(modulo, 3, 10, QLatin1Char('0'))

@@ -16,4 +16,13 @@ bool nombreReporteValido(const QString& reporteArchivo);
 // is never overwritten. Returns the file name without folder.
 QString nombrePdfReporte(const QString& dataFolder, int modulo, const QDate& fecha);
 
+// An image element's file is a bare file name in the data folder, like a report file (no folder
+// part, no drive, not "." or ".."); a definition naming anything else is refused when read.
+bool nombreImagenValido(const QString& archivo);
+
+// The file an image element reads: the data folder's file of that name, with links followed.
+// Empty when the name is not valid, the file does not exist, or it resolves to a place outside
+// the data folder (a symbolic link pointing out of it), so nothing outside the folder is read.
+QString rutaImagenReporte(const QString& dataFolder, const QString& archivo);
+
 } // namespace krv3

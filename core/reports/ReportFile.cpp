@@ -6,9 +6,13 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "core/reports/ReportArchivos.h"
+
 namespace krv3 {
 
 namespace {
+
+const char* const FormatVersion = "krv3-report 1";
 
 // Enumerations are stored by name so the files stay readable and survive reordering here.
 template <typename E> struct Names;
@@ -43,37 +47,92 @@ template <typename E> QString nameOf(E value) {
     return Names<E>::list().value(int(value));
 }
 
-// Reading keeps the first problem and carries on, so one message names what was wrong.
+// Reading stops at the first problem, and the message says where it is ("bands[2].elements[0]")
+// and what was wrong with it, so a hand-edited file can be mended from the message alone.
 struct Reader {
     QString error;
+    QStringList where; // path of the object being read
+
+    void fail(const QString& text) {
+        if (!error.isEmpty()) return;
+        const QString at = where.join(QLatin1Char('.'));
+        error = at.isEmpty() ? text : at + QStringLiteral(": ") + text;
+    }
+    bool ok() const { return error.isEmpty(); }
+
+    // Every key must be one the format knows: a misspelt key would otherwise be ignored and the
+    // report printed without what it asked for.
+    void keys(const QJsonObject& o, std::initializer_list<const char*> known) {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool found = false;
+            for (const char* k : known)
+                found |= it.key() == QLatin1String(k);
+            if (!found) fail(QStringLiteral("clave desconocida \"%1\"").arg(it.key()));
+        }
+    }
+    QJsonObject object(const QJsonObject& o, const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return {};
+        if (!v.isObject()) fail(QStringLiteral("\"%1\" debe ser un objeto").arg(QLatin1String(key)));
+        return v.toObject();
+    }
+    QJsonArray array(const QJsonObject& o, const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return {};
+        if (!v.isArray()) fail(QStringLiteral("\"%1\" debe ser una lista").arg(QLatin1String(key)));
+        return v.toArray();
+    }
+    // The objects of an array, each read with its index in `where`.
+    template <typename F> void objects(const QJsonObject& o, const char* key, F&& read) {
+        const QJsonArray list = array(o, key);
+        for (int i = 0; i < list.size() && ok(); ++i) {
+            where << QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i);
+            if (!list.at(i).isObject())
+                fail(QStringLiteral("debe ser un objeto"));
+            else
+                read(list.at(i).toObject());
+            where.removeLast();
+        }
+    }
 
     template <typename E> E enumOf(const QJsonObject& o, const char* key, E fallback) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return fallback;
-        const int i = Names<E>::list().indexOf(v.toString());
-        if (i < 0 && error.isEmpty())
-            error = QStringLiteral("valor desconocido en \"%1\": %2").arg(QLatin1String(key), v.toString());
+        const int i = v.isString() ? Names<E>::list().indexOf(v.toString()) : -1;
+        if (i < 0)
+            fail(QStringLiteral("valor desconocido en \"%1\": %2")
+                     .arg(QLatin1String(key), v.isString() ? v.toString() : QStringLiteral("(no es texto)")));
         return i < 0 ? fallback : E(i);
     }
     double number(const QJsonObject& o, const char* key, double fallback) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return fallback;
-        if (!v.isDouble() && error.isEmpty())
-            error = QStringLiteral("\"%1\" debe ser un número").arg(QLatin1String(key));
+        if (!v.isDouble()) fail(QStringLiteral("\"%1\" debe ser un número").arg(QLatin1String(key)));
         return v.toDouble(fallback);
+    }
+    int integer(const QJsonObject& o, const char* key, int fallback) {
+        const double d = number(o, key, fallback);
+        if (d != double(int(d))) fail(QStringLiteral("\"%1\" debe ser un número entero").arg(QLatin1String(key)));
+        return int(d);
     }
     QString text(const QJsonObject& o, const char* key, const QString& fallback = {}) {
         const QJsonValue v = o.value(QLatin1String(key));
-        return v.isUndefined() ? fallback : v.toString();
+        if (v.isUndefined()) return fallback;
+        if (!v.isString()) fail(QStringLiteral("\"%1\" debe ser un texto").arg(QLatin1String(key)));
+        return v.toString(fallback);
     }
     bool flag(const QJsonObject& o, const char* key, bool fallback) {
         const QJsonValue v = o.value(QLatin1String(key));
-        return v.isUndefined() ? fallback : v.toBool();
+        if (v.isUndefined()) return fallback;
+        if (!v.isBool()) fail(QStringLiteral("\"%1\" debe ser true o false").arg(QLatin1String(key)));
+        return v.toBool(fallback);
     }
     QStringList texts(const QJsonObject& o, const char* key) {
         QStringList out;
-        for (const QJsonValue& v : o.value(QLatin1String(key)).toArray())
+        for (const QJsonValue& v : array(o, key)) {
+            if (!v.isString()) fail(QStringLiteral("\"%1\" debe ser una lista de textos").arg(QLatin1String(key)));
             out << v.toString();
+        }
         return out;
     }
 };
@@ -129,6 +188,8 @@ QJsonObject elementToJson(const ReportElement& e) {
 
 ReportElement elementFromJson(Reader& r, const QJsonObject& o) {
     ReportElement e;
+    r.keys(o, {"kind", "name", "x", "y", "width", "height", "text", "source", "column", "mask", "file", "align",
+               "font", "frame"});
     e.kind = r.enumOf(o, "kind", e.kind);
     e.name = r.text(o, "name");
     e.x = r.number(o, "x", e.x);
@@ -140,18 +201,26 @@ ReportElement elementFromJson(Reader& r, const QJsonObject& o) {
     e.column = r.text(o, "column");
     e.mask = r.text(o, "mask");
     e.file = r.text(o, "file");
+    if (!e.file.isEmpty() && !nombreImagenValido(e.file))
+        r.fail(QStringLiteral("\"file\" debe ser un nombre de archivo de la carpeta de datos: %1").arg(e.file));
     e.align = r.enumOf(o, "align", e.align);
-    const QJsonObject f = o.value(QStringLiteral("font")).toObject();
+    const QJsonObject f = r.object(o, "font");
+    r.where << QStringLiteral("font");
+    r.keys(f, {"family", "size", "bold", "italic"});
     e.font.family = r.text(f, "family", e.font.family);
     e.font.size = r.number(f, "size", e.font.size);
     e.font.bold = r.flag(f, "bold", e.font.bold);
     e.font.italic = r.flag(f, "italic", e.font.italic);
-    const QJsonObject fr = o.value(QStringLiteral("frame")).toObject();
+    r.where.removeLast();
+    const QJsonObject fr = r.object(o, "frame");
+    r.where << QStringLiteral("frame");
+    r.keys(fr, {"top", "left", "bottom", "right", "width"});
     e.frame.top = r.flag(fr, "top", e.frame.top);
     e.frame.left = r.flag(fr, "left", e.frame.left);
     e.frame.bottom = r.flag(fr, "bottom", e.frame.bottom);
     e.frame.right = r.flag(fr, "right", e.frame.right);
     e.frame.width = r.number(fr, "width", e.frame.width);
+    r.where.removeLast();
     return e;
 }
 
@@ -160,7 +229,7 @@ ReportElement elementFromJson(Reader& r, const QJsonObject& o) {
 QByteArray reportToJson(const ReportDefinition& report) {
     const ReportDefinition d;
     QJsonObject root;
-    root.insert(QStringLiteral("format"), QStringLiteral("krv3-report 1"));
+    root.insert(QStringLiteral("format"), QLatin1String(FormatVersion));
     put(root, "title", report.title, d.title);
     put(root, "source", report.source, d.source);
 
@@ -210,42 +279,55 @@ ReportFileResult reportFromJson(const QByteArray& json, ReportDefinition* out) {
     if (doc.isNull() || !doc.isObject())
         return {false, QStringLiteral("no es una definición de reporte: ") + parseError.errorString()};
     const QJsonObject root = doc.object();
-    if (!root.value(QStringLiteral("format")).toString().startsWith(QLatin1String("krv3-report ")))
+    const QJsonValue format = root.value(QStringLiteral("format"));
+    if (!format.toString().startsWith(QLatin1String("krv3-report ")))
         return {false, QStringLiteral("no es una definición de reporte de KRV3")};
+    // A later version may mean things this program would print wrongly: refuse it whole.
+    if (format.toString() != QLatin1String(FormatVersion))
+        return {false, QStringLiteral("versión desconocida del formato: \"%1\" (se lee \"%2\")")
+                           .arg(format.toString(), QLatin1String(FormatVersion))};
 
     Reader r;
     ReportDefinition rep;
+    r.keys(root, {"format", "title", "source", "page", "groups", "subDetail", "bands"});
     rep.title = r.text(root, "title");
     rep.source = r.text(root, "source");
-    const QJsonObject page = root.value(QStringLiteral("page")).toObject();
+    const QJsonObject page = r.object(root, "page");
+    r.where << QStringLiteral("page");
+    r.keys(page, {"paper", "orientation", "marginLeft", "marginTop", "marginRight", "marginBottom"});
     rep.page.paper = r.enumOf(page, "paper", rep.page.paper);
     rep.page.orientation = r.enumOf(page, "orientation", rep.page.orientation);
     rep.page.marginLeft = r.number(page, "marginLeft", rep.page.marginLeft);
     rep.page.marginTop = r.number(page, "marginTop", rep.page.marginTop);
     rep.page.marginRight = r.number(page, "marginRight", rep.page.marginRight);
     rep.page.marginBottom = r.number(page, "marginBottom", rep.page.marginBottom);
-    for (const QJsonValue& g : root.value(QStringLiteral("groups")).toArray())
-        rep.groups.push_back({g.toObject().value(QStringLiteral("column")).toString()});
-    const QJsonObject sub = root.value(QStringLiteral("subDetail")).toObject();
+    r.where.removeLast();
+    r.objects(root, "groups", [&](const QJsonObject& g) {
+        r.keys(g, {"column"});
+        rep.groups.push_back({r.text(g, "column")});
+    });
+    const QJsonObject sub = r.object(root, "subDetail");
+    r.where << QStringLiteral("subDetail");
+    r.keys(sub, {"source", "masterKeys", "detailKeys"});
     rep.subDetail.source = r.text(sub, "source");
     rep.subDetail.masterKeys = r.texts(sub, "masterKeys");
     rep.subDetail.detailKeys = r.texts(sub, "detailKeys");
-    if (rep.subDetail.masterKeys.size() != rep.subDetail.detailKeys.size() && r.error.isEmpty())
-        r.error = QStringLiteral("subDetail: masterKeys y detailKeys deben tener las mismas columnas");
-    for (const QJsonValue& bv : root.value(QStringLiteral("bands")).toArray()) {
-        const QJsonObject bo = bv.toObject();
+    if (rep.subDetail.masterKeys.size() != rep.subDetail.detailKeys.size())
+        r.fail(QStringLiteral("masterKeys y detailKeys deben tener las mismas columnas"));
+    r.where.removeLast();
+    r.objects(root, "bands", [&](const QJsonObject& bo) {
         ReportBand b;
+        r.keys(bo, {"kind", "group", "height", "elements"});
         b.kind = r.enumOf(bo, "kind", b.kind);
-        b.group = int(r.number(bo, "group", 0));
+        b.group = r.integer(bo, "group", 0);
         b.height = r.number(bo, "height", b.height);
-        for (const QJsonValue& ev : bo.value(QStringLiteral("elements")).toArray())
-            b.elements.push_back(elementFromJson(r, ev.toObject()));
+        r.objects(bo, "elements", [&](const QJsonObject& eo) { b.elements.push_back(elementFromJson(r, eo)); });
         if ((b.kind == ReportBandKind::GroupHeader || b.kind == ReportBandKind::GroupFooter) &&
-            (b.group < 0 || b.group >= int(rep.groups.size())) && r.error.isEmpty())
-            r.error = QStringLiteral("banda de grupo %1 sin grupo definido").arg(b.group);
+            (b.group < 0 || b.group >= int(rep.groups.size())))
+            r.fail(QStringLiteral("banda de grupo %1 sin grupo definido").arg(b.group));
         rep.bands.push_back(std::move(b));
-    }
-    if (!r.error.isEmpty()) return {false, r.error};
+    });
+    if (!r.ok()) return {false, r.error};
     *out = std::move(rep);
     return {true, {}};
 }

@@ -1,5 +1,6 @@
 #include "core/reports/ReportLayout.h"
 
+#include "core/reports/ReportArchivos.h"
 #include "core/reports/ReportMask.h"
 
 #include <QDir>
@@ -223,7 +224,11 @@ class Layout {
             case ReportElementKind::Image:
                 if (e.file.isEmpty()) continue;
                 item.kind = ReportDrawItem::Kind::Image;
-                item.text = QDir(options_.dataFolder).filePath(e.file);
+                item.text = rutaImagenReporte(options_.dataFolder, e.file);
+                if (item.text.isEmpty()) {
+                    warn(QStringLiteral("imagen no disponible en la carpeta de datos: ") + e.file);
+                    continue;
+                }
                 break;
             }
             page.items.push_back(std::move(item));

@@ -17,6 +17,18 @@ QString sqlLiteral(const QString& value) {
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
+namespace {
+// "644" for owner read-write, group and others read.
+QString modoUnix(QFileDevice::Permissions p) {
+    const auto digit = [p](QFileDevice::Permission r, QFileDevice::Permission w, QFileDevice::Permission x) {
+        return QString::number((p.testFlag(r) ? 4 : 0) + (p.testFlag(w) ? 2 : 0) + (p.testFlag(x) ? 1 : 0));
+    };
+    return digit(QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner) +
+           digit(QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup) +
+           digit(QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther);
+}
+} // namespace
+
 Login::Login(AppContext& ctx, LoginSettings settings) : ctx_(ctx), settings_(std::move(settings)) {}
 
 QString Login::userFilePath(const QString& folder) {
@@ -41,7 +53,14 @@ bool Login::quickLogin(QString* userId, QString* password) const {
     if (!info.exists()) return false;
     const auto others =
         QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (info.permissions() & others) return false;
+    if (info.permissions() & others) {
+        // The user typed "." and gets an ordinary refusal; the trace says why the file was passed over.
+        ctx_.rastreo.writeOrKeep(QStringLiteral("Archivo de acceso rápido ignorado porque otros usuarios pueden "
+                                                "leerlo o escribirlo (permisos %1): %2. Debe ser solo del "
+                                                "propietario (chmod 600).")
+                                     .arg(modoUnix(info.permissions()), path));
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
     QTextStream in(&f);

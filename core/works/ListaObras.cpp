@@ -56,8 +56,8 @@ std::vector<ListQuery::Orden> ListaObras::ordenes() {
             {L("Tipo de Obra"), L("TipoObra,Oficina,Obra")},
             {L("Estatus"), L("Estatus,Oficina,Obra")},
             {L("Vicerrectoría"), L("Vicerrectoria,Oficina,Obra")},
-            {L("Centro Costos"), L("CentroCostos,Oficina,Obra")},
-            {L("NumeroProyecto,Oficina,Obra"), L("NumeroProyecto,Oficina,Obra")}};
+            {L("Centro Costos"), L("CentroCostos,Oficina,Obra"), L("Centro de Costos")},
+            {L("NumeroProyecto,Oficina,Obra"), L("NumeroProyecto,Oficina,Obra"), L("Número de Proyecto")}};
 }
 
 QString ListaObras::condicionTab(int tab) {
@@ -115,7 +115,8 @@ QString ListaObras::etiquetaTipo(const FiltroListaObras& f, const RegUsuario& u)
 // ---------------------------------------------------------------- work picker
 
 std::vector<ListQuery::Orden> SelecObra::ordenes() {
-    return {{L("Oficina,Obra"), L("Oficina,Obra")}, {L("Nombre,Oficina,Obra"), L("Nombre,Oficina,Obra")}};
+    return {{L("Oficina,Obra"), L("Oficina,Obra"), L("Obra")},
+            {L("Nombre,Oficina,Obra"), L("Nombre,Oficina,Obra"), L("Nombre")}};
 }
 
 QString SelecObra::titulo(const FiltroSelecObra& f) {

@@ -86,6 +86,19 @@ TEST_F(AdminToolTest, SeedDemoFillsAnEmptyDatabaseOnce) {
         db.scalar(QStringLiteral("SELECT NivelAcceso FROM KRVUsuario WHERE UserId = 'ADMIN'")).toString(),
         QString(255, QLatin1Char('1')));
 
+    // The demo documents live beside this database, not in a folder every database shares.
+    const QString docs =
+        db.scalar(QStringLiteral("SELECT FotoDirectorioLocal FROM KRVParam WHERE Sistema = 'KRV'")).toString();
+    EXPECT_TRUE(QFileInfo(docs).isDir()) << docs.toStdString();
+    EXPECT_NE(QFileInfo(docs).fileName(), QStringLiteral("documentos"));
+    if (testEngine() == Engine::SQLite) {
+        const QFileInfo file(tdb->settings().database);
+        EXPECT_EQ(QFileInfo(docs).absoluteFilePath(),
+                  file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral("-documentos")));
+    } else {
+        EXPECT_TRUE(QFileInfo(docs).fileName().endsWith(tdb->settings().schema)) << docs.toStdString();
+    }
+
     EXPECT_EQ(admin({QStringLiteral("seed-demo")}).code, 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina")).toInt(), 2);
 }

@@ -140,15 +140,36 @@ TEST_F(LoginTest, QuickLoginFileIsUsedOnlyWhenPrivate) {
         f.write("JPEREZ\nclave1\n");
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    ctx->setTraceEnabled(false); // as during a login: the trace starts after it
+    QFile::remove(ctx->rastreo.path());
     {
         Login l = login();
         EXPECT_EQ(l.acepta(QStringLiteral("."), QStringLiteral("x")),
                   Login::Result::StayOpen); // readable by others: "." is a user ID
     }
+    // The trace log says why the file was passed over, once it is started.
+    EXPECT_FALSE(QFile::exists(ctx->rastreo.path()));
+    ctx->setTraceEnabled(true);
+    {
+        QFile log(ctx->rastreo.path());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("Archivo de acceso rápido ignorado porque otros usuarios pueden leerlo o escribirlo "
+                           "(permisos 604): ") +
+            path))
+            << lines[0].toStdString();
+    }
+    ctx->setTraceEnabled(false);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Login l = login();
     EXPECT_EQ(l.acepta(QStringLiteral("."), QStringLiteral("x")), Login::Result::Accepted);
     EXPECT_EQ(ctx->usuario.UserId, QStringLiteral("JPEREZ"));
+    ctx->setTraceEnabled(true);
+    QFile log(ctx->rastreo.path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("acceso rápido")), 1); // a private file: no note
 }
 
 TEST_F(LoginTest, UserFilePresetsTheUserIdWithoutBlanks) {

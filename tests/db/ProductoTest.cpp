@@ -39,6 +39,7 @@ TEST_F(ProductoTest, NewProductTakesDefaultsAndTheNextSixDigitCode) {
     EXPECT_EQ(prod.text(QStringLiteral("TipoProducto")), QStringLiteral("NA"));
     EXPECT_EQ(prod.text(QStringLiteral("Capturo")), QStringLiteral("ANA LOPEZ"));
     prod.setValue(QStringLiteral("Nombre"), QStringLiteral("CEMENTO GRIS"));
+    prod.setValue(QStringLiteral("Modelo"), QStringLiteral("GRIS 50 KG"));
     prod.post();
     EXPECT_EQ(prod.text(QStringLiteral("Codigo")), QStringLiteral("000042"));
     EXPECT_EQ(prod.text(QStringLiteral("CapturoCambio")), QStringLiteral("ANA LOPEZ"));
@@ -48,6 +49,8 @@ TEST_F(ProductoTest, NewProductTakesDefaultsAndTheNextSixDigitCode) {
 
     prod.append();
     prod.setValue(QStringLiteral("Codigo"), QStringLiteral("ESP-01"));
+    prod.setValue(QStringLiteral("Nombre"), QStringLiteral("ESPECIAL"));
+    prod.setValue(QStringLiteral("Modelo"), QStringLiteral("UNICO"));
     prod.post();
     EXPECT_EQ(prod.text(QStringLiteral("Codigo")), QStringLiteral("ESP-01"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FolioProducto FROM KRVFolio")).toInt(), 42);
@@ -61,6 +64,7 @@ TEST_F(ProductoTest, ACodeTakenMeanwhileIsRenumbered) {
     prod.open(QStringLiteral("1 = 0"));
     prod.append();
     prod.setValue(QStringLiteral("Nombre"), QStringLiteral("VARILLA"));
+    prod.setValue(QStringLiteral("Modelo"), QStringLiteral("3/8"));
     prod.post();
     EXPECT_EQ(prod.text(QStringLiteral("Codigo")), QStringLiteral("000043"));
 }
@@ -72,9 +76,51 @@ TEST_F(ProductoTest, NoCounterNoSave) {
     prod.open(QStringLiteral("1 = 0"));
     prod.append();
     prod.setValue(QStringLiteral("Nombre"), QStringLiteral("X"));
+    prod.setValue(QStringLiteral("Modelo"), QStringLiteral("Y"));
     EXPECT_THROW(prod.post(), Abort);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProducto")).toInt(), 0);
     EXPECT_EQ(ui.messages.value(0), QStringLiteral("Error al Asignar Folio: 'FolioProducto'."));
+}
+
+TEST_F(ProductoTest, NameAndModelAreRequiredAndTheRefusalNamesTheField) {
+    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo) VALUES ('000001', 'A', 'B')"));
+    const struct {
+        bool nuevo;
+        const char* nombre;
+        const char* modelo;
+        const char* campo;
+        const char* mensaje;
+    } cases[] = {
+        {true, "CEMENTO", "", "Modelo", "Falta Alimentar el Modelo del Producto. No Factible..."},
+        {true, "CEMENTO", "   ", "Modelo", "Falta Alimentar el Modelo del Producto. No Factible..."},
+        {true, "", "GRIS", "Nombre", "Falta Alimentar el Nombre del Producto. No Factible..."},
+        {true, "", "", "Nombre", "Falta Alimentar el Nombre del Producto. No Factible..."},
+        {false, "A", "", "Modelo", "Falta Alimentar el Modelo del Producto. No Factible..."},
+    };
+    for (const auto& c : cases) {
+        ui.clear();
+        ProductoRules rules(*ctx);
+        Dataset prod(db(), QStringLiteral("KRVProducto"), &rules);
+        prod.open(QStringLiteral("Codigo = '000001'"));
+        if (c.nuevo)
+            prod.append();
+        else
+            prod.edit();
+        prod.setValue(QStringLiteral("Nombre"), QString::fromUtf8(c.nombre));
+        prod.setValue(QStringLiteral("Modelo"), QString::fromUtf8(c.modelo));
+        QString campo;
+        try {
+            prod.post();
+        } catch (const Abort& a) {
+            campo = a.campo();
+        }
+        EXPECT_EQ(campo, QString::fromLatin1(c.campo)) << c.nombre << "/" << c.modelo;
+        EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_TRUE(prod.isEditing()); // what was typed stays for the user to complete
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProducto")).toInt(), 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT Modelo FROM KRVProducto")).toString(), QStringLiteral("B"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT FolioProducto FROM KRVFolio")).toInt(), 41);
+    }
 }
 
 TEST_F(ProductoTest, PositionsGuardAddAndDelete) {

@@ -1,6 +1,10 @@
 #include "core/data/QueryTableModel.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 using namespace krv3;
 
 class QueryTableModelTest : public DbTest {};
@@ -69,4 +73,42 @@ TEST_F(QueryTableModelTest, ColumnsKeepTheSchemaNameAndMoneyStaysANumber) {
     model.setQuery(QStringLiteral("SELECT UltimoCosto * 2 AS Doble FROM KRVProducto ORDER BY Codigo"));
     EXPECT_EQ(model.data(model.index(0, 0)).typeId(), QMetaType::Double);
     EXPECT_EQ(model.data(model.index(0, 0)).toDouble(), 300.0);
+}
+
+// Whatever the engine hands back (SQLite: text, PostgreSQL: typed values), a list gets dates as
+// dates, times as times and yes/no columns as check marks, so every list shows them alike.
+TEST_F(QueryTableModelTest, DatesTimesAndYesNoColumnsArriveInOneFormOnBothEngines) {
+    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Servicio, PorcIva, FechaAlta, FechaAltaHora, "
+                                "UltimaEntrada, UltimaSalida) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {QStringLiteral("000001"), QStringLiteral("FLETE"), 1, 16, QDate(2026, 3, 15), QTime(9, 41),
+                  QDateTime(QDate(2026, 3, 14), QTime(17, 5)), QDateTime(QDate(2026, 2, 1), QTime(0, 0))});
+    db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Servicio, PorcIva) VALUES (?, ?, ?, ?)"),
+                 {QStringLiteral("000002"), QStringLiteral("CEMENTO"), 0, 0});
+    QueryTableModel model(db());
+    model.setFlagColumns({QStringLiteral("Calculada")});
+    model.setQuery(QStringLiteral("SELECT Codigo, Servicio, PorcIva, FechaAlta, FechaAltaHora, UltimaEntrada, "
+                                  "UltimaSalida, 1 AS Calculada FROM KRVProducto ORDER BY Codigo"));
+    ASSERT_EQ(model.rowCount(), 2);
+    const auto at = [&](int row, const char* field, int role = Qt::DisplayRole) {
+        // PostgreSQL names a calculated column in lower case.
+        int column = -1;
+        for (int c = 0; c < model.fieldNames().size(); ++c)
+            if (model.fieldNames().at(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0) column = c;
+        return model.data(model.index(row, column), role);
+    };
+    EXPECT_EQ(at(0, "Servicio", Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(at(1, "Servicio", Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(at(0, "Servicio").toInt(), 1); // exports still read the value
+    EXPECT_EQ(at(0, "Calculada", Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_FALSE(at(0, "PorcIva", Qt::CheckStateRole).isValid()); // a percentage, not a mark
+    EXPECT_FALSE(at(0, "Codigo", Qt::CheckStateRole).isValid());
+
+    EXPECT_EQ(at(0, "FechaAlta"), QVariant(QDate(2026, 3, 15)));
+    EXPECT_EQ(at(0, "FechaAltaHora").typeId(), QMetaType::QTime);
+    EXPECT_EQ(at(0, "FechaAltaHora").toTime(), QTime(9, 41));
+    EXPECT_EQ(at(0, "UltimaEntrada").typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(at(0, "UltimaEntrada").toDateTime(), QDateTime(QDate(2026, 3, 14), QTime(17, 5)));
+    EXPECT_EQ(at(0, "UltimaSalida").toDateTime(), QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    EXPECT_TRUE(at(1, "FechaAlta").isNull());
+    EXPECT_TRUE(at(1, "UltimaEntrada").isNull());
 }

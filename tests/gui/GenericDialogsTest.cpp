@@ -1,4 +1,5 @@
 #include "tests/support/ScriptedUiPort.h"
+#include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/dialogs/TfmVLMQueryUsado.h"
 #include "ui/common/dialogs/TfmVLMRangoFecha.h"
 #include "ui/common/dialogs/TfmVLMSeleccFecha.h"
@@ -16,6 +17,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -574,4 +577,39 @@ TEST(GenericDialogs, QueryTextIsShownReadOnly) {
     EXPECT_EQ(memo->toPlainText(), sql);
     clickOk(d);
     EXPECT_TRUE(accepted(d));
+}
+
+// Enter on the save question keeps what was typed; on other questions it changes nothing.
+TEST(GenericDialogs, EnterOnTheSaveQuestionSavesAndOnOtherQuestionsCancels) {
+    const struct {
+        const char* name;
+        bool guardar;
+        QMessageBox::StandardButton defaultButton;
+        bool answer;
+    } cases[] = {
+        {"save question", true, QMessageBox::Ok, true},
+        {"other question", false, QMessageBox::Cancel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxUiPort port;
+        QString caption, text;
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            caption = box->windowTitle();
+            text = box->text();
+            shownDefault = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const bool answer = c.guardar ? port.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"),
+                                                            QStringLiteral("Productos"))
+                                      : port.confirm(QStringLiteral("¿ Desea Borrar el Producto 000001 ?"),
+                                                     QStringLiteral("Productos"));
+        EXPECT_EQ(caption, QStringLiteral("Productos"));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(shownDefault, c.defaultButton);
+        EXPECT_EQ(answer, c.answer);
+    }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -89,6 +90,9 @@ TEST_F(MailWindowsTest, ComposeWindowLayout) {
     auto w = form();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Envío de E-Mail"));
     EXPECT_EQ(w->de()->text(), QStringLiteral("Compras Norte<compras@constructora.test>"));
+    // The window says which address the message leaves from, whatever "De :" holds.
+    EXPECT_EQ(w->remitente()->text(), QStringLiteral("compras@constructora.test"));
+    EXPECT_EQ(w->remitente()->accessibleName(), QStringLiteral("Se envía desde :"));
     EXPECT_EQ(w->configura()->title(), QStringLiteral("Configura"));
     EXPECT_FALSE(w->cuerpo()->tabChangesFocus());
     QStringList texts;
@@ -103,6 +107,7 @@ TEST_F(MailWindowsTest, EnviarAsksSendsToEveryRecipientAndLocksTheWindowMeanwhil
     w->setPara(QStringLiteral("ana@proveedor.test ;  luis@proveedor.test"));
     w->setTitulo(QStringLiteral("Pedido 15"));
     w->cuerpo()->setPlainText(QStringLiteral("Buen día\n\tSe confirma"));
+    w->de()->setText(QStringLiteral("Ana Ruiz<ana.ruiz@constructora.test>"));
 
     ui.confirmAnswers = {false};
     w->enviar();
@@ -119,7 +124,10 @@ TEST_F(MailWindowsTest, EnviarAsksSendsToEveryRecipientAndLocksTheWindowMeanwhil
     w->enviar();
     EXPECT_EQ(ui.questions, (QStringList{QStringLiteral("¿ Desea Enviar E-mail ?"),
                                          QStringLiteral("¿ Desea Enviar E-mail ?")}));
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('|')).toStdString();
+    // The user is told the message went, and to whom.
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral(
+                               "El E-mail ha sido Enviado a ana@proveedor.test; luis@proveedor.test")});
+    EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(during, (QStringList{QStringLiteral("Attach=1"), QStringLiteral("Visualiza=0"),
                                    QStringLiteral("Enviar=0"), QStringLiteral("Configura=0"),
                                    QStringLiteral("Cuerpo=0")}));
@@ -137,8 +145,10 @@ TEST_F(MailWindowsTest, EnviarAsksSendsToEveryRecipientAndLocksTheWindowMeanwhil
               (QStringList{QStringLiteral("ana@proveedor.test"), QStringLiteral("luis@proveedor.test")}));
     EXPECT_EQ(msgs[0][QStringLiteral("subject")].toString(), QStringLiteral("Pedido 15"));
     EXPECT_EQ(msgs[0][QStringLiteral("body")].toString(), QStringLiteral("Buen día\n\tSe confirma"));
-    EXPECT_EQ(msgs[0][QStringLiteral("from")].toString(),
-              QStringLiteral("Compras Norte <compras@constructora.test>"));
+    // It leaves from the configured address under the typed name; answers go to the typed one.
+    EXPECT_EQ(msgs[0][QStringLiteral("from")].toString(), QStringLiteral("Ana Ruiz <compras@constructora.test>"));
+    EXPECT_EQ(msgs[0][QStringLiteral("mailFrom")].toString(), QStringLiteral("compras@constructora.test"));
+    EXPECT_EQ(msgs[0][QStringLiteral("replyTo")].toString(), QStringLiteral("Ana Ruiz <ana.ruiz@constructora.test>"));
     EXPECT_TRUE(msgs[0][QStringLiteral("attachments")].toArray().isEmpty());
 }
 

@@ -8,7 +8,10 @@
 #include "ui/works/TfmObraD.h"
 #include "ui/works/TfmSelecObra.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -219,6 +222,82 @@ TEST_F(ObraWindowsTest, AViewerSeesTheWorkReadOnly) {
     EXPECT_FALSE(d.grid(0)->navigator()->button(Navigator::Insert)->isEnabled());
 }
 
+TEST_F(ObraWindowsTest, OrderMenusAndTheOrderLabelSayWhatTheWindowsSay) {
+    obra("01", "0001", "TORRE NORTE", "ACTIVA", 1);
+    const auto menuTexts = [](ListGrid* g) {
+        QStringList texts;
+        for (QAction* a : g->contextMenu()->actions())
+            if (a->menu() && a->text() == S("O&rdenado por"))
+                for (QAction* o : a->menu()->actions())
+                    texts << o->text();
+        return texts;
+    };
+    const auto elige = [](ListGrid* g, const QString& item) {
+        for (QAction* a : g->contextMenu()->actions())
+            if (a->menu())
+                for (QAction* o : a->menu()->actions())
+                    if (o->text() == item) return o->trigger(), true;
+        return false;
+    };
+    const auto etiqueta = [](ListGrid* g) { return g->findChild<QLabel*>(S("lbOrdenado"))->text(); };
+
+    TfmObra w(*ctx, nullptr);
+    EXPECT_EQ(menuTexts(w.grid()),
+              (QStringList{S("Obra"), S("Nombre de Obra"), S("Fecha Inicio"), S("Tipo de Obra"), S("Estatus"),
+                           S("Vicerrectoría"), S("Centro de Costos"), S("Número de Proyecto")}));
+    EXPECT_EQ(etiqueta(w.grid()), S("Ordenado por: Obra"));
+    const struct {
+        const char* item;
+        const char* label;
+    } lista[] = {{"Centro de Costos", "Ordenado por: Centro Costos"},
+                 {"Número de Proyecto", "Ordenado por: NumeroProyecto,Oficina,Obra"},
+                 {"Vicerrectoría", "Ordenado por: Vicerrectoría"}};
+    for (const auto& c : lista) {
+        ASSERT_TRUE(elige(w.grid(), S(c.item))) << c.item;
+        EXPECT_EQ(etiqueta(w.grid()), S(c.label));
+        EXPECT_EQ(w.grid()->rowCount(), 1);
+    }
+
+    TfmSelecObra p(*ctx, nullptr);
+    p.buildList();
+    EXPECT_EQ(menuTexts(p.grid()), (QStringList{S("Obra"), S("Nombre")}));
+    EXPECT_EQ(etiqueta(p.grid()), S("Ordenado Por: Nombre,Oficina,Obra")); // opens by name
+    ASSERT_TRUE(elige(p.grid(), S("Obra")));
+    EXPECT_EQ(etiqueta(p.grid()), S("Ordenado Por: Oficina,Obra"));
+}
+
+TEST_F(ObraWindowsTest, VicerrectoriaAndDireccionOfferCodeAndName) {
+    obra("01", "0001", "TORRE", "ACTIVA", 0);
+    TfmObraD d(*ctx, nullptr);
+    ASSERT_TRUE(d.muestra(S("01"), S("0001")));
+    const struct {
+        const char* combo;
+        const char* field;
+        const char* code;
+        const char* name;
+    } cases[] = {{"cbVicerrectoria", "Vicerrectoria", "VAD", "VICERRECTORÍA ADMINISTRATIVA"},
+                 {"cbDireccion", "Direccion", "DOB", "DIRECCIÓN DE OBRAS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.combo);
+        auto* box = d.encabezado()->findChild<QComboBox*>(S(c.combo));
+        ASSERT_NE(box, nullptr);
+        // The list shows code and name, at least 400 pixels wide.
+        ASSERT_EQ(box->model()->columnCount(), 2);
+        EXPECT_GE(box->view()->minimumWidth(), 400);
+        const int i = box->findText(S(c.code));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(box->model()->index(i, 1).data().toString(), S(c.name));
+        // Choosing a row stores its code.
+        box->setCurrentIndex(i);
+        emit box->textActivated(box->currentText());
+        EXPECT_EQ(d.obra().text(S(c.field)), S(c.code));
+        EXPECT_EQ(box->toolTip(), S(c.name));
+        box->setCurrentIndex(box->findText(S("NA")));
+        EXPECT_EQ(box->toolTip(), S("NO ASIGNADA"));
+    }
+    d.obra().cancel();
+}
+
 TEST_F(ObraWindowsTest, TheWorkPickerOffersOnlyAuthorizedWorks) {
     obra("01", "0001", "TORRE AUTORIZADA", "ACTIVA", 1);
     obra("01", "0002", "TORRE PENDIENTE", "ACTIVA", 0);
@@ -274,6 +353,8 @@ TEST_F(ObraWindowsTest, TheEditorBrowsesTheListAndClosesOnAWorkDeletedMeanwhile)
     ui.confirmAnswers = {false};
     d->navigator()->button(Navigator::First)->click();
     EXPECT_EQ(ui.questions.last(), S("¿ Desea Grabar Cambios ?"));
+    // Every save question is asked with OK (save) as its default answer.
+    EXPECT_EQ(ui.saveQuestions.count(S("¿ Desea Grabar Cambios ?")), ui.questions.count(S("¿ Desea Grabar Cambios ?")));
     EXPECT_EQ(db().scalar(S("SELECT Nombre FROM KRVObra WHERE Obra = '0003'")).toString(), S("TORRE C"));
     EXPECT_EQ(d->obra().text(S("Obra")), S("0001"));
     db().execute(S("DELETE FROM KRVObra WHERE Obra = '0002'"));

@@ -3,12 +3,16 @@
 #include "ui/catalogs/ProductoBusqueda.h"
 #include "ui/catalogs/TfmProducto.h"
 #include "ui/catalogs/TfmProducto1.h"
+#include "ui/catalogs/TfmProv.h"
 #include "ui/catalogs/TfmSelecProd.h"
 #include "ui/common/ListGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QProcess>
 #include <QTabBar>
 #include <QTableView>
@@ -106,6 +110,24 @@ TEST_F(ProductoWindowsTest, AddEditAndDeleteThroughTheDetail) {
     }
 }
 
+TEST_F(ProductoWindowsTest, AProductWithoutModelIsRefusedAndTheCursorGoesToTheModel) {
+    addProducts(1);
+    TfmProducto w(*ctx, nullptr);
+    TfmProducto1 detail(*ctx, w.grid());
+    ASSERT_TRUE(detail.nuevo());
+    QTest::keyClicks(detail.findChild<QLineEdit*>(QStringLiteral("edNombre")), QStringLiteral("ARENA FINA"));
+    auto* modelo = detail.findChild<QLineEdit*>(QStringLiteral("edModelo"));
+    EXPECT_FALSE(detail.graba());
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Falta Alimentar el Modelo del Producto. No Factible...")});
+    EXPECT_EQ(detail.focusWidget(), modelo);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProducto")).toInt(), 1);
+    // Completing the field saves what was typed before.
+    QTest::keyClicks(modelo, QStringLiteral("M3"));
+    ASSERT_TRUE(detail.graba());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT Modelo FROM KRVProducto WHERE Nombre = 'ARENA FINA'")).toString(),
+              QStringLiteral("M3"));
+}
+
 TEST_F(ProductoWindowsTest, ClosingWithUnsavedChangesAsks) {
     addProducts(2);
     TfmProducto w(*ctx, nullptr);
@@ -117,6 +139,7 @@ TEST_F(ProductoWindowsTest, ClosingWithUnsavedChangesAsks) {
     ui.confirmAnswers = {false}; // Cancel: the change is dropped
     detail.reject();
     EXPECT_EQ(ui.questions, QStringList{QStringLiteral("¿ Desea Grabar Cambios ?")});
+    EXPECT_EQ(ui.saveQuestions, ui.questions); // asked with OK (save) as the default answer
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT Nombre FROM KRVProducto WHERE Codigo = '000002'")).toString(),
         QStringLiteral("PRODUCTO 2"));
@@ -188,6 +211,46 @@ TEST_F(ProductoWindowsTest, SpecialSearchFindsTheNextMatchInListOrder) {
         {{QStringLiteral("UltimoCosto"), CondicionEspecial::Operador::MayorIgual, QStringLiteral("100")}});
     g->reload();
     EXPECT_EQ(g->rowCount(), 21); // 100.50 .. 120.50
+}
+
+TEST_F(ProductoWindowsTest, AnActiveSpecialFilterShowsAndLimpiarBusquedaClearsIt) {
+    addProducts(12);
+    TfmProducto productos(*ctx, nullptr);
+    TfmProv proveedores(*ctx);
+    const struct {
+        const char* name;
+        QWidget* window;
+        ListGrid* grid;
+        CondicionEspecial condicion;
+        const char* shown;
+    } cases[] = {
+        {"products", &productos, productos.grid(),
+         {QStringLiteral("Modelo"), CondicionEspecial::Operador::Igual, QStringLiteral("MOD0")}, "MOD0"},
+        {"suppliers", &proveedores, proveedores.grid(),
+         {QStringLiteral("Clave"), CondicionEspecial::Operador::Igual, QStringLiteral("0001")}, "0001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListGrid* g = c.grid;
+        g->reload();
+        const int all = g->rowCount();
+        ASSERT_GT(all, 1);
+        QLabel* label = g->filtroEspecialLabel();
+        EXPECT_FALSE(label->isVisibleTo(c.window));
+        g->setSpecialConditions({c.condicion});
+        g->reload();
+        EXPECT_LT(g->rowCount(), all);
+        EXPECT_TRUE(label->isVisibleTo(c.window));
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Filtro Especial: ")));
+        EXPECT_TRUE(label->text().contains(QString::fromUtf8(c.shown))) << label->text().toStdString();
+        EXPECT_TRUE(g->navigator()->button(Navigator::Filter)->isChecked());
+
+        c.window->findChild<QPushButton*>(QStringLiteral("bbLimpiar"))->click();
+        EXPECT_TRUE(g->specialConditions().empty());
+        EXPECT_EQ(g->rowCount(), all);
+        EXPECT_FALSE(label->isVisibleTo(c.window));
+        EXPECT_FALSE(g->navigator()->button(Navigator::Filter)->isChecked());
+    }
 }
 
 TEST_F(ProductoWindowsTest, GridExportIsReadBackByAnotherProgram) {

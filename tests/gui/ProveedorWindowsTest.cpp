@@ -72,6 +72,8 @@ TEST_F(ProveedorWindowsTest, SearchesAndOrders) {
     grid->query().setOrden(5); // "Saldo Pesos"
     grid->reload();
     EXPECT_EQ(grid->query().ordenEtiqueta(), QStringLiteral("Saldo Pesos"));
+    EXPECT_EQ(grid->findChild<QLabel*>(QStringLiteral("lbOrdenado"))->text(),
+              QStringLiteral("Ordenado Por: Saldo Pesos"));
     EXPECT_TRUE(grid->sqlShown().endsWith(QLatin1String("ORDER BY SaldoPesos,Oficina,Clave")));
     EXPECT_TRUE(ui.messages.isEmpty());
 }

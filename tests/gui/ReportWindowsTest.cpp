@@ -1,5 +1,6 @@
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportFile.h"
+#include "core/reports/ReportLayout.h"
 #include "core/reports/ReportModulos.h"
 #include "tests/gui/GuiFixture.h"
 #include "ui/catalogs/TfmProducto.h"
@@ -25,11 +26,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include <deque>
+#include <optional>
 
 using namespace krv3;
 
@@ -416,8 +420,67 @@ TEST_F(ReportWindowsTest, ClosingWithPendingChangesAsks) {
         ui.confirmAnswers = {save};
         EXPECT_TRUE(w->close());
         EXPECT_EQ(ui.questions, QStringList{QStringLiteral("¿ Desea Grabar Cambios ?")});
+        EXPECT_EQ(ui.saveQuestions, ui.questions);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT ReporteNombre FROM KRVRep WHERE Modulo = 9")).toString(),
                   save ? QStringLiteral("DESPUES") : QStringLiteral("ANTES"));
+    }
+}
+
+TEST_F(ReportWindowsTest, PreviewOpensAtTheChosenZoomNotAsAThumbnail) {
+    const ReportDefinition def = nuevoReporte(); // a letter page, portrait
+    const ReportDocument doc = layoutReport(def, ReportSources());
+    ASSERT_EQ(doc.pageCount(), 1);
+    const struct {
+        const char* name;
+        std::optional<TfmVistaPreliminar::Ajuste> ajuste; // none: the default
+        double zoom;                                      // Libre only
+        const char* combo;
+    } cases[] = {
+        {"default", std::nullopt, 0, "Ancho de Página"},
+        {"page width", TfmVistaPreliminar::Ajuste::AnchoPagina, 0, "Ancho de Página"},
+        {"whole page", TfmVistaPreliminar::Ajuste::PaginaCompleta, 0, "Página Completa"},
+        {"150%", TfmVistaPreliminar::Ajuste::Libre, 1.5, "150%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfmVistaPreliminar p(*ctx, doc, def, ReportSources(), QStringLiteral("PRUEBA VALMERA"));
+        if (c.ajuste == TfmVistaPreliminar::Ajuste::Libre)
+            p.setZoom(c.zoom);
+        else if (c.ajuste)
+            p.setAjuste(*c.ajuste);
+        // Shown as the report window shows it: no resize after it is on screen.
+        p.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+        QApplication::processEvents();
+        auto* scroll = p.findChild<QScrollArea*>(QStringLiteral("saPagina"));
+        ASSERT_NE(scroll, nullptr);
+        const QSize room = scroll->viewport()->size();
+        const QSize page = p.pageView()->size();
+        const QSizeF paper = p.pageView()->paperPixels();
+        EXPECT_EQ(p.zoomCombo()->currentText(), QString::fromUtf8(c.combo));
+        if (c.ajuste == TfmVistaPreliminar::Ajuste::Libre) {
+            EXPECT_DOUBLE_EQ(p.zoom(), c.zoom);
+            EXPECT_NEAR(page.width(), paper.width() * c.zoom, 1.0);
+        } else if (c.ajuste == TfmVistaPreliminar::Ajuste::PaginaCompleta) {
+            // The whole page shows, its height filling the room (a letter page is taller than wide).
+            EXPECT_LE(page.height(), room.height());
+            EXPECT_GE(page.height(), room.height() - 8) << page.height() << " of " << room.height();
+            EXPECT_LE(page.width(), room.width());
+        } else {
+            // The page's width fills the room beside the vertical scroll bar the page needs.
+            EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+            EXPECT_LE(page.width(), room.width());
+            EXPECT_GE(page.width(), room.width() - 8) << page.width() << " of " << room.width();
+        }
+        // A larger window keeps the fit; a free zoom stays as chosen.
+        const double before = p.zoom();
+        p.resize(1100, 820);
+        QApplication::processEvents();
+        if (c.ajuste == TfmVistaPreliminar::Ajuste::Libre)
+            EXPECT_DOUBLE_EQ(p.zoom(), before);
+        else
+            EXPECT_GT(p.zoom(), before);
+        p.hide();
     }
 }
 

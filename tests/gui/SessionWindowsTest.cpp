@@ -5,6 +5,7 @@
 #include "ui/session/TfmPassword.h"
 #include "ui/session/TfmSeleccion.h"
 #include "ui/session/TfmUsuarioActual.h"
+#include "ui/session/TfmVLMAbout.h"
 
 #include <QFile>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QUrl>
 
 using namespace krv3;
 
@@ -177,4 +179,29 @@ TEST_F(SessionWindowsTest, Pickers) {
     EXPECT_EQ(ui.messages.last(), QStringLiteral("No Factible Seleccionar Tipo de Obra"));
     ctx->usuario.Tipo = QStringLiteral("ADMINISTRADOR");
     EXPECT_TRUE(TfmSeleccTipoObra::permitido(*ctx));
+}
+
+TEST(AboutBox, ShowsTheMakerAndThreeLinksThatOpenInTheBrowser) {
+    TfmVLMAbout about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca del Sistema"));
+    EXPECT_TRUE(about.findChild<QLabel*>(QStringLiteral("lbAcercaDe"))->text().contains(QStringLiteral("Valmera")));
+    QList<QUrl> opened;
+    about.setAbridor([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const QList<QLabel*> links = about.enlaceLabels();
+    ASSERT_EQ(links.size(), 3);
+    const QList<QUrl> urls = TfmVLMAbout::enlaces();
+    for (int i = 0; i < links.size(); ++i) {
+        QLabel* l = links[i];
+        EXPECT_TRUE(l->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+        EXPECT_FALSE(l->openExternalLinks()); // opened through the one opener, which reports a failure
+        const QString href = QStringLiteral("href=\"%1\"").arg(urls[i].toString(QUrl::FullyEncoded));
+        EXPECT_TRUE(l->text().contains(href)) << l->text().toStdString();
+        EXPECT_TRUE(urls[i].isValid());
+        EXPECT_EQ(urls[i].scheme(), QStringLiteral("https"));
+        emit l->linkActivated(urls[i].toString(QUrl::FullyEncoded));
+    }
+    EXPECT_EQ(opened, urls);
 }

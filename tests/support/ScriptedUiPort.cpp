@@ -22,6 +22,7 @@ void ScriptedUiPort::clear() {
     messages.clear();
     errors.clear();
     questions.clear();
+    saveQuestions.clear();
     errorCaptions.clear();
     beeps = waits = waitedMs = 0;
 }

@@ -16,6 +16,7 @@ class ScriptedUiPort : public UiPort {
     QStringList messages; // message() and error() texts, in order
     QStringList errors;   // error() texts only
     QStringList questions;
+    QStringList saveQuestions; // the questions asked through confirmGuardar(), also in questions
     QStringList errorCaptions; // captions of errorBox(), one per box
     int beeps = 0;
     int waits = 0;
@@ -33,6 +34,10 @@ class ScriptedUiPort : public UiPort {
         error(text);
     }
     bool confirm(const QString& text, const QString& caption = QString()) override;
+    bool confirmGuardar(const QString& text, const QString& caption = QString()) override {
+        saveQuestions << text;
+        return confirm(text, caption);
+    }
     void beep() override { ++beeps; }
     int choose(const QString& title, const QStringList& options) override;
     void wait(int milliseconds) override {

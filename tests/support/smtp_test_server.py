@@ -66,6 +66,7 @@ class Handler:
             "authenticated": bool(session.authenticated),
             "from": str(msg.get("From", "")),
             "to": str(msg.get("To", "")),
+            "replyTo": str(msg.get("Reply-To", "")),
             "subject": str(msg.get("Subject", "")),
             "date": str(msg.get("Date", "")),
             "messageId": str(msg.get("Message-ID", "")),

@@ -103,12 +103,56 @@ TEST(ReportFile, SavedFileLoadsBackAndBrokenFilesAreRefusedWithAReason) {
         {R"({"format": "krv3-report 1", "bands": [{"kind": "groupFooter", "group": 2}]})", "grupo"},
         {R"({"format": "krv3-report 1", "bands": [{"kind": "detail", "height": "alto"}]})", "height"},
         {R"({"format": "krv3-report 1", "subDetail": {"source": "b", "masterKeys": ["a"]}})", "detailKeys"},
+        // A version this program does not know is refused whole, never read in part.
+        {R"({"format": "krv3-report 2", "bands": []})", "versión desconocida del formato: \"krv3-report 2\""},
+        {R"({"format": "krv3-report 1.1"})", "krv3-report 1.1"},
+        // Unknown keys, at every level, are named with where they are.
+        {R"({"format": "krv3-report 1", "titulo": "x"})", "clave desconocida \"titulo\""},
+        {R"({"format": "krv3-report 1", "page": {"paper": "A4", "margen": 3}})", "page: clave desconocida \"margen\""},
+        {R"({"format": "krv3-report 1", "groups": [{"column": "a", "orden": 1}]})", "groups[0]: clave desconocida \"orden\""},
+        {R"({"format": "krv3-report 1", "subDetail": {"source": "b", "keys": []}})", "subDetail: clave desconocida \"keys\""},
+        {R"({"format": "krv3-report 1", "bands": [{"kind": "detail", "alto": 3}]})", "bands[0]: clave desconocida \"alto\""},
+        {R"({"format": "krv3-report 1", "bands": [{"kind": "detail"}, {"elements": [{}, {"colour": "red"}]}]})",
+         "bands[1].elements[1]: clave desconocida \"colour\""},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"font": {"family": "a", "weight": 7}}]}]})",
+         "bands[0].elements[0].font: clave desconocida \"weight\""},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"frame": {"top": true, "color": 1}}]}]})",
+         "frame: clave desconocida \"color\""},
+        // Values of the wrong type, and containers that are not what they must be.
+        {R"({"format": "krv3-report 1", "title": 7})", "\"title\" debe ser un texto"},
+        {R"({"format": "krv3-report 1", "page": "A4"})", "\"page\" debe ser un objeto"},
+        {R"({"format": "krv3-report 1", "page": {"paper": 4}})", "\"paper\""},
+        {R"({"format": "krv3-report 1", "bands": {"kind": "detail"}})", "\"bands\" debe ser una lista"},
+        {R"({"format": "krv3-report 1", "bands": ["detail"]})", "bands[0]: debe ser un objeto"},
+        {R"({"format": "krv3-report 1", "groups": [{"column": 3}]})", "groups[0]: \"column\" debe ser un texto"},
+        {R"({"format": "krv3-report 1", "groups": [{"column": "a"}], "bands": [{"kind": "groupHeader", "group": 0.5}]})",
+         "\"group\" debe ser un número entero"},
+        {R"({"format": "krv3-report 1", "subDetail": {"source": "b", "masterKeys": [1], "detailKeys": ["a"]}})",
+         "\"masterKeys\" debe ser una lista de textos"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"kind": "label", "text": ["a"]}]}]})",
+         "bands[0].elements[0]: \"text\" debe ser un texto"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"x": "10"}]}]})", "\"x\" debe ser un número"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"font": {"bold": 1}}]}]})",
+         "font: \"bold\" debe ser true o false"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"frame": "all"}]}]})", "\"frame\" debe ser un objeto"},
+        // An image names a file of the data folder, nothing else.
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"kind": "image", "file": "/etc/logo.png"}]}]})",
+         "carpeta de datos: /etc/logo.png"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"kind": "image", "file": "../logo.png"}]}]})",
+         "carpeta de datos: ../logo.png"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"kind": "image", "file": "img/../../x.png"}]}]})",
+         "carpeta de datos"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"kind": "image", "file": "C:logo.png"}]}]})",
+         "carpeta de datos"},
+        {R"({"format": "krv3-report 1", "bands": [{"elements": [{"kind": "image", "file": ".."}]}]})",
+         "carpeta de datos"},
     };
     for (const auto& b : broken) {
         ReportDefinition untouched = nuevoReporte();
         const ReportFileResult r = reportFromJson(QByteArray(b.json), &untouched);
         EXPECT_FALSE(r.ok) << b.json;
-        EXPECT_TRUE(r.error.contains(QString::fromUtf8(b.reason))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(b.reason)))
+            << b.json << " -> " << r.error.toStdString();
         EXPECT_TRUE(untouched == nuevoReporte());
     }
     EXPECT_FALSE(loadReport(dir.filePath(QStringLiteral("NoHay.QR2")), &read).ok);
@@ -145,4 +189,21 @@ TEST(ReportFile, ShippedDefinitionsAreCopiedOnlyWhenMissing) {
     EXPECT_EQ(edited.readAll(), QByteArray("editado"));
     EXPECT_EQ(archivoReporte(folder, QStringLiteral("../../etc/passwd")),
               QDir(folder).filePath(QStringLiteral("passwd")));
+}
+
+TEST(ReportFile, AFileIsRefusedWithItsNameAndTheFaultAndLeavesNothingHalfRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("MAL.QR2"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Valid up to the second band's element, so a reader that kept what it had read would return
+    // a report with one band.
+    f.write(R"({"format": "krv3-report 1", "bands": [{"kind": "title", "elements": [{"text": "Hola"}]},
+               {"kind": "detail", "elements": [{"kind": "field", "columna": "Nombre"}]}]})");
+    f.close();
+    ReportDefinition d = nuevoReporte();
+    const ReportFileResult r = loadReport(path, &d);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, path + QStringLiteral(": bands[1].elements[0]: clave desconocida \"columna\""));
+    EXPECT_TRUE(d == nuevoReporte());
 }

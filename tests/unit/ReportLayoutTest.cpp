@@ -3,6 +3,11 @@
 #include "core/reports/ReportPlaceholders.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -248,4 +253,54 @@ TEST(ReportPlaceholders, FilledExactlyAsTheCallerSays) {
         got << e.text;
     EXPECT_EQ(got, QStringList({"", "PEDRO COMPRADOR", "CONSTRUCTORA DEMO", "Cuentas: 1,2", "Obras: A,B",
                                 "Obras: A,B", "Usuario", "EMPRESA: ", "USUARIO", "Obras: A,B"}));
+}
+
+TEST(ReportLayout, ImagesAreReadOnlyFromTheDataFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("datos")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("datos-otro")));
+    const QString datos = root.filePath(QStringLiteral("datos"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QDir(datos).filePath(QStringLiteral("logo.png"))));
+    ASSERT_TRUE(image.save(root.filePath(QStringLiteral("fuera.png"))));
+    ASSERT_TRUE(image.save(root.filePath(QStringLiteral("datos-otro/vecino.png"))));
+    // A link inside the folder that points out of it, and one that stays inside.
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("fuera.png")), QDir(datos).filePath(QStringLiteral("enlace.png"))));
+    ASSERT_TRUE(QFile::link(QDir(datos).filePath(QStringLiteral("logo.png")), QDir(datos).filePath(QStringLiteral("alias.png"))));
+
+    const struct {
+        QString file;
+        bool drawn;
+    } cases[] = {
+        {QStringLiteral("logo.png"), true},
+        {QStringLiteral("alias.png"), true},
+        {QStringLiteral("enlace.png"), false},
+        {QStringLiteral("../fuera.png"), false},
+        {QStringLiteral("../datos-otro/vecino.png"), false},
+        {root.filePath(QStringLiteral("fuera.png")), false},
+        {QStringLiteral("no-existe.png"), false},
+    };
+    for (const auto& c : cases) {
+        ReportElement e;
+        e.kind = ReportElementKind::Image;
+        e.file = c.file;
+        ReportDefinition r;
+        r.bands = {band(ReportBandKind::Title, 10, {e})};
+        ReportLayoutOptions options;
+        options.dataFolder = datos;
+        const ReportDocument doc = layoutReport(r, ReportSources(), options);
+        ASSERT_EQ(doc.pageCount(), 1);
+        std::vector<QString> images;
+        for (const ReportDrawItem& i : doc.pages[0].items)
+            if (i.kind == ReportDrawItem::Kind::Image) images.push_back(i.text);
+        if (c.drawn) {
+            ASSERT_EQ(images.size(), 1u) << c.file.toStdString();
+            EXPECT_TRUE(images[0].startsWith(QFileInfo(datos).canonicalFilePath() + QLatin1Char('/')));
+            EXPECT_TRUE(doc.warnings.isEmpty());
+        } else {
+            EXPECT_TRUE(images.empty()) << c.file.toStdString() << " -> " << images[0].toStdString();
+            EXPECT_EQ(doc.warnings, QStringList{QStringLiteral("imagen no disponible en la carpeta de datos: ") + c.file});
+        }
+    }
 }

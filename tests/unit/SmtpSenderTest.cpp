@@ -103,6 +103,73 @@ TEST_F(SmtpSenderTest, TwoRecipientsWithBlanksBothReceiveTheMessage) {
               (QStringList{QStringLiteral("Desconectando"), QStringLiteral("Desconectado")}));
 }
 
+TEST(MailListTest, AddressOfTheSenderText) {
+    const struct {
+        const char* from;
+        const char* address;
+    } cases[] = {
+        {"Constructora Norte<compras@norte.test>", "compras@norte.test"},
+        {"Constructora Norte < compras@norte.test >", "compras@norte.test"},
+        {"<compras@norte.test>", "compras@norte.test"},
+        {" otro@ajeno.test ", "otro@ajeno.test"},
+        {"Juan Pérez", ""},
+        {"Juan<juan@x.test", "juan@x.test"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(direccionRemitente(QString::fromUtf8(c.from)), QString::fromUtf8(c.address)) << c.from;
+}
+
+TEST_F(SmtpSenderTest, TheAddressTypedInDeBecomesReplyToAndTheMessageLeavesFromTheConfiguredOne) {
+    const struct {
+        const char* from;
+        const char* fromHeader; // as the receiving program reads it
+        const char* replyTo;    // empty: no Reply-To header
+    } cases[] = {
+        {"Compras Norte<otro@ajeno.test>", "Compras Norte <compras@constructora.test>",
+         "Compras Norte <otro@ajeno.test>"},
+        {"otro@ajeno.test", "compras@constructora.test", "otro@ajeno.test"},
+        {"Ana Pérez <ana@ajeno.test>", "Ana Pérez <compras@constructora.test>", "Ana Pérez <ana@ajeno.test>"},
+        {"Compras Norte", "Compras Norte <compras@constructora.test>", ""},
+        {"Compras<COMPRAS@constructora.test>", "Compras <compras@constructora.test>", ""}, // the sender itself
+        // A line break typed in the name never starts a header of its own.
+        {"Juan\r\nBcc: espia@ajeno.test<juan@ajeno.test>", nullptr, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        MailMessage m;
+        m.from = QString::fromUtf8(c.from);
+        m.to = QStringLiteral("ana@proveedor.test");
+        m.subject = QStringLiteral("Prueba");
+        const auto r = SmtpSender::send(settings(), m);
+        ASSERT_TRUE(r.ok) << c.from << ": " << r.error.toStdString();
+        ++n;
+        const auto msgs = server.messages();
+        ASSERT_EQ(msgs.size(), n);
+        const QJsonObject& j = msgs.last();
+        EXPECT_EQ(j[QStringLiteral("mailFrom")].toString(), QStringLiteral("compras@constructora.test"));
+        EXPECT_EQ(strings(j[QStringLiteral("rcptTos")]), QStringList{QStringLiteral("ana@proveedor.test")});
+        if (c.fromHeader) {
+            EXPECT_EQ(j[QStringLiteral("from")].toString(), QString::fromUtf8(c.fromHeader)) << c.from;
+            EXPECT_EQ(j[QStringLiteral("replyTo")].toString(), QString::fromUtf8(c.replyTo)) << c.from;
+            EXPECT_EQ(server.raw(n).count("Reply-To:"), c.replyTo[0] ? 1 : 0) << c.from;
+        } else {
+            const QByteArray raw = server.raw(n);
+            EXPECT_FALSE(raw.contains("\r\nBcc:")) << raw.constData();
+            EXPECT_TRUE(j[QStringLiteral("replyTo")].toString().endsWith(QLatin1String("<juan@ajeno.test>")));
+        }
+    }
+    // An address in "De :" that cannot receive answers is refused before any connection.
+    MailMessage bad;
+    bad.from = QStringLiteral("Compras<no es dirección>");
+    bad.to = QStringLiteral("ana@proveedor.test");
+    const auto r = SmtpSender::send(settings(), bad);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Dirección de correo inválida en \"De :\": no es dirección"));
+    EXPECT_TRUE(r.transcript.isEmpty());
+    EXPECT_EQ(server.messages().size(), n);
+}
+
 TEST_F(SmtpSenderTest, AttachmentsArriveByteForByteWithTheirNames) {
     QByteArray binary;
     for (int i = 0; i < 70000; ++i)

@@ -18,6 +18,8 @@ QLineEdit* searchEdit(QWidget* parent, const char* name, const QString& caption,
     e->setObjectName(QLatin1String(name));
     e->setAccessibleName(caption);
     e->setMaxLength(maxLength);
+    // Wide enough to read what is typed, however narrow the window.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * qBound(8, maxLength, 14) + 12);
     return e;
 }
 } // namespace

@@ -83,7 +83,11 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     connect(busqueda_, &ProductoBusqueda::changed, this, &TfmProducto::buildList);
     connect(busqueda_, &ProductoBusqueda::enterPressed, this, [this] { grid_->view()->setFocus(); });
     connect(tabs_, &QTabBar::currentChanged, this, &TfmProducto::buildList);
-    connect(clear, &QPushButton::clicked, busqueda_, &ProductoBusqueda::limpia);
+    // Clears the special filter too: the boxes' reload then shows the whole list.
+    connect(clear, &QPushButton::clicked, this, [this] {
+        grid_->quitaFiltroEspecial();
+        busqueda_->limpia();
+    });
     connect(add, &QPushButton::clicked, this, &TfmProducto::addProduct);
     connect(grid_, &ListGrid::activated, this, &TfmProducto::openDetail);
     buildList();

@@ -185,14 +185,13 @@ bool TfmProducto1::nuevo() {
 
 bool TfmProducto1::graba() {
     if (!ds_.isEditing()) return true;
-    if (ds_.text(QStringLiteral("Nombre")).trimmed().isEmpty()) {
-        ctx_.ui.beep();
-        ctx_.ui.message(QStringLiteral("Falta capturar el Nombre del Producto."));
-        edNombre_->setFocus();
+    if (!binder_->valida(ctx_.ui)) return false;
+    QString refused;
+    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Producto"), &refused)) {
+        // The rules said which required field is missing; the cursor goes there.
+        if (QWidget* control = binder_->control(refused)) control->setFocus();
         return false;
     }
-    if (!binder_->valida(ctx_.ui)) return false;
-    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Producto"))) return false;
     refresh();
     if (list_) {
         list_->reload();

@@ -59,14 +59,22 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     auto* ledger = button(clientPanel(), "bbMovimientos",
                           QStringLiteral("Detalle de Movimientos Registrados de Proveedor"));
     bbEmail_ = button(clientPanel(), "bbEmail", QStringLiteral("Envío de Email a Proveedor"));
-    for (QPushButton* b : {clear, add, ledger, bbEmail_})
+    for (QPushButton* b : {clear, add})
         searchRow->addWidget(b, 0, Qt::AlignBottom);
     layout->addLayout(searchRow);
+    // The commands with long captions go on a row of their own, so the search boxes keep
+    // their width on a narrow screen.
+    auto* commandRow = new QHBoxLayout;
+    commandRow->addStretch(1);
+    for (QPushButton* b : {ledger, bbEmail_})
+        commandRow->addWidget(b);
+    layout->addLayout(commandRow);
 
     grid_ =
         new ListGrid(ctx_, Navigator::Movement | Navigator::Refresh | Navigator::Filter | Navigator::Search,
                      clientPanel());
     ProveedorGrid::configuraCatalogo(*grid_);
+    grid_->setEtiquetaOrden(QStringLiteral("Ordenado Por: "));
     grid_->query().setOrden(ordenSesion);
     layout->addWidget(grid_, 1);
 
@@ -139,7 +147,11 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     });
     connect(busqueda_, &ProveedorBusqueda::changed, this, &TfmProv::buildList);
     connect(busqueda_, &ProveedorBusqueda::enterPressed, this, [this] { grid_->view()->setFocus(); });
-    connect(clear, &QPushButton::clicked, busqueda_, &ProveedorBusqueda::limpia);
+    // Clears the special filter too: the boxes' reload then shows the whole list.
+    connect(clear, &QPushButton::clicked, this, [this] {
+        grid_->quitaFiltroEspecial();
+        busqueda_->limpia();
+    });
     connect(add, &QPushButton::clicked, this, &TfmProv::addSupplier);
     connect(ledger, &QPushButton::clicked, this, &TfmProv::openLedger);
     connect(grid_, &ListGrid::activated, this, &TfmProv::openDetail);

@@ -12,7 +12,7 @@ DialogoDetalle::DialogoDetalle(AppContext& ctx, const QString& pregunta, QWidget
 
 bool DialogoDetalle::askToSave() {
     if (!registro().isEditing()) return true;
-    if (ctxDetalle_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), pregunta_)) return graba();
+    if (ctxDetalle_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), pregunta_)) return graba();
     registro().cancel();
     refresh();
     return true;

@@ -23,6 +23,7 @@ void FieldBinder::refresh() {
 }
 
 void FieldBinder::bind(QLineEdit* edit, const QString& field) {
+    controls_.insert(field, edit);
     if (const ColumnDef* c = ds_.table().column(field); c && c->length > 0) edit->setMaxLength(c->length);
     loaders_.push_back([this, edit, field] {
         edit->setText(ds_.state() == Dataset::State::Inactive ? QString() : ds_.text(field));
@@ -33,6 +34,7 @@ void FieldBinder::bind(QLineEdit* edit, const QString& field) {
 }
 
 void FieldBinder::bind(CampoNumero* edit, const QString& field) {
+    controls_.insert(field, edit);
     const ColumnDef* c = ds_.table().column(field);
     const ColumnType tipo = c ? c->type : ColumnType::Money;
     if (tipo == ColumnType::Integer || tipo == ColumnType::SmallInt) {
@@ -63,6 +65,7 @@ void FieldBinder::bind(CampoNumero* edit, const QString& field) {
 }
 
 void FieldBinder::bind(CampoFecha* edit, const QString& field) {
+    controls_.insert(field, edit);
     loaders_.push_back([this, edit, field] {
         edit->setFecha(ds_.state() == Dataset::State::Inactive ? QDate() : ds_.date(field));
     });
@@ -93,6 +96,7 @@ bool FieldBinder::valida(UiPort& ui) {
 }
 
 void FieldBinder::bind(QComboBox* combo, const QString& field) {
+    controls_.insert(field, combo);
     loaders_.push_back([this, combo, field] {
         const QString v = ds_.text(field);
         const int i = combo->findText(v);
@@ -109,6 +113,7 @@ void FieldBinder::bind(QComboBox* combo, const QString& field) {
 }
 
 void FieldBinder::bind(QCheckBox* check, const QString& field) {
+    controls_.insert(field, check);
     loaders_.push_back([this, check, field] { check->setChecked(ds_.flag(field)); });
     connect(check, &QCheckBox::clicked, this, [this, field](bool on) {
         if (!updating_) ds_.setValue(field, on ? 1 : 0);
@@ -116,6 +121,7 @@ void FieldBinder::bind(QCheckBox* check, const QString& field) {
 }
 
 void FieldBinder::bind(QSpinBox* spin, const QString& field) {
+    controls_.insert(field, spin);
     loaders_.push_back([this, spin, field] { spin->setValue(int(ds_.integer(field))); });
     connect(spin, &QSpinBox::valueChanged, this, [this, field](int v) {
         if (!updating_) ds_.setValue(field, v);
@@ -123,6 +129,7 @@ void FieldBinder::bind(QSpinBox* spin, const QString& field) {
 }
 
 void FieldBinder::bind(QPlainTextEdit* memo, const QString& field) {
+    controls_.insert(field, memo);
     loaders_.push_back([this, memo, field] { memo->setPlainText(ds_.text(field)); });
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
         if (!updating_ && memo->toPlainText() != ds_.text(field)) ds_.setValue(field, memo->toPlainText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -46,9 +47,12 @@ class FieldBinder : public QObject {
     // True when every number and date field holds what it can read; otherwise tells why
     // (beep and message), puts the cursor in the first such field and returns false.
     bool valida(UiPort& ui);
+    // The control bound to a column (nullptr when none), to put the cursor where a rule refused.
+    QWidget* control(const QString& field) const { return controls_.value(field); }
 
   private:
     Dataset& ds_;
+    QHash<QString, QWidget*> controls_;
     bool updating_ = false;
     UiPort* ui_ = nullptr;
     std::vector<std::function<void()>> loaders_;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace krv3 {
@@ -32,7 +33,13 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
     lbCount_ = new QLabel(this);
     lbCount_->setObjectName(QStringLiteral("lbRegistros"));
     lbCount_->setAccessibleName(QStringLiteral("Registros"));
+    lbFiltro_ = new QLabel(this);
+    lbFiltro_->setObjectName(QStringLiteral("lbFiltroEspecial"));
+    lbFiltro_->setAccessibleName(QStringLiteral("Filtro Especial"));
+    lbFiltro_->setStyleSheet(QStringLiteral("QLabel { color: #a00000; font-weight: bold; }"));
+    lbFiltro_->setVisible(false);
     top->addWidget(navigator_);
+    top->addWidget(lbFiltro_, 1);
     top->addStretch();
     top->addWidget(lbOrder_);
     top->addSpacing(16);
@@ -95,7 +102,7 @@ void ListGrid::rebuildOrderMenu() {
     orderMenu_->clear();
     const auto& ordenes = query_.ordenes();
     for (int i = 0; i < int(ordenes.size()); ++i) {
-        QAction* a = orderMenu_->addAction(ordenes[size_t(i)].etiqueta);
+        QAction* a = orderMenu_->addAction(ordenes[size_t(i)].textoMenu());
         a->setCheckable(true);
         a->setChecked(i == query_.orden());
         connect(a, &QAction::triggered, this, [this, i] {
@@ -141,7 +148,18 @@ void ListGrid::updateLabels() {
     const int n = model_->rowCount();
     lbCount_->setText(n == 1 ? QStringLiteral("1 Registro") : QStringLiteral("%1 Registros").arg(n));
     lbOrder_->setText(query_.ordenes().empty() ? QString()
-                                               : QStringLiteral("Ordenado por: ") + query_.ordenEtiqueta());
+                                               : etiquetaOrden_ + query_.ordenEtiqueta());
+    QStringList condiciones;
+    for (const CondicionEspecial& c : special_)
+        condiciones << c.descripcion(headers_.value(c.columna, c.columna));
+    const QString filtro = QStringLiteral("Filtro Especial: ") + condiciones.join(QStringLiteral(" y "));
+    lbFiltro_->setText(special_.empty() ? QString() : filtro);
+    lbFiltro_->setToolTip(lbFiltro_->text());
+    lbFiltro_->setVisible(!special_.empty());
+    if (QToolButton* b = navigator_->button(Navigator::Filter)) {
+        b->setCheckable(true);
+        b->setChecked(!special_.empty());
+    }
 }
 
 void ListGrid::setHeaders(const QHash<QString, QString>& headers) {
@@ -223,7 +241,10 @@ void ListGrid::exportData() {
 
 void ListGrid::specialFilter() {
     FiltroEspecial dialog(model_->fieldNames(), headers_, special_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) {
+        updateLabels(); // the button shows whether a filter is on, whatever the click did to it
+        return;
+    }
     special_ = dialog.condiciones();
     reload();
 }

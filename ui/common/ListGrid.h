@@ -28,6 +28,9 @@ class ListGrid : public QWidget {
     // Runs the query again (window conditions plus special filter). False after reporting an
     // error with the window's message and the error text.
     bool reload();
+    // The words before the current order's name: "Ordenado por: " unless the window says
+    // otherwise ("Ordenado Por: " in the supplier catalog and the work pickers).
+    void setEtiquetaOrden(const QString& text) { etiquetaOrden_ = text; }
     // Message shown when the list cannot be opened ("Error al Abrir Tabla KRVProducto").
     void setErrorMessage(const QString& text) { errorMessage_ = text; }
     // Captions by field name, and the fields shown, in order (others hidden).
@@ -54,7 +57,15 @@ class ListGrid : public QWidget {
     // exactly; -1 when none.
     int findRow(const QString& column, const QString& text, int from, bool exact = false);
     const std::vector<CondicionEspecial>& specialConditions() const { return special_; }
-    void setSpecialConditions(const std::vector<CondicionEspecial>& c) { special_ = c; }
+    void setSpecialConditions(const std::vector<CondicionEspecial>& c) {
+        special_ = c;
+        updateLabels();
+    }
+    // "Limpiar Búsqueda": drops the special filter (the caller reloads with its own boxes cleared).
+    void quitaFiltroEspecial() { setSpecialConditions({}); }
+    // Shows the special filter's conditions while one is active, so a short list never looks
+    // like the whole catalog.
+    QLabel* filtroEspecialLabel() const { return lbFiltro_; }
     // The statement the list runs, with its values written in (for "Muestra Query Utilizado").
     QString sqlShown() const { return effective().sqlParaMostrar(); }
 
@@ -75,12 +86,14 @@ class ListGrid : public QWidget {
     ListQuery query_;
     std::vector<CondicionEspecial> special_;
     QString errorMessage_;
+    QString etiquetaOrden_ = QStringLiteral("Ordenado por: ");
     QHash<QString, QString> headers_;
     QStringList visible_;
     QueryTableModel* model_;
     QTableView* view_;
     Navigator* navigator_;
     QLabel* lbCount_;
+    QLabel* lbFiltro_;
     QLabel* lbOrder_;
     QMenu* menu_;
     QMenu* orderMenu_;

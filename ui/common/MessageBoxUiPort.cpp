@@ -32,6 +32,12 @@ bool MessageBoxUiPort::confirm(const QString& text, const QString& caption) {
                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+bool MessageBoxUiPort::confirmGuardar(const QString& text, const QString& caption) {
+    return QMessageBox::question(
+               parent_, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 void MessageBoxUiPort::beep() {
     QApplication::beep();
 }

@@ -20,6 +20,7 @@ class MessageBoxUiPort : public UiPort {
     void error(const QString& text) override;
     void errorBox(const QString& caption, const QString& text) override;
     bool confirm(const QString& text, const QString& caption = QString()) override;
+    bool confirmGuardar(const QString& text, const QString& caption = QString()) override;
     void beep() override;
     void progressStart(const QString& title, int total) override;
     bool progress(int done, const QString& status) override;

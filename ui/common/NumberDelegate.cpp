@@ -4,6 +4,7 @@
 #include "ui/common/DatasetTableModel.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLocale>
 
@@ -28,6 +29,14 @@ QString NumberDelegate::displayText(const QVariant& value, const QLocale& locale
         return formatNumber(value.toDouble());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+        // Every list shows days as dd/MM/yyyy; the time only where the column holds one.
+        const QDateTime t = value.toDateTime();
+        return t.time() == QTime(0, 0) ? t.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                       : t.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    }
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm"));
     default:
         return QStyledItemDelegate::displayText(value, locale);
     }
@@ -35,6 +44,12 @@ QString NumberDelegate::displayText(const QVariant& value, const QLocale& locale
 
 void NumberDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (option->features & QStyleOptionViewItem::HasCheckIndicator) {
+        // A yes/no column: the check mark alone, without its 0 or 1.
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+        option->text.clear();
+        return;
+    }
     const int type = index.data().typeId();
     if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;

@@ -1,6 +1,7 @@
 #include "ui/reports/TfmMailForm.h"
 
 #include "core/data/AppContext.h"
+#include "core/reports/mail/MailMessage.h"
 #include "core/session/Sesion.h"
 #include "ui/reports/MailShell.h"
 #include "ui/reports/TIdSendMailForm.h"
@@ -61,6 +62,15 @@ TfmMailForm::TfmMailForm(AppContext& ctx, QWidget* parent)
         return e;
     };
     de_ = edit(QStringLiteral("edDe"), QStringLiteral("De :"));
+    de_->setToolTip(QStringLiteral("Las respuestas llegan a la dirección escrita aquí"));
+    // Which address sends: the server accepts only the configured one.
+    remitente_ = new QLabel(configura_);
+    remitente_->setObjectName(QStringLiteral("lbRemitente"));
+    remitente_->setAccessibleName(QStringLiteral("Se envía desde :"));
+    remitente_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    remitente_->setText(ctx_.parametros.MailEmail.isEmpty() ? QStringLiteral("(sin dirección configurada)")
+                                                            : ctx_.parametros.MailEmail);
+    form->addRow(QStringLiteral("Se envía desde :"), remitente_);
     para_ = edit(QStringLiteral("edPara"), QStringLiteral("Para :"));
     titulo_ = edit(QStringLiteral("edTitulo"), QStringLiteral("Título :"));
     auto* attachRow = new QHBoxLayout;
@@ -161,7 +171,12 @@ void TfmMailForm::visualizaAttachment() {
 
 void TfmMailForm::enviar() {
     if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Enviar E-mail ?"), QStringLiteral("Email"))) return;
-    if (!EnviaEmail()) ctx_.ui.error(QStringLiteral("No fué Posible Enviar Email"));
+    if (!EnviaEmail()) {
+        ctx_.ui.error(QStringLiteral("No fué Posible Enviar Email"));
+        return;
+    }
+    ctx_.ui.message(QStringLiteral("El E-mail ha sido Enviado a ") +
+                    listaMail(para_->text()).join(QStringLiteral("; ")));
 }
 
 bool TfmMailForm::EnviaEmail() {

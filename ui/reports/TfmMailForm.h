@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
@@ -45,6 +46,8 @@ class TfmMailForm : public TfmBase {
     void enviar();
 
     QLineEdit* de() const { return de_; }
+    // The configured address the message leaves from; "De :" only names and receives answers.
+    QLabel* remitente() const { return remitente_; }
     QLineEdit* para() const { return para_; }
     QLineEdit* titulo() const { return titulo_; }
     QComboBox* attachmentList() const { return attachments_; }
@@ -61,6 +64,7 @@ class TfmMailForm : public TfmBase {
     AppContext& ctx_;
     MailShell* shell_;
     QLineEdit* de_;
+    QLabel* remitente_;
     QLineEdit* para_;
     QLineEdit* titulo_;
     QComboBox* attachments_;

@@ -298,7 +298,7 @@ void TfmReporte::borra() {
 
 bool TfmReporte::askToSave() {
     if (!ds_.isEditing()) return true;
-    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), kCaption)) return graba();
+    if (ctx_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), kCaption)) return graba();
     ds_.cancel();
     refresh();
     return true;

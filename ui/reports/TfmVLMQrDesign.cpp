@@ -409,7 +409,7 @@ void TfmVLMQrDesign::preliminar() {
 
 void TfmVLMQrDesign::reject() {
     if (doc_.modified()) {
-        if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), kCaption)) {
+        if (ctx_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), kCaption)) {
             if (!graba()) return;
         }
     }

@@ -77,6 +77,9 @@ TfmVistaPreliminar::TfmVistaPreliminar(AppContext& ctx, ReportDocument document,
     view_ = new ReportPageView(doc_, scroll_);
     scroll_->setWidget(view_);
     scroll_->viewport()->installEventFilter(this);
+    // The fit follows the scroll area's own size, which is known only once the window is laid
+    // out on screen.
+    scroll_->installEventFilter(this);
     layout->addWidget(scroll_, 1);
 
     connect(cbZoom_, &QComboBox::activated, this, [this](int index) {
@@ -88,6 +91,7 @@ TfmVistaPreliminar::TfmVistaPreliminar(AppContext& ctx, ReportDocument document,
             setZoom(kZooms[index - 2]);
     });
     resize(900, 700);
+    layout->activate();
     aplicaAjuste();
     actualiza();
 }
@@ -132,9 +136,16 @@ void TfmVistaPreliminar::aplicaAjuste() {
     if (ajuste_ == Ajuste::Libre) return;
     const QSizeF paper = view_->paperPixels();
     if (paper.isEmpty()) return;
-    const QSize room = scroll_->viewport()->size() - QSize(4, 4);
+    // The room inside the scroll area's frame, whatever scroll bars it shows now: measuring
+    // the viewport would read a size from before the window was laid out (a thumbnail) and
+    // would change with the scroll bars the zoom itself brings.
+    const QSizeF room = QSizeF(scroll_->contentsRect().size() - QSize(4, 4));
+    if (room.width() <= 0 || room.height() <= 0) return;
     double z = room.width() / paper.width();
-    if (ajuste_ == Ajuste::PaginaCompleta) z = std::min(z, room.height() / paper.height());
+    if (ajuste_ == Ajuste::PaginaCompleta)
+        z = std::min(z, room.height() / paper.height());
+    else if (paper.height() * z > room.height()) // the page scrolls: leave room for the bar
+        z = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) / paper.width();
     view_->setZoom(std::clamp(z, 0.1, 4.0));
 }
 
@@ -179,6 +190,7 @@ void TfmVistaPreliminar::resizeEvent(QResizeEvent* event) {
 }
 
 bool TfmVistaPreliminar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::Resize) aplicaAjuste();
     if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -66,6 +66,7 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
         cajas_[i] = new QLineEdit(clientPanel());
         cajas_[i]->setObjectName(QLatin1String(names[i]));
         cajas_[i]->setAccessibleName(L(captions[i]));
+        cajas_[i]->setMinimumWidth(cajas_[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10 + 12);
         form->addRow(L(captions[i]), cajas_[i]);
         top->addLayout(form, i == 1 ? 3 : 1);
         connect(cajas_[i], &QLineEdit::textChanged, this, [this] { buildList(); });
@@ -85,6 +86,7 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     grid_ = new ListGrid(ctx_, Navigator::Movement | Navigator::Filter | Navigator::Search, page);
     grid_->setErrorMessage(QStringLiteral("Error al Abrir Tabla KRVObra. Filtros Predefinidos"));
     grid_->model()->setDecimalColumns({L("ComprometidoSRet"), L("EjercidoSRet")});
+    grid_->model()->setFlagColumns({L("EstatusPotencial")});
     grid_->setHeaders({{L("Cia"), L("Cía.")},
                        {L("Oficina"), L("Ofic")},
                        {L("NumeroProyecto"), L("Núm.Proyecto")},

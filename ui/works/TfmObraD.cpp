@@ -37,10 +37,13 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace krv3 {
 
@@ -228,7 +231,22 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
 
     acumulados_ = named(new QGroupBox(QStringLiteral("Acumulados"), lower), QStringLiteral("gbAcumulados"),
                         QStringLiteral("Acumulados"));
+    // Caption over amount, in two lines of six, so that every amount shows whole, with the
+    // work's currency first, on a screen 1024 pixels wide.
     auto* ag = new QGridLayout(acumulados_);
+    ag->setVerticalSpacing(2);
+    int at = 0;
+    const auto coloca = [&](QWidget* caption, QWidget* value) {
+        ag->addWidget(caption, at / 6 * 2, at % 6);
+        ag->addWidget(value, at / 6 * 2 + 1, at % 6);
+        ++at;
+    };
+    auto* moneda = named(new QLabel(acumulados_), QStringLiteral("lbAMoneda"), QStringLiteral("Moneda"));
+    moneda->setAlignment(Qt::AlignRight);
+    coloca(new QLabel(QStringLiteral("Moneda"), acumulados_), moneda);
+    loaders_.push_back([this, moneda] {
+        moneda->setText(obras_.recNo() >= 0 || obras_.isEditing() ? obras_.text(L("Moneda")) : QString());
+    });
     const struct {
         const char* caption;
         const char* field;
@@ -241,13 +259,13 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
                  {"= Disponible", "PresupuestoRestante"},
                  {"- Potencial", "Potencial"},
                  {"= Disp.Potencial", "DisponiblePotencial"}};
-    int column = 0;
     for (const auto& s : sumas) {
-        ag->addWidget(new QLabel(L(s.caption), acumulados_), 0, column);
+        auto* caption = new QLabel(L(s.caption), acumulados_);
         auto* value =
             named(new QLabel(acumulados_), QStringLiteral("lbA") + QLatin1String(s.field), L(s.caption));
         value->setAlignment(Qt::AlignRight);
-        ag->addWidget(value, 1, column++);
+        coloca(caption, value);
+        if (QLatin1String(s.field).contains(QLatin1String("Potencial"))) acumuladosPotencial_ << caption << value;
         const QString field = QLatin1String(s.field);
         loaders_.push_back([this, value, field] {
             const QVariant calcValue = obras_.calc(field);
@@ -256,16 +274,23 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
                     ? calcValue
                     : (obras_.recNo() >= 0 || obras_.isEditing() ? obras_.value(field) : QVariant());
             value->setText(v2.isValid() ? montoTexto(v2) : QString());
+            // Room for the usual amounts, so the columns keep still, and more for a larger one.
+            const QFontMetrics fm = value->fontMetrics();
+            value->setMinimumWidth(std::max(fm.horizontalAdvance(QStringLiteral("-999,999,999.99")),
+                                            fm.horizontalAdvance(value->text())));
         });
     }
+    int row = at / 6 * 2;
     for (const char* flag : {"EstatusPresupuesto", "EstatusPotencial"}) {
         auto* check =
             named(new QCheckBox(L(flag), acumulados_), QStringLiteral("ck") + QLatin1String(flag), L(flag));
         check->setEnabled(false);
-        ag->addWidget(check, 1, column++);
+        ag->addWidget(check, row++, at % 6);
+        if (QLatin1String(flag) == QLatin1String("EstatusPotencial")) acumuladosPotencial_ << check;
         const QString field = QLatin1String(flag);
         loaders_.push_back([this, check, field] { check->setChecked(obras_.calc(field).toBool()); });
     }
+    ag->setColumnStretch(6, 1);
     ll->addWidget(acumulados_);
     splitter->addWidget(lower);
     layout->addWidget(splitter, 1);
@@ -360,6 +385,41 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
         if (!items.contains(L("NA"))) items.prepend(L("NA"));
         return items;
     };
+    // The box holds the code; its list shows code and name side by side, 400 pixels wide,
+    // and the name of the chosen code shows as the box's tip.
+    const auto claveNombre = [&](QComboBox* c, const QString& table) {
+        auto* model = new QStandardItemModel(0, 2, c);
+        model->appendRow({new QStandardItem(L("NA")), new QStandardItem(QString())});
+        try {
+            QSqlQuery q = ctx_.db.exec(L("SELECT Clave, Nombre FROM ") + table + L(" ORDER BY Clave"));
+            while (q.next()) {
+                if (q.value(0).toString() == QLatin1String("NA")) {
+                    model->item(0, 1)->setText(q.value(1).toString());
+                    continue;
+                }
+                model->appendRow({new QStandardItem(q.value(0).toString()), new QStandardItem(q.value(1).toString())});
+            }
+        } catch (const DbError& e) {
+            ctx_.ui.error(e.text());
+        }
+        auto* list = new QTableView(c);
+        list->horizontalHeader()->hide();
+        list->verticalHeader()->hide();
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setShowGrid(false);
+        c->setModel(model);
+        c->setView(list);
+        c->setModelColumn(0);
+        list->resizeColumnsToContents();
+        list->horizontalHeader()->setStretchLastSection(true);
+        list->setMinimumWidth(400);
+        const auto tip = [c, model] {
+            const int i = c->findText(c->currentText());
+            c->setToolTip(i >= 0 ? model->item(i, 1)->text() : QString());
+        };
+        connect(c, &QComboBox::currentTextChanged, c, tip);
+        tip();
+    };
     const auto fecha = [&](const char* name, const char* caption, const char* field) {
         auto* d = named(new CampoFecha(header_), QLatin1String(name), L(caption));
         binder_->bind(d, QLatin1String(field));
@@ -386,10 +446,8 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
     auto* resp = combo("cbResponsable", "Responsable", "Responsable",
                        lookup(L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
     resp->setMaxVisibleItems(15);
-    combo("cbVicerrectoria", "Vicerrectoría", "Vicerrectoria",
-          lookup(L("SELECT Clave FROM KRVVicerrectoria ORDER BY Clave")));
-    combo("cbDireccion", "Dirección", "Direccion",
-          lookup(L("SELECT Clave FROM KRVDireccion ORDER BY Clave")));
+    claveNombre(combo("cbVicerrectoria", "Vicerrectoría", "Vicerrectoria", {}), L("KRVVicerrectoria"));
+    claveNombre(combo("cbDireccion", "Dirección", "Direccion", {}), L("KRVDireccion"));
     QStringList cias = lookup(L("SELECT Clave FROM KRVCia ORDER BY Clave"));
     cias.removeAll(L("NA"));
     cias.prepend(QString());
@@ -918,9 +976,11 @@ void TfmObraD::evalua() {
     for (const char* c : {"Fecha", "Dolares", "TipoCambio", "Comentario"})
         aplica(p, c, permisos_.datos);
     grids_[3]->aplicaColumnas();
-    acumulados_->setFixedWidth(e.tipoObra == QLatin1String("CONSTRUCCION") ? 902 : 688);
     for (QAction* a : analisisOC_)
         a->setVisible(e.tipoObra != QLatin1String("CONSTRUCCION"));
+    // The potential columns belong to construction works.
+    for (QWidget* w : acumuladosPotencial_)
+        w->setVisible(e.tipoObra == QLatin1String("CONSTRUCCION"));
 }
 
 TfmObraD::Posiciones TfmObraD::guardaPosiciones() {
@@ -1134,7 +1194,7 @@ bool TfmObraD::preguntaGrabar() {
     for (int n = 0; n < 4; ++n)
         pendiente = pendiente || nivel(n).isEditing();
     if (!pendiente) return true;
-    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Obras"))) {
+    if (ctx_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Obras"))) {
         return grabaPendientes();
     }
     for (int n = 3; n >= 0; --n)

@@ -143,6 +143,7 @@ class TfmObraD : public TfmBase {
     QueryTableModel* fichas_ = nullptr;
     QLabel* lbTotContratos_ = nullptr;
     QWidget* acumulados_ = nullptr;
+    QList<QWidget*> acumuladosPotencial_; // shown for construction works only
     QMenu* procesos_ = nullptr;
     QMenu* importacion_ = nullptr;
     bool cerrando_ = false;

@@ -22,6 +22,16 @@ QString nombreRemitente(const QString& from) {
     return t.contains(QLatin1Char('@')) ? QString() : t;
 }
 
+QString direccionRemitente(const QString& from) {
+    const int lt = int(from.indexOf(QLatin1Char('<')));
+    if (lt < 0) {
+        const QString t = from.trimmed();
+        return t.contains(QLatin1Char('@')) ? t : QString();
+    }
+    const int gt = int(from.indexOf(QLatin1Char('>'), lt));
+    return (gt < 0 ? from.mid(lt + 1) : from.mid(lt + 1, gt - lt - 1)).trimmed();
+}
+
 QByteArray encodeHeaderText(const QString& text) {
     bool plain = true;
     for (const QChar c : text)

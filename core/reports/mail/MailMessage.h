@@ -8,7 +8,9 @@ namespace krv3 {
 // One message as the compose window hands it over: texts exactly as typed. The lists keep
 // their ";" form until they are split by listaMail().
 struct MailMessage {
-    QString from; // "Display name<address>"; only the display name is used
+    // "Display name<address>" as typed in "De :": the display name goes with the configured
+    // sender address in From, the typed address becomes Reply-To.
+    QString from;
     QString to;   // recipients separated by ";"
     QString subject;
     QString body;        // lines separated by line breaks
@@ -34,6 +36,10 @@ QStringList listaMail(const QString& text);
 // The display name of a "Name<address>" text; a text without "<" is a name by itself
 // unless it reads as an address.
 QString nombreRemitente(const QString& from);
+
+// The address of a "Name<address>" text (what lies between "<" and ">", trimmed), or the whole
+// text when it reads as an address; empty when no address was typed.
+QString direccionRemitente(const QString& from);
 
 // RFC 2047 encoded-word for a header text that is not plain ASCII (returned as is otherwise).
 QByteArray encodeHeaderText(const QString& text);

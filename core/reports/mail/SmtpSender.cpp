@@ -100,7 +100,13 @@ struct CurlFree {
     void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
-QByteArray mailbox(const QString& name, const QString& address) {
+QByteArray mailbox(const QString& typedName, const QString& address) {
+    // A display name is one line: line breaks and other control characters typed into it
+    // become blanks.
+    QString name = typedName;
+    for (QChar& c : name)
+        if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char(' ');
+    name = name.simplified();
     if (name.isEmpty()) return "<" + address.toUtf8() + ">";
     QByteArray n = encodeHeaderText(name);
     if (n == name.toLatin1()) {
@@ -128,6 +134,9 @@ QString SmtpSender::verifica(const SmtpServer& server, const MailMessage& messag
     if (server.host.trimmed().isEmpty() || server.port <= 0 || server.port > 65535 ||
         !direccionValida(server.senderAddress))
         return QStringLiteral("Configuración de servidor SMTP inválida");
+    const QString replyTo = direccionRemitente(message.from);
+    if (!replyTo.isEmpty() && !direccionValida(replyTo))
+        return QStringLiteral("Dirección de correo inválida en \"De :\": ") + replyTo;
     const QStringList to = listaMail(message.to);
     if (to.isEmpty()) return QStringLiteral("No hay destinatarios");
     for (const QString& a : to)
@@ -208,6 +217,11 @@ SmtpSender::Result SmtpSender::send(const SmtpServer& server, const MailMessage&
     };
     header("Date: " + fechaRfc(now));
     header("From: " + mailbox(nombreRemitente(message.from), server.senderAddress));
+    // Answers go to whoever the sender typed in "De :"; the message itself always leaves from
+    // the configured address, which the server accepts.
+    const QString replyTo = direccionRemitente(message.from);
+    if (!replyTo.isEmpty() && replyTo.compare(server.senderAddress, Qt::CaseInsensitive) != 0)
+        header("Reply-To: " + mailbox(nombreRemitente(message.from), replyTo));
     header("To: " + toHeader.join(", "));
     header("Subject: " + encodeHeaderText(message.subject));
     header("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
