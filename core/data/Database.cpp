@@ -1,5 +1,7 @@
 #include "core/data/Database.h"
 
+#include "core/data/SqliteFunciones.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +84,7 @@ void Database::openConnection(const QString& user, const QString& password) {
     if (!db.open()) throw DbError(DbError::Kind::Connection, db.lastError().text());
 
     if (dialect_.engine() == Engine::SQLite) {
+        registraFuncionesSqlite(db);
         // WAL lets readers go on while another connection writes.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
