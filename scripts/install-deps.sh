@@ -12,7 +12,7 @@ packages=(
   libfreexl-dev libquazip1-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
-  sqlite3
+  sqlite3 libsqlite3-dev
   python3 python3-aiosmtpd python3-openpyxl poppler-utils
   xvfb xauth fonts-dejavu-core xdotool imagemagick
 )

@@ -4,18 +4,24 @@
 
 #include "core/common/Money.h"
 #include "core/data/ArchivoSqlite.h"
+#include "core/common/PasswordCipher.h"
+#include "core/data/CuentaBD.h"
 #include "core/data/Database.h"
 #include "core/data/DemoSeed.h"
 #include "core/data/SchemaCatalog.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/data/Verificacion.h"
 #include "core/reports/ReportCatalog.h"
+#include "core/session/LoginSettings.h"
 #include "core/session/Usuarios.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QTextStream>
 
 #include <cstdio>
@@ -141,6 +147,18 @@ int cmdSeedDemo(Database& db, const ConnectionSettings& s) {
     if (const int rc = needSchema(db)) return rc;
     seedDemo(db, s.passwordKey, carpetaDocumentosDemo(db, s.dataFolder));
     instalaReportesIncluidos(s.dataFolder);
+    // The login reconnects with the parameter row's account: on a shared server it is the
+    // account this command was given, so the demo can be logged into at once.
+    if (db.dialect().engine() == Engine::PostgreSQL) {
+        try {
+            CuentaBD::asignaDeConexion(db);
+        } catch (const DbError& e) {
+            return fail(ExitFailed, QStringLiteral("Demo cargado, pero la cuenta de base de datos no pudo "
+                                                   "guardarse (use db-account): ") +
+                                        e.text());
+        }
+        out() << "Cuenta de base de datos para el login: " << CuentaBD::usuario(db) << Qt::endl;
+    }
     int n = 0;
     const DemoUser* users = demoUsers(&n);
     out() << "Empresa de demostración cargada. Usuarios:" << Qt::endl;
@@ -177,6 +195,9 @@ int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words)
         n.Usuario = args.value(QStringLiteral("--name"));
         if (n.Usuario.isEmpty()) return fail(ExitUsage, QStringLiteral("user add necesita --name"));
         if (args.has(QStringLiteral("--type"))) n.Tipo = args.value(QStringLiteral("--type")).toUpper();
+        if (!Usuarios::tipos().contains(n.Tipo))
+            return fail(ExitUsage, QStringLiteral("--type: no existe el tipo de usuario '%1' (use %2)")
+                                       .arg(n.Tipo, Usuarios::tipos().join(QStringLiteral(", "))));
         bool ok = true;
         n.NivelAcceso = Usuarios::nivelAccesoDe(args.has(QStringLiteral("--access"))
                                                     ? args.value(QStringLiteral("--access"))
@@ -213,6 +234,172 @@ int cmdUser(Database& db, const ConnectionSettings& s, const QStringList& words)
         return ExitOk;
     }
     return fail(ExitUsage, QStringLiteral("user: use add, passwd o list"));
+}
+
+// The parameter row's database account, the one the login reconnects with.
+int cmdDbAccount(Database& db, const QStringList& words) {
+    if (const int rc = needSchema(db)) return rc;
+    const CommandArgs args(words, {QStringLiteral("--db-user")}, {});
+    if (!args.error().isEmpty() || !args.positional().isEmpty())
+        return fail(ExitUsage, args.error().isEmpty()
+                                   ? QStringLiteral("db-account solo acepta --db-user USUARIO")
+                                   : args.error());
+    if (db.dialect().engine() != Engine::PostgreSQL)
+        return fail(ExitSchemaState,
+                    QStringLiteral("SQLite no tiene cuentas de base de datos; el login no reconecta."));
+    try {
+        if (args.has(QStringLiteral("--db-user"))) {
+            const QString user = args.value(QStringLiteral("--db-user"));
+            const QString password = readPassword(QStringLiteral("Password de %1: ").arg(user));
+            CuentaBD::asigna(db, user, password, db.settings().passwordKey);
+        } else {
+            CuentaBD::asignaDeConexion(db);
+        }
+    } catch (const DbError& e) {
+        return fail(ExitFailed, QStringLiteral("No se guardó la cuenta: ") + e.text());
+    }
+    out() << "Cuenta de base de datos para el login: " << CuentaBD::usuario(db) << Qt::endl;
+    return ExitOk;
+}
+
+// Settings files hold enciphered credentials and password digests: only their owner reads them.
+bool soloDueno(const QString& path) {
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Writes the connection this command was given into a settings file for the program.
+int cmdConfig(const AdminOptions& o, const QStringList& words) {
+    const CommandArgs args(words, {QStringLiteral("--data-folder")}, {});
+    if (!args.error().isEmpty()) return fail(ExitUsage, args.error());
+    if (args.positional().size() != 2 || args.positional().first() != QLatin1String("write"))
+        return fail(ExitUsage, QStringLiteral("use: config write ARCHIVO [--data-folder CARPETA]"));
+    ConnectionSettings s = o.settings;
+    if (s.engine == Engine::SQLite) s.database = QFileInfo(s.database).absoluteFilePath();
+    if (args.has(QStringLiteral("--data-folder")))
+        s.dataFolder = QFileInfo(args.value(QStringLiteral("--data-folder"))).absoluteFilePath();
+    const QString path = QFileInfo(args.positional().at(1)).absoluteFilePath();
+    if (!s.save(path) || !soloDueno(path))
+        return fail(ExitFailed, QStringLiteral("No se pudo escribir ") + path);
+    out() << "Configuración escrita: " << path << " (" << s.describe() << ")" << Qt::endl;
+    return ExitOk;
+}
+
+// The built-in administrator of the login and the suite's default secrets, in the settings file.
+int cmdSecurity(const AdminOptions& o, const QStringList& words) {
+    const QString sub = words.value(0);
+    const QString path = o.settings.sourceFile;
+    if (path.isEmpty())
+        return fail(ExitUsage,
+                    QStringLiteral("security necesita el archivo de configuración: --config ARCHIVO"));
+    const LoginSettings actual = LoginSettings::fromIni(path, o.settings.passwordKey);
+    if (sub == QLatin1String("status") && words.size() == 1) {
+        const auto propio = [](bool deFabrica) {
+            return deFabrica ? QStringLiteral("el de fábrica de la suite")
+                             : QStringLiteral("propio del sitio");
+        };
+        out() << "Archivo: " << path << Qt::endl;
+        out() << "Administrador integrado: "
+              << (actual.builtinAdminEnabled
+                      ? QStringLiteral("activo (") + actual.builtinUser + QLatin1Char(')')
+                      : QStringLiteral("desactivado"))
+              << Qt::endl;
+        out() << "Password maestro: " << propio(actual.masterPasswordDeFabrica()) << Qt::endl;
+        out() << "Password inicial: " << propio(actual.initialPasswordDeFabrica()) << Qt::endl;
+        out() << "Llave de cifrado: "
+              << (actual.passwordKeyDeFabrica() ? QStringLiteral("la de fábrica de la suite")
+                                                : QStringLiteral("propia del sitio"))
+              << Qt::endl;
+        return ExitOk;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    if (sub == QLatin1String("builtin-admin") && words.size() == 2 &&
+        (words.at(1) == QLatin1String("on") || words.at(1) == QLatin1String("off"))) {
+        ini.setValue(QStringLiteral("Login/BuiltinAdmin"), words.at(1) == QLatin1String("on"));
+    } else if ((sub == QLatin1String("master-password") || sub == QLatin1String("initial-password")) &&
+               words.size() == 1) {
+        const bool master = sub == QLatin1String("master-password");
+        const QString password = readPassword(master ? QStringLiteral("Nuevo password maestro: ")
+                                                     : QStringLiteral("Nuevo password inicial: "));
+        if (password.isEmpty() || password.size() > 20)
+            return fail(ExitUsage, QStringLiteral("El password debe tener de 1 a 20 caracteres."));
+        ini.setValue(master ? QStringLiteral("Login/MasterPassword")
+                            : QStringLiteral("Login/InitialPassword"),
+                     LoginSettings::passwordGuardado(password));
+    } else {
+        return fail(ExitUsage, QStringLiteral("security: use status, master-password, initial-password, "
+                                              "builtin-admin on|off o cipher-key"));
+    }
+    ini.sync();
+    if (ini.status() != QSettings::NoError || !soloDueno(path))
+        return fail(ExitFailed, QStringLiteral("No se pudo escribir ") + path);
+    out() << "Seguridad actualizada en " << path << Qt::endl;
+    return ExitOk;
+}
+
+// A site's own cipher key: every password the system keeps enciphered (the users', the parameter
+// row's database account, the settings file's credential and login passwords) is enciphered
+// again under the new key, in one transaction with the settings file's change.
+int cmdCipherKey(Database& db, const AdminOptions& o, const QStringList& words) {
+    const QString path = o.settings.sourceFile;
+    if (path.isEmpty() || words.size() != 1)
+        return fail(ExitUsage,
+                    QStringLiteral("use: --config ARCHIVO security cipher-key (la llave se lee de la "
+                                   "entrada estándar)"));
+    if (const int rc = needSchema(db)) return rc;
+    const QString oldKey = o.settings.passwordKey;
+    const QString newKey = readPassword(QStringLiteral("Nueva llave de cifrado: "));
+    if (newKey.size() < 8 || newKey == oldKey)
+        return fail(ExitUsage,
+                    QStringLiteral("La llave nueva debe tener al menos 8 caracteres y ser distinta."));
+    const auto again = [&](const QString& cipher) {
+        return cipher.isEmpty() ? cipher : Encipher(Decipher(cipher, oldKey), newKey);
+    };
+    QSettings ini(path, QSettings::IniFormat);
+    QHash<QString, QVariant> before;
+    for (const QString& k : {QStringLiteral("Connection/Credential"), QStringLiteral("Login/InitialPassword"),
+                             QStringLiteral("Login/MasterPassword"), QStringLiteral("Security/PasswordKey")})
+        before.insert(k, ini.value(k));
+    int users = 0;
+    try {
+        Transaction t(db);
+        std::vector<std::pair<QString, QString>> rows;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT UserId, PasswordInterno FROM KRVUsuario"));
+        while (q.next())
+            rows.emplace_back(q.value(0).toString(), q.value(1).toString());
+        q.finish();
+        for (const auto& [id, cipher] : rows)
+            users += db.execute(QStringLiteral("UPDATE KRVUsuario SET PasswordInterno = ? WHERE UserId = ?"),
+                                {again(cipher), id});
+        const QString account =
+            db.scalar(QStringLiteral("SELECT UserPassG FROM KRVParam WHERE Sistema = 'KRV'")).toString();
+        db.execute(QStringLiteral("UPDATE KRVParam SET UserPassG = ? WHERE Sistema = 'KRV'"),
+                   {again(account)});
+        for (const QString& k :
+             {QStringLiteral("Connection/Credential"), QStringLiteral("Login/InitialPassword"),
+              QStringLiteral("Login/MasterPassword")}) {
+            const QString v = before.value(k).toString();
+            // A digest does not depend on the key.
+            if (!v.isEmpty() && !v.startsWith(QLatin1String("pbkdf2-"))) ini.setValue(k, again(v));
+        }
+        ini.setValue(QStringLiteral("Security/PasswordKey"), newKey);
+        ini.sync();
+        if (ini.status() != QSettings::NoError || !soloDueno(path))
+            return fail(ExitFailed,
+                        QStringLiteral("No se pudo escribir ") + path + QStringLiteral("; nada cambió."));
+        try {
+            t.commit();
+        } catch (const DbError&) {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                it.value().isNull() ? ini.remove(it.key()) : ini.setValue(it.key(), it.value());
+            ini.sync();
+            throw;
+        }
+    } catch (const DbError& e) {
+        return fail(ExitFailed, QStringLiteral("No se cambió la llave: ") + e.text());
+    }
+    out() << "Llave de cifrado cambiada; passwords cifrados de nuevo: " << users
+          << " usuarios, la cuenta de base de datos y " << path << Qt::endl;
+    return ExitOk;
 }
 
 int cmdVerify(Database& db, const QStringList& words) {
@@ -259,6 +446,8 @@ int run(Database& db, const AdminOptions& o, const QString& command, const QStri
         if (command == QLatin1String("seed-demo")) return cmdSeedDemo(db, o.settings);
         if (command == QLatin1String("user")) return cmdUser(db, o.settings, rest);
         if (command == QLatin1String("verify")) return cmdVerify(db, rest);
+        if (command == QLatin1String("db-account")) return cmdDbAccount(db, rest);
+        if (command == QLatin1String("security")) return cmdCipherKey(db, o, rest);
         if (command == QLatin1String("report")) {
             if (const int rc = needSchema(db)) return rc;
             return cmdReport(db, o.settings, rest);
@@ -299,11 +488,16 @@ int main(int argc, char** argv) {
     static const QStringList known = {QStringLiteral("init"),      QStringLiteral("upgrade"),
                                       QStringLiteral("seed-demo"), QStringLiteral("user"),
                                       QStringLiteral("verify"),    QStringLiteral("info"),
-                                      QStringLiteral("report")};
+                                      QStringLiteral("report"),    QStringLiteral("db-account"),
+                                      QStringLiteral("config"),    QStringLiteral("security")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;
     }
+    // These two work on the settings file only.
+    if (command == QLatin1String("config")) return cmdConfig(o, rest);
+    if (command == QLatin1String("security") && rest.value(0) != QLatin1String("cipher-key"))
+        return cmdSecurity(o, rest);
 
     NuevoArchivo nuevo;
     std::unique_ptr<Database> db;

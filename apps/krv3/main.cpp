@@ -57,9 +57,11 @@ int main(int argc, char** argv) {
     splash->listo();
     splash.reset();
 
-    TfmPassword login(ctx, LoginSettings::fromIni(settings.sourceFile, settings.passwordKey));
+    const LoginSettings loginSettings = LoginSettings::fromIni(settings.sourceFile, settings.passwordKey);
+    TfmPassword login(ctx, loginSettings);
     if (login.exec() != QDialog::Accepted) return 0;
     if (!main.iniciaSesion()) return 0;
+    RegistraAvisosSeguridad(ctx, loginSettings);
     main.show();
     return app.exec();
 }

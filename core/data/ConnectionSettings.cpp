@@ -90,7 +90,7 @@ ConnectionSettings ConnectionSettings::fromConnInfo(const QString& conninfo) {
     return s;
 }
 
-void ConnectionSettings::save(const QString& iniPath) const {
+bool ConnectionSettings::save(const QString& iniPath) const {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(QStringLiteral("Connection/Engine"), Dialect(engine).name());
     ini.setValue(QStringLiteral("Connection/Database"), database);
@@ -100,7 +100,10 @@ void ConnectionSettings::save(const QString& iniPath) const {
     if (!user.isEmpty()) ini.setValue(QStringLiteral("Connection/User"), user);
     if (!credential.isEmpty()) ini.setValue(QStringLiteral("Connection/Credential"), credential);
     ini.setValue(QStringLiteral("Paths/DataFolder"), dataFolder);
+    if (passwordKey != QLatin1String(DefaultPasswordKey))
+        ini.setValue(QStringLiteral("Security/PasswordKey"), passwordKey);
     ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 void ConnectionSettings::applyCommandLine(const QStringList& arguments) {

@@ -26,7 +26,8 @@ struct ConnectionSettings {
     static ConnectionSettings fromFile(const QString& iniPath);
     // Looks the file up: explicit path, beside the program, the user's config folder.
     static ConnectionSettings locate(const QString& explicitPath, const QString& programFolder);
-    void save(const QString& iniPath) const;
+    // False when the file could not be written.
+    bool save(const QString& iniPath) const;
     // PostgreSQL from a libpq-style text: "host=... port=... dbname=... user=... password=...".
     // The password is kept enciphered like every other credential.
     static ConnectionSettings fromConnInfo(const QString& conninfo);

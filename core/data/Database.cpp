@@ -1,6 +1,7 @@
 #include "core/data/Database.h"
 
 #include "core/data/ArchivoSqlite.h"
+#include "core/data/SqliteFunciones.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -96,6 +97,7 @@ void Database::openConnection(const QString& user, const QString& password) {
     if (!db.open()) throw DbError(DbError::Kind::Connection, db.lastError().text());
 
     if (dialect_.engine() == Engine::SQLite) {
+        registraFuncionesSqlite(db);
         if (readOnly_) {
             depth_ = 0;
             return;

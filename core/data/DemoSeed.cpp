@@ -133,9 +133,9 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
             "VALUES ('KRV', ?, ?, ?, ?, 16, 10.6667, 'PESOS', '127.0.0.1', 'compras@constructora-demo.mx', "
             "'Compras Constructora Demo', '', '', 2525, 1, ?, 'MONTERREY', 'NUEVO LEON', 'MEXICO', ?, ?, 4, "
             "'CIA1', '01', ?, '', '', 1, 0, 6, 3, 2)"),
-        {QStringLiteral("krv3"), Encipher(QStringLiteral("krv3"), passwordKey),
-         QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
-         documentsFolder,
+        // No database account yet: krv3-admin stores the one of the shared server it was given.
+        {QString(), QString(), QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"),
+         QDateTime(QDate(2026, 1, 1), QTime(0, 0)), documentsFolder,
          QStringLiteral(
              "Constructora Demo del Norte, S.A. de C.V.\nAv. Constitución 1500, Centro, Monterrey, N.L."),
          QStringLiteral("Almacén de obra: Carretera Nacional km 266, Monterrey, N.L."),

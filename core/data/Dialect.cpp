@@ -69,6 +69,64 @@ QString Dialect::tablesLikeSql() const {
                                 "WHERE table_schema = current_schema() AND lower(table_name) LIKE ?");
 }
 
+namespace {
+
+// Lower-case letters and their upper case: ASCII, and Latin-1 but for the sharp s (no single
+// upper-case letter) and the y with diaeresis (its capital lies outside Latin-1).
+const QString& foldFrom() {
+    static const QString s = [] {
+        QString t;
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            t += QChar(c);
+        for (char16_t c = 0xE0; c <= 0xFE; ++c)
+            if (c != 0xF7) t += QChar(c);
+        return t;
+    }();
+    return s;
+}
+
+const QString& foldTo() {
+    static const QString s = [] {
+        QString t;
+        for (QChar c : foldFrom())
+            t += QChar(char16_t(c.unicode() - 0x20));
+        return t;
+    }();
+    return s;
+}
+
+QString foldExpression(Engine engine, const QString& expression) {
+    const QString text = QStringLiteral("CAST(%1 AS TEXT)").arg(expression);
+    if (engine == Engine::SQLite)
+        return QStringLiteral("%1(%2)").arg(QLatin1String(Dialect::sqliteFoldFunction()), text);
+    return QStringLiteral("translate(%1, '%2', '%3')").arg(text, foldFrom(), foldTo());
+}
+
+} // namespace
+
+const char* Dialect::sqliteFoldFunction() {
+    return "krv3_mayusculas";
+}
+
+QString Dialect::foldCase(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = QChar(char16_t(u - 0x20));
+    }
+    return out;
+}
+
+QString Dialect::likeNoCase(const QString& expression) const {
+    // PostgreSQL's LIKE takes the backslash as its escape unless told otherwise; SQLite's has none.
+    return foldExpression(engine_, expression) +
+           (engine_ == Engine::SQLite ? QStringLiteral(" LIKE ?") : QStringLiteral(" LIKE ? ESCAPE ''"));
+}
+
+QString Dialect::equalsNoCase(const QString& expression) const {
+    return foldExpression(engine_, expression) + QStringLiteral(" = ?");
+}
+
 bool Dialect::parseEngine(const QString& text, Engine* out) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("sqlite") || t == QLatin1String("qsqlite")) {

@@ -35,6 +35,17 @@ class Dialect {
     // Names of the tables of the current schema, lower case; one bound value: a LIKE pattern.
     QString tablesLikeSql() const;
 
+    // Typed text matched without regard to case, giving the same rows on both engines: the
+    // expression, read as text, is folded to upper case (ASCII and Latin-1 letters, the same
+    // table foldCase() applies to the bound value), and a backslash is an ordinary character.
+    // "expression LIKE ?" with the pattern foldCase(text) + "%" and the like:
+    QString likeNoCase(const QString& expression) const;
+    // "expression = ?" with the bound value foldCase(text).
+    QString equalsNoCase(const QString& expression) const;
+    static QString foldCase(const QString& text);
+    // The name of the SQL function that folds on SQLite (registered on every connection).
+    static const char* sqliteFoldFunction();
+
     static bool parseEngine(const QString& text, Engine* out);
 
   private:

@@ -6,12 +6,29 @@
 
 namespace krv3 {
 
+bool ListQuery::textoBuscable(const QString& text) {
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
+QString ListQuery::mensajeTextoNoBuscable() {
+    return QStringLiteral("El texto de búsqueda contiene caracteres de control. No se realizó la búsqueda.");
+}
+
 void ListQuery::clearConditions() {
     conditions_.clear();
     binds_.clear();
+    rechazo_.clear();
 }
 
 void ListQuery::add(const QString& condition, const Binds& binds) {
+    for (const QVariant& v : binds) {
+        if (v.typeId() == QMetaType::QString && !textoBuscable(v.toString())) {
+            rechazo_ = mensajeTextoNoBuscable();
+            return;
+        }
+    }
     conditions_ << condition;
     binds_ += binds;
 }
@@ -19,7 +36,7 @@ void ListQuery::add(const QString& condition, const Binds& binds) {
 void ListQuery::addStartsWith(const QString& column, const QString& text) {
     const QString t = QuitaBlancosDerecha(text);
     if (!t.isEmpty() && isPlainIdentifier(column))
-        add(column + QStringLiteral(" LIKE ?"), {t + QLatin1Char('%')});
+        add(dialect_.likeNoCase(column), {Dialect::foldCase(t) + QLatin1Char('%')});
 }
 
 void ListQuery::addEquals(const QString& column, const QString& text) {

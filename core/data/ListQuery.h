@@ -26,15 +26,28 @@ class ListQuery {
     };
 
     explicit ListQuery(QString head = QString()) : head_(std::move(head)) {}
+    ListQuery(const Dialect& dialect, QString head) : head_(std::move(head)), dialect_(dialect) {}
+
+    // The engine the statement is written for (the list grid sets its connection's).
+    void setDialect(const Dialect& dialect) { dialect_ = dialect; }
+    const Dialect& dialect() const { return dialect_; }
 
     void setHead(const QString& head) { head_ = head; }
     void clearConditions();
-    // A condition with "?" placeholders and their values.
+    // A condition with "?" placeholders and their values. A text value holding a control
+    // character (NUL, a line break...) is never sent: the condition is left out and the
+    // query remembers the refusal (see rechazo()).
     void add(const QString& condition, const Binds& binds = {});
-    // "column LIKE 'text%'" with the text's trailing blanks removed; nothing when empty.
+    // "column LIKE 'text%'" with the text's trailing blanks removed, case ignored; nothing when empty.
     void addStartsWith(const QString& column, const QString& text);
     // "column = 'text'" with trailing blanks removed; nothing when empty.
     void addEquals(const QString& column, const QString& text);
+    // The message for a typed value that was refused; empty when every value was taken.
+    // A list with a refusal must not be run.
+    const QString& rechazo() const { return rechazo_; }
+    // True when the typed text can go into a search (no control characters).
+    static bool textoBuscable(const QString& text);
+    static QString mensajeTextoNoBuscable();
 
     void setOrdenes(const std::vector<Orden>& ordenes) { ordenes_ = ordenes; }
     const std::vector<Orden>& ordenes() const { return ordenes_; }
@@ -52,6 +65,8 @@ class ListQuery {
 
   private:
     QString head_;
+    Dialect dialect_{Engine::SQLite};
+    QString rechazo_;
     QStringList conditions_;
     Binds binds_;
     std::vector<Orden> ordenes_;

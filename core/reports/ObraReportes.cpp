@@ -44,7 +44,7 @@ ClaveObra claveObra(Database& db, const QString& key) {
 // no session user, so no user condition narrows it. The work detail reads fuentesReporteObra().
 void registraReportesObras() {
     ReportProviders::registra(6, 21, {L("Table quObraFP"), [](const ReportProviderRequest& r) {
-                                          ListQuery q;
+                                          ListQuery q(r.db.dialect(), QString());
                                           ListaObras::construye(q, FiltroListaObras{}, RegUsuario{});
                                           ReportSources s;
                                           s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
@@ -72,7 +72,7 @@ ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QSt
 }
 
 static void agregaFuentesObra(ReportSources& s, Database& db, const QString& oficina, const QString& obra) {
-    ListQuery q;
+    ListQuery q(db.dialect(), QString());
     ListaObras::construyeBusqueda(q, FiltroListaObras{}, RegUsuario{}, oficina, obra);
     s.add(L("taObra"), sourceFromQuery(db, q.sql(), q.binds()));
     s.add(L("taObraSubSubCuenta"),

@@ -30,7 +30,7 @@ std::pair<QString, QString> proveedorDeLlave(Database& db, const QString& key) {
 // window the movements of one supplier as taProvMS, in the window's order.
 void registraReportesProveedores() {
     ReportProviders::registra(6, 9, {QStringLiteral("Table quProv"), [](const ReportProviderRequest& r) {
-                                         ListQuery q(CabeceraCatalogoProveedor());
+                                         ListQuery q(r.db.dialect(), CabeceraCatalogoProveedor());
                                          q.setOrdenes(OrdenesCatalogoProveedor());
                                          AplicaFiltroProveedor(q, FiltroProveedor{}, 0);
                                          ReportSources s;

@@ -97,9 +97,8 @@ QString Login::filtroContratos(AppContext& ctx, const QString& userId) {
 Login::Result Login::builtinAdmin(const QString& userId, const QString& password) {
     RegUsuario u;
     u.UserId = userId;
-    u.Usuario = Encipher(password, settings_.passwordKey) == settings_.initialPasswordCipher
-                    ? QStringLiteral("USUARIO INICIAL")
-                    : QStringLiteral("PASSWORD MAESTRO");
+    u.Usuario = settings_.esPasswordInicial(password) ? QStringLiteral("USUARIO INICIAL")
+                                                      : QStringLiteral("PASSWORD MAESTRO");
     u.Tipo = QStringLiteral("ADMINISTRADOR");
     u.NivelAcceso = QString(RegUsuario::AccessLength, QLatin1Char('1'));
     ctx_.usuario = u;
@@ -169,19 +168,22 @@ Login::Result Login::acepta(const QString& typedUserId, const QString& typedPass
     }
 
     if (settings_.builtinAdminEnabled && userId.compare(settings_.builtinUser, Qt::CaseInsensitive) == 0) {
-        const QString typed = Encipher(password, settings_.passwordKey);
-        if ((users == 0 && typed == settings_.initialPasswordCipher) ||
-            typed == settings_.masterPasswordCipher)
+        if ((users == 0 && settings_.esPasswordInicial(password)) || settings_.esPasswordMaestro(password))
             return builtinAdmin(userId, password);
     }
 
+    // The user ID is found without regard to case, as the suite's server does; a row spelled
+    // exactly as typed goes first. From here on the ID is the stored one.
     QSqlQuery row;
     try {
+        const Dialect& d = ctx_.db.dialect();
         row = ctx_.db.exec(
             QStringLiteral(
                 "SELECT PasswordInterno, Activado, Usuario, Tipo, NumAcceso, Bitacora, NivelAcceso, "
-                "Oficina, Cia, TipoObra FROM KRVUsuario WHERE UserId = ?"),
-            {userId});
+                "Oficina, Cia, TipoObra, UserId FROM KRVUsuario WHERE ") +
+                d.equalsNoCase(QStringLiteral("UserId")) +
+                QStringLiteral(" ORDER BY CASE WHEN UserId = ? THEN 0 ELSE 1 END, UserId"),
+            {Dialect::foldCase(userId), userId});
     } catch (const DbError&) {
         ctx_.ui.beep();
         ctx_.ui.error(QStringLiteral("Error al Abrir Tabla de Usuarios"));
@@ -198,6 +200,7 @@ Login::Result Login::acepta(const QString& typedUserId, const QString& typedPass
         return stayOrEnd(Focus::UserId);
     }
 
+    userId = row.value(10).toString();
     RegUsuario u;
     u.UserId = userId;
     u.Usuario = row.value(2).toString();

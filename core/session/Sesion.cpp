@@ -3,6 +3,7 @@
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
+#include "core/session/LoginSettings.h"
 
 #ifndef KRV3_FECHA_EXE
 #define KRV3_FECHA_EXE "2026-12-14"
@@ -52,6 +53,11 @@ bool IniciaSesion(AppContext& ctx) {
     }
     CargaParametros(ctx);
     return true;
+}
+
+void RegistraAvisosSeguridad(AppContext& ctx, const LoginSettings& settings) {
+    for (const QString& aviso : settings.avisosSeguridad())
+        ctx.rastreo.EscribeRastreo(aviso);
 }
 
 void TerminaSesion(AppContext& ctx) {

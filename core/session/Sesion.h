@@ -6,6 +6,7 @@
 namespace krv3 {
 
 class AppContext;
+struct LoginSettings;
 
 // The program's fixed identity, shown in the status bar and written to the audit trail.
 struct Version {
@@ -22,6 +23,10 @@ struct Version {
 // database does not require a newer program, load the parameter row. False means the
 // program must end (the user has been told why).
 bool IniciaSesion(AppContext& ctx);
+
+// After the start: one trace line for each of the suite's default secrets still in use (the
+// master or initial password of the built-in administrator, the cipher key). Never the secret.
+void RegistraAvisosSeguridad(AppContext& ctx, const LoginSettings& settings);
 
 // The end of the session: audit "Fin" and the last trace lines.
 void TerminaSesion(AppContext& ctx);

@@ -31,11 +31,44 @@ QString Usuarios::nivelAccesoDe(const QString& positions, bool* ok) {
     return access;
 }
 
+const QStringList& Usuarios::tipos() {
+    static const QStringList all = {QStringLiteral("ADMINISTRADOR"), QStringLiteral("SUPERVISOR"),
+                                    QStringLiteral("OPERADOR")};
+    return all;
+}
+
 void Usuarios::agrega(const UsuarioNuevo& u) {
+    const auto refuse = [](const QString& text) { throw DbError(DbError::Kind::Other, text); };
     if (u.UserId.trimmed().isEmpty() || u.UserId.size() > 15)
-        throw DbError(DbError::Kind::Other, QStringLiteral("El UserID debe tener de 1 a 15 caracteres."));
+        refuse(QStringLiteral("El UserID debe tener de 1 a 15 caracteres."));
     if (u.Password.isEmpty() || u.Password.size() > 20)
-        throw DbError(DbError::Kind::Other, QStringLiteral("El Password debe tener de 1 a 20 caracteres."));
+        refuse(QStringLiteral("El Password debe tener de 1 a 20 caracteres."));
+    if (!tipos().contains(u.Tipo))
+        refuse(QStringLiteral("No existe el tipo de usuario '%1' (use %2).")
+                   .arg(u.Tipo, tipos().join(QStringLiteral(", "))));
+    // The office list: one key or several separated by commas, each an office of KRVOficina.
+    const QStringList oficinas = u.Oficina.split(QLatin1Char(','));
+    if (!u.Oficina.isEmpty()) {
+        for (const QString& o : oficinas)
+            if (o.trimmed().isEmpty() ||
+                db_.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVOficina WHERE Clave = ?"), {o.trimmed()})
+                        .toInt() == 0)
+                refuse(QStringLiteral("No existe la oficina '%1'.").arg(o.trimmed()));
+    }
+    if (!u.Cia.isEmpty() &&
+        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVCia WHERE Clave = ?"), {u.Cia}).toInt() == 0)
+        refuse(QStringLiteral("No existe la compañía '%1'.").arg(u.Cia));
+    if (!u.TipoObra.isEmpty() &&
+        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVObraTipo WHERE Nombre = ?"), {u.TipoObra})
+                .toInt() == 0)
+        refuse(QStringLiteral("No existe el tipo de obra '%1'.").arg(u.TipoObra));
+    // The login finds a user ID without regard to case, so two IDs may not differ only in case.
+    const QVariant existing = db_.scalar(QStringLiteral("SELECT UserId FROM KRVUsuario WHERE ") +
+                                             db_.dialect().equalsNoCase(QStringLiteral("UserId")),
+                                         {Dialect::foldCase(u.UserId)});
+    if (!existing.isNull())
+        throw DbError(DbError::Kind::KeyViolation,
+                      QStringLiteral("Key violation. Ya existe el usuario %1.").arg(existing.toString()));
     db_.execute(
         QStringLiteral(
             "INSERT INTO KRVUsuario (UserId, PasswordInterno, Activado, Usuario, Tipo, NumAcceso, Bitacora, "

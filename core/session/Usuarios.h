@@ -36,8 +36,12 @@ class Usuarios {
   public:
     Usuarios(Database& db, QString passwordKey) : db_(db), key_(std::move(passwordKey)) {}
 
-    // Throws DbError (KeyViolation for an existing user, Other for invalid values).
+    // Throws DbError (KeyViolation for an existing user, also one spelled with other case;
+    // Other for invalid values: a user type that does not exist, an office, company or work
+    // type not in its catalog). Nothing is stored when it throws.
     void agrega(const UsuarioNuevo& u);
+    // The user types the system knows.
+    static const QStringList& tipos();
     // False when the user does not exist.
     bool cambiaPassword(const QString& userId, const QString& password);
     std::vector<UsuarioResumen> lista();

@@ -1,5 +1,7 @@
 #include "core/common/PasswordCipher.h"
+#include "core/data/ConnectionSettings.h"
 #include "core/data/SchemaInstaller.h"
+#include "core/session/LoginSettings.h"
 #include "core/session/Usuarios.h"
 #include "tests/support/TestDatabase.h"
 
@@ -8,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 
 #include <functional>
 
@@ -105,6 +108,8 @@ TEST_F(AdminToolTest, SeedDemoFillsAnEmptyDatabaseOnce) {
 
 TEST_F(AdminToolTest, UsersAreAddedWithEncipheredPasswordsFromStandardInput) {
     ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
+    tdb->db().execute(
+        QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES ('01', 'A'), ('02', 'B')"));
     const ToolRun add =
         admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("JPEREZ"),
                QStringLiteral("--name"), QStringLiteral("JUAN PEREZ"), QStringLiteral("--type"),
@@ -363,4 +368,213 @@ TEST_F(AdminToolTest, AFailedCommandLeavesNoFileItCreated) {
         EXPECT_EQ(everything(home), QStringList());
     }
     EXPECT_EQ(QFileInfo(work + QStringLiteral("/notas.txt")).size(), 4096);
+TEST_F(AdminToolTest, UserAddTakesOnlyUserTypesAndCatalogKeysThatExist) {
+    ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
+    Database& db = tdb->db();
+    db.execute(QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES ('01', 'A'), ('02', 'B')"));
+    db.execute(QStringLiteral("INSERT INTO KRVCia (Clave, Nombre) VALUES ('CIA1', 'X')"));
+    db.execute(QStringLiteral("INSERT INTO KRVObraTipo (Nombre) VALUES ('EDIFICACION')"));
+    struct Caso {
+        QStringList options;
+        int code;
+        const char* says; // a word of the message
+    } casos[] = {
+        {{QStringLiteral("--type"), QStringLiteral("JEFE")}, 2, "JEFE"},
+        {{QStringLiteral("--type"), QStringLiteral("")}, 2, "tipo de usuario"},
+        {{QStringLiteral("--office"), QStringLiteral("09")}, 1, "09"},
+        {{QStringLiteral("--office"), QStringLiteral("01,07")}, 1, "07"},
+        {{QStringLiteral("--office"), QStringLiteral("01,")}, 1, "oficina"},
+        {{QStringLiteral("--cia"), QStringLiteral("NOPE")}, 1, "NOPE"},
+        {{QStringLiteral("--work-type"), QStringLiteral("NAVAL")}, 1, "NAVAL"},
+    };
+    for (const Caso& c : casos) {
+        const ToolRun r =
+            admin(QStringList{QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("NUEVO"),
+                              QStringLiteral("--name"), QStringLiteral("N")} +
+                      c.options,
+                  "Clave.1\n");
+        EXPECT_EQ(r.code, c.code) << c.options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVUsuario")).toInt(), 0)
+            << c.options.join(QLatin1Char(' ')).toStdString();
+    }
+    const ToolRun ok = admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("NUEVO"),
+                              QStringLiteral("--name"), QStringLiteral("N"), QStringLiteral("--type"),
+                              QStringLiteral("operador"), QStringLiteral("--office"), QStringLiteral("01,02"),
+                              QStringLiteral("--cia"), QStringLiteral("CIA1"), QStringLiteral("--work-type"),
+                              QStringLiteral("EDIFICACION")},
+                             "Clave.1\n");
+    EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    // The same ID in other case is the same user.
+    EXPECT_EQ(admin({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("nuevo"),
+                     QStringLiteral("--name"), QStringLiteral("N")},
+                    "Clave.1\n")
+                  .code,
+              1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVUsuario")).toInt(), 1);
+}
+
+TEST_F(AdminToolTest, TheParameterRowGetsADatabaseAccountTheLoginCanUse) {
+    ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
+    const ToolRun seeded = admin({QStringLiteral("seed-demo")});
+    ASSERT_EQ(seeded.code, 0) << seeded.err.toStdString();
+    Database& db = tdb->db();
+    const auto account = [&] {
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT UserIdG, UserPassG FROM KRVParam WHERE Sistema = 'KRV'"));
+        q.next();
+        return QStringList{q.value(0).toString(), Decipher(q.value(1).toString())};
+    };
+    if (testEngine() == Engine::SQLite) {
+        // No accounts on the embedded engine: nothing stored, and the command says so.
+        EXPECT_EQ(account(), (QStringList{QString(), QString()}));
+        EXPECT_EQ(admin({QStringLiteral("db-account")}).code, 4);
+        return;
+    }
+    const ConnectionSettings& s = tdb->settings();
+    EXPECT_EQ(account(), (QStringList{s.bootstrapUser(), s.bootstrapPassword()}));
+    EXPECT_TRUE(seeded.out.contains(s.bootstrapUser()));
+
+    // An account that cannot open the database is refused and nothing changes.
+    db.execute(QStringLiteral("UPDATE KRVParam SET UserIdG = 'otra', UserPassG = ''"));
+    const ToolRun wrong =
+        admin({QStringLiteral("db-account"), QStringLiteral("--db-user"), s.bootstrapUser()},
+              "no-es-el-password\n");
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_EQ(account().value(0), QStringLiteral("otra"));
+    const ToolRun nobody =
+        admin({QStringLiteral("db-account"), QStringLiteral("--db-user"), QStringLiteral("krv3_sin_cuenta")},
+              "x\n");
+    EXPECT_EQ(nobody.code, 1);
+    EXPECT_EQ(account().value(0), QStringLiteral("otra"));
+    // Named with its password on standard input, or taken from the connection.
+    const ToolRun named =
+        admin({QStringLiteral("db-account"), QStringLiteral("--db-user"), s.bootstrapUser()},
+              (s.bootstrapPassword() + QLatin1Char('\n')).toUtf8());
+    EXPECT_EQ(named.code, 0) << named.err.toStdString();
+    EXPECT_EQ(account(), (QStringList{s.bootstrapUser(), s.bootstrapPassword()}));
+    db.execute(QStringLiteral("UPDATE KRVParam SET UserIdG = 'otra'"));
+    EXPECT_EQ(admin({QStringLiteral("db-account")}).code, 0);
+    EXPECT_EQ(account(), (QStringList{s.bootstrapUser(), s.bootstrapPassword()}));
+    // Nothing secret is printed (the test server's password may be its user name, printed as such).
+    if (!s.bootstrapUser().contains(s.bootstrapPassword()))
+        EXPECT_FALSE(named.out.contains(s.bootstrapPassword()));
+}
+
+TEST_F(AdminToolTest, ASitesOwnLoginSecretsGoToTheSettingsFileNeverInClear) {
+    const QString conf = tdb->folder() + QStringLiteral("/krv3.conf");
+    const auto run = [&](const QStringList& args, const QByteArray& input = {}) {
+        return admin(QStringList{QStringLiteral("--config"), conf} + args, input, false);
+    };
+    const ToolRun before = run({QStringLiteral("security"), QStringLiteral("status")});
+    EXPECT_EQ(before.code, 0) << before.err.toStdString();
+    EXPECT_EQ(before.out.count(QStringLiteral("de fábrica")), 3) << before.out.toStdString();
+
+    ASSERT_EQ(run({QStringLiteral("security"), QStringLiteral("master-password")}, "Maestro.Sitio\n").code,
+              0);
+    ASSERT_EQ(run({QStringLiteral("security"), QStringLiteral("initial-password")}, "Inicial.Sitio\n").code,
+              0);
+    QFile f(conf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    f.close();
+    for (const char* secret : {"Maestro.Sitio", "Inicial.Sitio"}) {
+        EXPECT_FALSE(text.contains(secret));
+        EXPECT_FALSE(text.contains(Encipher(QLatin1String(secret)).toLatin1()));
+    }
+    EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    LoginSettings s = LoginSettings::fromIni(conf, QStringLiteral("PLYHUD5072"));
+    EXPECT_TRUE(s.builtinAdminEnabled);
+    EXPECT_TRUE(s.esPasswordMaestro(QStringLiteral("Maestro.Sitio")));
+    EXPECT_FALSE(s.esPasswordMaestro(QStringLiteral("TAV2640")));
+    EXPECT_TRUE(s.esPasswordInicial(QStringLiteral("Inicial.Sitio")));
+    EXPECT_FALSE(s.esPasswordInicial(QStringLiteral("MUX8")));
+    const ToolRun after = run({QStringLiteral("security"), QStringLiteral("status")});
+    EXPECT_EQ(after.out.count(QStringLiteral("de fábrica")), 1) << after.out.toStdString(); // the key
+
+    ASSERT_EQ(run({QStringLiteral("security"), QStringLiteral("builtin-admin"), QStringLiteral("off")}).code,
+              0);
+    EXPECT_FALSE(LoginSettings::fromIni(conf, QStringLiteral("PLYHUD5072")).builtinAdminEnabled);
+    ASSERT_EQ(run({QStringLiteral("security"), QStringLiteral("builtin-admin"), QStringLiteral("on")}).code,
+              0);
+    EXPECT_TRUE(LoginSettings::fromIni(conf, QStringLiteral("PLYHUD5072")).builtinAdminEnabled);
+
+    // Bad calls change nothing.
+    const QByteArray kept = [&] {
+        QFile g(conf);
+        return g.open(QIODevice::ReadOnly) ? g.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(run({QStringLiteral("security"), QStringLiteral("master-password")}, "\n").code, 2);
+    EXPECT_EQ(
+        run({QStringLiteral("security"), QStringLiteral("builtin-admin"), QStringLiteral("maybe")}).code, 2);
+    // Without a settings file named there is nothing to change.
+    EXPECT_EQ(admin({QStringLiteral("security"), QStringLiteral("status")}).code, 2);
+    QFile g(conf);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), kept);
+}
+
+TEST_F(AdminToolTest, TheConnectionGivenIsWrittenAsASettingsFile) {
+    const QString conf = tdb->folder() + QStringLiteral("/escrito.conf");
+    const ToolRun r = admin({QStringLiteral("config"), QStringLiteral("write"), conf});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const ConnectionSettings back = ConnectionSettings::fromFile(conf);
+    const ConnectionSettings& given = tdb->settings();
+    EXPECT_EQ(back.engine, given.engine);
+    EXPECT_EQ(back.schema, given.schema);
+    EXPECT_EQ(back.bootstrapUser(), given.bootstrapUser());
+    EXPECT_EQ(back.bootstrapPassword(), given.bootstrapPassword());
+    EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    if (!given.bootstrapPassword().isEmpty() && !given.bootstrapUser().contains(given.bootstrapPassword())) {
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(given.bootstrapPassword().toUtf8()));
+    }
+    // The written file opens the same database.
+    ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
+    const ToolRun info = admin({QStringLiteral("--config"), conf, QStringLiteral("info")}, {}, false);
+    EXPECT_EQ(info.code, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("Esquema: versión"))) << info.out.toStdString();
+}
+
+TEST_F(AdminToolTest, ASiteOwnCipherKeyEnciphersEveryStoredPasswordAgain) {
+    const QString conf = tdb->folder() + QStringLiteral("/krv3.conf");
+    ASSERT_EQ(admin({QStringLiteral("config"), QStringLiteral("write"), conf}).code, 0);
+    const auto run = [&](const QStringList& args, const QByteArray& input = {}) {
+        return admin(QStringList{QStringLiteral("--config"), conf} + args, input, false);
+    };
+    ASSERT_EQ(run({QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("seed-demo")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("security"), QStringLiteral("master-password")}, "Maestro.Sitio\n").code,
+              0);
+    Database& db = tdb->db();
+    const QString accountBefore = Decipher(
+        db.scalar(QStringLiteral("SELECT UserPassG FROM KRVParam")).toString(), QStringLiteral("PLYHUD5072"));
+
+    // Too short, or the same key: refused, nothing changes.
+    EXPECT_EQ(run({QStringLiteral("security"), QStringLiteral("cipher-key")}, "corta\n").code, 2);
+    EXPECT_EQ(run({QStringLiteral("security"), QStringLiteral("cipher-key")}, "PLYHUD5072\n").code, 2);
+    EXPECT_TRUE(Usuarios(db, QStringLiteral("PLYHUD5072"))
+                    .passwordCorrecto(QStringLiteral("ADMIN"), QStringLiteral("Admin.2026")));
+
+    const ToolRun changed =
+        run({QStringLiteral("security"), QStringLiteral("cipher-key")}, "Llave.Del.Sitio\n");
+    ASSERT_EQ(changed.code, 0) << changed.err.toStdString();
+    const QString key = QStringLiteral("Llave.Del.Sitio");
+    Usuarios users(db, key);
+    EXPECT_TRUE(users.passwordCorrecto(QStringLiteral("ADMIN"), QStringLiteral("Admin.2026")));
+    EXPECT_TRUE(users.passwordCorrecto(QStringLiteral("COMPRAS"), QStringLiteral("Compras.2026")));
+    EXPECT_FALSE(Usuarios(db, QStringLiteral("PLYHUD5072"))
+                     .passwordCorrecto(QStringLiteral("ADMIN"), QStringLiteral("Admin.2026")));
+    EXPECT_EQ(Decipher(db.scalar(QStringLiteral("SELECT UserPassG FROM KRVParam")).toString(), key),
+              accountBefore);
+    const ConnectionSettings back = ConnectionSettings::fromFile(conf);
+    EXPECT_EQ(back.passwordKey, key);
+    EXPECT_EQ(back.bootstrapPassword(), tdb->settings().bootstrapPassword());
+    EXPECT_TRUE(LoginSettings::fromIni(conf, key).esPasswordMaestro(QStringLiteral("Maestro.Sitio")));
+    const ToolRun status = run({QStringLiteral("security"), QStringLiteral("status")});
+    EXPECT_TRUE(status.out.contains(QStringLiteral("Llave de cifrado: propia"))) << status.out.toStdString();
+    // The program still connects through the file, and no key is printed.
+    EXPECT_EQ(run({QStringLiteral("info")}).code, 0);
+    EXPECT_FALSE(changed.out.contains(key));
 }

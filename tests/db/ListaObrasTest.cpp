@@ -4,6 +4,8 @@
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QRegularExpression>
+
 using namespace krv3;
 
 namespace {
@@ -22,6 +24,15 @@ Texto cola(const ListQuery& q, const QString& head) {
     const QString sql = q.sql();
     EXPECT_TRUE(sql.startsWith(head)) << sql.toStdString();
     return {sql.mid(head.size()), q.binds()};
+}
+
+// Typed text is matched without regard to case: "Column LIKE ?" as the list writes it.
+QString comoSeEscribe(QString sql) {
+    static const QRegularExpression like(QStringLiteral("(\\w+) LIKE \\?"));
+    QRegularExpressionMatch m;
+    while ((m = like.match(sql)).hasMatch())
+        sql.replace(m.capturedStart(), m.capturedLength(), Dialect(Engine::SQLite).likeNoCase(m.captured(1)));
+    return sql;
 }
 
 RegUsuario usuario(const char* tipo = "ADMINISTRADOR", const char* tipoObra = "", const char* filtro = "") {
@@ -76,7 +87,7 @@ TEST(ListaObrasSql, TabsBoxesFiltersAndOrdersMakeTheseStatements) {
          nombre,
          usuario(),
          " WHERE Nombre LIKE ? AND (Estatus='TERMINADA') ORDER BY NumeroProyecto,Oficina,Obra",
-         {S("abc%")}},
+         {S("ABC%")}},
         {"todas las cajas",
          todo,
          usuario(),
@@ -123,7 +134,7 @@ TEST(ListaObrasSql, TabsBoxesFiltersAndOrdersMakeTheseStatements) {
         ListQuery q;
         ListaObras::construye(q, c.f, c.u);
         const Texto t = cola(q, ListaObras::cabeza());
-        EXPECT_EQ(t.cola, S(c.cola)) << c.name;
+        EXPECT_EQ(t.cola, comoSeEscribe(S(c.cola))) << c.name;
         EXPECT_EQ(t.binds, c.binds) << c.name;
     }
 }
@@ -153,7 +164,8 @@ TEST(ListaObrasSql, SearchByNumberIgnoresTheTabButKeepsTheBoxesAndUserFilter) {
     const Texto t = cola(q, ListaObras::cabeza());
     EXPECT_EQ(
         t.cola,
-        S(" WHERE Nombre LIKE ? AND (Oficina<>'09') AND Oficina = ? AND Obra = ? ORDER BY Oficina,Obra"));
+        comoSeEscribe(S(
+            " WHERE Nombre LIKE ? AND (Oficina<>'09') AND Oficina = ? AND Obra = ? ORDER BY Oficina,Obra")));
     EXPECT_EQ(t.binds, (QVariantList{S("TORRE%"), S("OFA"), S("0012")}));
 }
 
@@ -171,11 +183,12 @@ TEST(SelecObraSql, TheWorkPickerAlwaysAsksForAuthorizedWorks) {
     f.orden = 0;
     SelecObra::construye(q, f, usuario("SUPERVISOR", "EDIFICACION", "Cia='CIA1'"));
     EXPECT_EQ(q.sql(),
-              S("SELECT * FROM KRVObra WHERE Autorizado=1 AND Oficina = ? AND Estatus = ? AND "
-                "EXISTS(SELECT 1 FROM KRVContratoObra AS B WHERE KRVObra.Obra=B.Obra AND B.Contrato=?) AND "
-                "Obra = ? AND Nombre LIKE ? AND TipoObra = ? AND TipoObra = ? AND (Cia='CIA1') "
-                "ORDER BY Oficina,Obra"));
-    EXPECT_EQ(q.binds(), (QVariantList{S("01"), S("ACTIVA"), S("C-7"), S("0003"), S("nave%"),
+              comoSeEscribe(S(
+                  "SELECT * FROM KRVObra WHERE Autorizado=1 AND Oficina = ? AND Estatus = ? AND "
+                  "EXISTS(SELECT 1 FROM KRVContratoObra AS B WHERE KRVObra.Obra=B.Obra AND B.Contrato=?) AND "
+                  "Obra = ? AND Nombre LIKE ? AND TipoObra = ? AND TipoObra = ? AND (Cia='CIA1') "
+                  "ORDER BY Oficina,Obra")));
+    EXPECT_EQ(q.binds(), (QVariantList{S("01"), S("ACTIVA"), S("C-7"), S("0003"), S("NAVE%"),
                                        S("EDIFICACION"), S("URBANIZACION")}));
     EXPECT_EQ(
         SelecObra::titulo(f),
@@ -223,7 +236,7 @@ TEST(SelecObraSql, AccountPickersPadTheTypedCodeToTheirLevelWidth) {
         f.orden = 1;
         ListQuery q;
         SelecCuentaObra::construye(q, f, p);
-        EXPECT_EQ(q.sql(), S(c.sql));
+        EXPECT_EQ(q.sql(), comoSeEscribe(S(c.sql)));
         EXPECT_EQ(q.binds(), c.binds);
         EXPECT_EQ(SelecCuentaObra::titulo(f), S(c.titulo));
     }
@@ -267,7 +280,7 @@ TEST_F(ListaObrasDbTest, AQuoteTypedInABoxNeitherBreaksNorWidensTheList) {
     FiltroListaObras f;
     f.tab = FiltroListaObras::Todas;
     f.nombre = S("X' OR '1'='1");
-    ListQuery q;
+    ListQuery q(db().dialect(), QString());
     ListaObras::construye(q, f, usuario());
     EXPECT_TRUE(obras(q).isEmpty());
     f.nombre = S("TORRE O'");
@@ -280,7 +293,7 @@ TEST_F(ListaObrasDbTest, AQuoteTypedInABoxNeitherBreaksNorWidensTheList) {
 }
 
 TEST_F(ListaObrasDbTest, TabsAndTheUserFilterSelectTheirWorks) {
-    ListQuery q;
+    ListQuery q(db().dialect(), QString());
     FiltroListaObras f;
     for (const auto& [tab, expected] : std::vector<std::pair<int, QStringList>>{
              {FiltroListaObras::Todas, {S("0001"), S("0002"), S("0001"), S("0003")}},
@@ -299,7 +312,7 @@ TEST_F(ListaObrasDbTest, TabsAndTheUserFilterSelectTheirWorks) {
 
 TEST_F(ListaObrasDbTest, CalculatedAmountsCountOneCentOverAsWithinBudget) {
     db().execute(S("UPDATE KRVObra SET RetencionIVA = 1.5, RetencionISR = 2 WHERE Oficina = '01'"));
-    ListQuery q;
+    ListQuery q(db().dialect(), QString());
     FiltroListaObras f;
     f.oficina = S("01");
     ListaObras::construye(q, f, usuario());
@@ -316,7 +329,7 @@ TEST_F(ListaObrasDbTest, CalculatedAmountsCountOneCentOverAsWithinBudget) {
 }
 
 TEST_F(ListaObrasDbTest, TheWorkPickerNeverOffersAnUnauthorizedWork) {
-    ListQuery q;
+    ListQuery q(db().dialect(), QString());
     FiltroSelecObra f;
     f.orden = 0;
     SelecObra::construye(q, f, usuario());
@@ -359,7 +372,7 @@ TEST_F(ListaObrasDbTest, AccountPickersFindThePaddedCode) {
     FiltroSelecCuenta f;
     f.oficina = S("01");
     f.obra = S("0001");
-    ListQuery q;
+    ListQuery q(db().dialect(), QString());
     SelecCuentaObra::construye(q, f, p);
     EXPECT_EQ(obras(q, "Cuenta"), (QStringList{S("005"), S("050")}));
     f.codigo = S("5");

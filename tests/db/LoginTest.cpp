@@ -1,5 +1,6 @@
 #include "core/session/Login.h"
 #include "core/common/PasswordCipher.h"
+#include "core/session/LoginSettings.h"
 #include "core/session/Sesion.h"
 #include "core/session/Usuarios.h"
 #include "tests/support/TestDatabase.h"
@@ -20,6 +21,9 @@ class LoginTest : public DbTest {
             QStringLiteral("INSERT INTO KRVParam (Sistema, UserIdG, UserPassG, EmpresaNombre, FechaRevision) "
                            "VALUES ('KRV', ?, ?, 'DEMO', ?)"),
             {s.bootstrapUser(), Encipher(s.bootstrapPassword()), QDateTime(QDate(2020, 1, 1), QTime(0, 0))});
+        // Users are given offices that exist.
+        db().execute(
+            QStringLiteral("INSERT INTO KRVOficina (Clave, Nombre) VALUES ('01', 'A'), ('02', 'B')"));
     }
     void addUser(const QString& id, const QString& password, const QString& access, bool active = true,
                  const QString& oficina = QStringLiteral("01")) {
@@ -214,4 +218,94 @@ TEST_F(LoginTest, VersionLine) {
     EXPECT_EQ(Version::lineaVersion(QDate(2018, 10, 2)),
               QStringLiteral("Valmera KRV3-Compras V 1.0 Rv0a  2-Oct-2018"));
     EXPECT_TRUE(Version::fechaExe().isValid());
+}
+
+TEST_F(LoginTest, TheUserIdIsFoundWithoutRegardToCase) {
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"), QStringLiteral("15"));
+    addUser(QStringLiteral("Ana.Ñuñez"), QStringLiteral("clave2"), QStringLiteral("15"));
+    struct Caso {
+        const char* typed;
+        const char* password;
+        const char* stored;
+    } casos[] = {{"jperez", "clave1", "JPEREZ"},
+                 {"JpErEz", "clave1", "JPEREZ"},
+                 {"ANA.ÑUÑEZ", "clave2", "Ana.Ñuñez"},
+                 {"ana.ñuñez", "clave2", "Ana.Ñuñez"}};
+    for (const Caso& c : casos) {
+        ctx->usuario = RegUsuario();
+        Login l = login();
+        ASSERT_EQ(l.acepta(QString::fromUtf8(c.typed), QString::fromUtf8(c.password)),
+                  Login::Result::Accepted)
+            << c.typed << " " << ui.messages.join(QLatin1Char('|')).toStdString();
+        // From here on the session works with the stored ID (filters, stamps, user file).
+        EXPECT_EQ(ctx->usuario.UserId, QString::fromUtf8(c.stored));
+        EXPECT_EQ(l.usuarioGuardado(), QString::fromUtf8(c.stored).remove(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NumAcceso FROM KRVUsuario WHERE UserId = 'JPEREZ'")).toInt(),
+              2);
+    // The password still has to match exactly.
+    Login l = login();
+    EXPECT_EQ(l.acepta(QStringLiteral("jperez"), QStringLiteral("CLAVE1")), Login::Result::StayOpen);
+    // Two IDs differing only in case cannot be created.
+    UsuarioNuevo u;
+    u.UserId = QStringLiteral("jPerez");
+    u.Password = QStringLiteral("x");
+    u.Usuario = QStringLiteral("OTRO");
+    try {
+        Usuarios(db(), QStringLiteral("PLYHUD5072")).agrega(u);
+        ADD_FAILURE() << "a user ID differing only in case was stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::KeyViolation);
+    }
+}
+
+TEST_F(LoginTest, ASiteOwnMasterPasswordReplacesTheSuitesOne) {
+    addUser(QStringLiteral("JPEREZ"), QStringLiteral("clave1"), QStringLiteral("15"));
+    LoginSettings propio = LoginSettings::defaults();
+    propio.masterPasswordCipher = LoginSettings::passwordGuardado(QStringLiteral("Sitio.2026"));
+    // The stored form holds neither the password nor its cipher.
+    EXPECT_FALSE(propio.masterPasswordCipher.contains(QLatin1String("Sitio.2026")));
+    EXPECT_NE(propio.masterPasswordCipher, Encipher(QStringLiteral("Sitio.2026")));
+    EXPECT_NE(propio.masterPasswordCipher, LoginSettings::passwordGuardado(QStringLiteral("Sitio.2026")));
+    EXPECT_FALSE(propio.masterPasswordDeFabrica());
+    Login l(*ctx, propio);
+    EXPECT_EQ(l.acepta(QStringLiteral("MUX8"), QStringLiteral("TAV2640")), Login::Result::StayOpen);
+    EXPECT_EQ(l.acepta(QStringLiteral("mux8"), QStringLiteral("sitio.2026")), Login::Result::StayOpen);
+    ASSERT_EQ(l.acepta(QStringLiteral("mux8"), QStringLiteral("Sitio.2026")), Login::Result::Accepted);
+    EXPECT_EQ(ctx->usuario.Usuario, QStringLiteral("PASSWORD MAESTRO"));
+}
+
+TEST_F(LoginTest, TheTraceLogNamesTheSuitesDefaultSecretsInUseButNeverTheSecrets) {
+    struct Caso {
+        const char* nombre;
+        LoginSettings settings;
+        QStringList avisos; // words that name each line expected
+    };
+    LoginSettings propio = LoginSettings::defaults();
+    propio.passwordKey = QStringLiteral("LLAVE.DEL.SITIO");
+    propio.masterPasswordCipher = LoginSettings::passwordGuardado(QStringLiteral("M.1"));
+    propio.initialPasswordCipher = LoginSettings::passwordGuardado(QStringLiteral("I.1"));
+    LoginSettings apagado = LoginSettings::defaults();
+    apagado.builtinAdminEnabled = false;
+    const Caso casos[] = {
+        {"the suite's defaults",
+         LoginSettings::defaults(),
+         {QStringLiteral("password maestro de fábrica"), QStringLiteral("password inicial de fábrica"),
+          QStringLiteral("llave de fábrica")}},
+        {"built-in administrator off, default key", apagado, {QStringLiteral("llave de fábrica")}},
+        {"everything the site's own", propio, {}},
+    };
+    ctx->setTraceEnabled(true);
+    for (const Caso& c : casos) {
+        QFile::remove(ctx->rastreo.path());
+        RegistraAvisosSeguridad(*ctx, c.settings);
+        QFile log(ctx->rastreo.path());
+        const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(text.count(QLatin1Char('\n')), c.avisos.size()) << c.nombre;
+        for (const QString& a : c.avisos)
+            EXPECT_TRUE(text.contains(a)) << c.nombre << " " << a.toStdString();
+        for (const char* secret : {"TAV2640", "PLYHUD5072", "MUX8", "M.1", "LLAVE.DEL.SITIO"})
+            EXPECT_FALSE(text.contains(QLatin1String(secret))) << c.nombre << " " << secret;
+        EXPECT_FALSE(text.contains(Encipher(QStringLiteral("TAV2640")))) << c.nombre;
+    }
 }

@@ -4,6 +4,8 @@
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QRegularExpression>
+
 using namespace krv3;
 
 // ---------------------------------------------------------------------------------------
@@ -19,6 +21,15 @@ struct Caso {
     QStringList binds;
     const char* orderBy;
 };
+
+// Typed text is matched without regard to case: "Column LIKE ?" as the list writes it.
+QString comoSeEscribe(QString sql) {
+    static const QRegularExpression like(QStringLiteral("(\\w+) LIKE \\?"));
+    QRegularExpressionMatch m;
+    while ((m = like.match(sql)).hasMatch())
+        sql.replace(m.capturedStart(), m.capturedLength(), Dialect(Engine::SQLite).likeNoCase(m.captured(1)));
+    return sql;
+}
 
 ListQuery catalogo() {
     ListQuery q(CabeceraCatalogoProveedor());
@@ -78,8 +89,9 @@ TEST(ProveedorListaSql, ConditionsOrdersAndBoundValues) {
         ListQuery q = catalogo();
         q.setOrden(c.orden);
         AplicaFiltroProveedor(q, c.filtro, 4);
-        EXPECT_EQ(q.sql(), QStringLiteral("SELECT * FROM KRVProveedor") + QLatin1String(c.where) +
-                               QStringLiteral(" ORDER BY ") + QLatin1String(c.orderBy))
+        EXPECT_EQ(q.sql(),
+                  comoSeEscribe(QStringLiteral("SELECT * FROM KRVProveedor") + QLatin1String(c.where) +
+                                QStringLiteral(" ORDER BY ") + QLatin1String(c.orderBy)))
             << c.nombre;
         QStringList binds;
         for (const QVariant& v : q.binds())
@@ -126,6 +138,7 @@ class ProveedorListaDbTest : public DbTest {
     }
     QStringList run(const FiltroProveedor& f, int orden = 0) {
         ListQuery q = catalogo();
+        q.setDialect(db().dialect());
         q.setOrden(orden);
         AplicaFiltroProveedor(q, f, 4);
         QStringList keys;

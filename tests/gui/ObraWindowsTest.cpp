@@ -103,7 +103,8 @@ TEST_F(ObraWindowsTest, TabsBoxesAndAHostileQuoteInTheList) {
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_TRUE(ui.errors.isEmpty());
     w.muestraSql();
-    EXPECT_TRUE(ui.messages.last().contains(S("Nombre LIKE 'X'' OR ''1''=''1%'")))
+    EXPECT_TRUE(ui.messages.last().contains(S("Nombre AS TEXT)")) &&
+                ui.messages.last().contains(S(") LIKE 'X'' OR ''1''=''1%'")))
         << ui.messages.last().toStdString();
     w.caja(1)->clear();
     w.setOficina(S("02"));

@@ -76,7 +76,7 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     });
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
-        abreReportesDeLista(ctx_, this, 1, 0, *grid_->model());
+        if (VerificaAcceso(ctx_.usuario, 23, ctx_.ui)) abreReportesDeLista(ctx_, this, 1, 0, *grid_->model());
     });
     especiales->setObjectName(QStringLiteral("mnReportesEspeciales"));
 

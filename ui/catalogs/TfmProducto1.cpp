@@ -42,7 +42,7 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     QAction* reportes =
         menu->addMenu(QStringLiteral("Reportes"))
             ->addAction(QStringLiteral("Reportes Especiales"), this, [this] {
-                if (askToSave())
+                if (VerificaAcceso(ctx_.usuario, 20, ctx_.ui) && askToSave())
                     abreReportesRegistrados(ctx_, this, 1, 1, ds_.text(QStringLiteral("Codigo")));
             });
     reportes->setObjectName(QStringLiteral("mnReportesEspeciales"));

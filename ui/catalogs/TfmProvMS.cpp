@@ -77,8 +77,10 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
     QMenu* reportesMenu = menu->addMenu(QStringLiteral("&Reportes"));
     acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
     acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
-    connect(acReportes_, &QAction::triggered, this,
-            [this] { emit reportesSolicitados(this, 12, QStringLiteral("Table taProvMS")); });
+    connect(acReportes_, &QAction::triggered, this, [this] {
+        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
+            emit reportesSolicitados(this, 12, QStringLiteral("Table taProvMS"));
+    });
     layout->setMenuBar(menu);
 
     auto* header = new QGridLayout;

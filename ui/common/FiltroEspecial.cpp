@@ -24,7 +24,7 @@ QString captionFor(const QHash<QString, QString>& headers, const QString& column
 }
 } // namespace
 
-QString CondicionEspecial::sql(Binds* binds) const {
+QString CondicionEspecial::sql(const Dialect& dialect, Binds* binds) const {
     if (!isPlainIdentifier(columna)) return QString();
     const QString text = QStringLiteral("CAST(%1 AS TEXT)").arg(columna);
     // A date typed day first (15/03/2026) compares with stored dates by day: both engines keep a
@@ -49,17 +49,17 @@ QString CondicionEspecial::sql(Binds* binds) const {
     }
     switch (operador) {
     case Operador::EmpiezaCon:
-        *binds << valor.toUpper() + QLatin1Char('%');
-        return QStringLiteral("UPPER(%1) LIKE ?").arg(text);
+        *binds << Dialect::foldCase(valor) + QLatin1Char('%');
+        return dialect.likeNoCase(columna);
     case Operador::Contiene:
-        *binds << QLatin1Char('%') + valor.toUpper() + QLatin1Char('%');
-        return QStringLiteral("UPPER(%1) LIKE ?").arg(text);
+        *binds << QLatin1Char('%') + Dialect::foldCase(valor) + QLatin1Char('%');
+        return dialect.likeNoCase(columna);
     case Operador::Igual:
-        *binds << valor;
-        return QStringLiteral("%1 = ?").arg(text);
+        *binds << Dialect::foldCase(valor);
+        return dialect.equalsNoCase(columna);
     case Operador::Distinto:
-        *binds << valor;
-        return QStringLiteral("%1 <> ?").arg(text);
+        *binds << Dialect::foldCase(valor);
+        return QStringLiteral("NOT (%1)").arg(dialect.equalsNoCase(columna));
     case Operador::MayorIgual:
     case Operador::MenorIgual: {
         // Numbers compare as numbers, everything else as text.

@@ -22,7 +22,8 @@ struct CondicionEspecial {
     QString valor;
 
     // The SQL condition with one "?" and its bound value; the column must be one of the list's.
-    QString sql(Binds* binds) const;
+    // Text is compared without regard to case, the same way on both engines.
+    QString sql(const Dialect& dialect, Binds* binds) const;
     QString descripcion(const QString& etiqueta) const;
 };
 

@@ -46,6 +46,7 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
     top->addWidget(lbCount_);
     layout->addLayout(top);
 
+    query_.setDialect(ctx_.db.dialect());
     model_ = new QueryTableModel(ctx_.db, this);
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("grLista"));
@@ -118,7 +119,7 @@ ListQuery ListGrid::effective() const {
     ListQuery q = query_;
     for (const CondicionEspecial& c : special_) {
         Binds b;
-        const QString sql = c.sql(&b);
+        const QString sql = c.sql(q.dialect(), &b);
         if (!sql.isEmpty()) q.add(sql, b);
     }
     return q;
@@ -126,6 +127,12 @@ ListQuery ListGrid::effective() const {
 
 bool ListGrid::reload() {
     const ListQuery q = effective();
+    if (!q.rechazo().isEmpty()) {
+        // A typed value the list cannot search for is never sent; the rows stay as they were.
+        ctx_.ui.beep();
+        ctx_.ui.message(q.rechazo());
+        return false;
+    }
     model_->setQuery(q.sql(), q.binds(), q.sqlSinOrden());
     rebuildOrderMenu();
     updateLabels();
@@ -214,6 +221,11 @@ bool ListGrid::locate(const QString& field, const QVariant& value) {
 
 int ListGrid::findRow(const QString& column, const QString& text, int from, bool exact) {
     if (!isPlainIdentifier(column)) return -1;
+    if (!ListQuery::textoBuscable(text)) {
+        ctx_.ui.beep();
+        ctx_.ui.message(ListQuery::mensajeTextoNoBuscable());
+        return -1;
+    }
     // The row number of the match in the list's own order, computed by the server.
     const ListQuery q = effective();
     const QString order = q.ordenColumnas().isEmpty() ? column : q.ordenColumnas();
@@ -222,10 +234,9 @@ int ListGrid::findRow(const QString& column, const QString& text, int from, bool
                        "FROM (%2) krv3_t) krv3_n "
                        "WHERE krv3_rn > ? AND %3 ORDER BY krv3_rn LIMIT 1")
             .arg(order, q.sqlSinOrden(),
-                 exact ? QStringLiteral("CAST(%1 AS TEXT) = ?").arg(column)
-                       : QStringLiteral("UPPER(CAST(%1 AS TEXT)) LIKE ?").arg(column));
+                 exact ? QStringLiteral("CAST(%1 AS TEXT) = ?").arg(column) : q.dialect().likeNoCase(column));
     Binds binds = q.binds();
-    binds << from + 1 << (exact ? text : text.toUpper() + QLatin1Char('%'));
+    binds << from + 1 << (exact ? text : Dialect::foldCase(text) + QLatin1Char('%'));
     try {
         const QVariant v = ctx_.db.scalar(sql, binds);
         return v.isNull() ? -1 : v.toInt() - 1;
@@ -245,7 +256,18 @@ void ListGrid::specialFilter() {
         updateLabels(); // the button shows whether a filter is on, whatever the click did to it
         return;
     }
-    special_ = dialog.condiciones();
+    special_.clear();
+    bool refused = false;
+    for (const CondicionEspecial& c : dialog.condiciones()) {
+        if (ListQuery::textoBuscable(c.valor))
+            special_.push_back(c);
+        else
+            refused = true;
+    }
+    if (refused) {
+        ctx_.ui.beep();
+        ctx_.ui.message(ListQuery::mensajeTextoNoBuscable());
+    }
     reload();
 }
 

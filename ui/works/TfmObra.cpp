@@ -189,7 +189,8 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(181));
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
-        abreReportesDeLista(ctx_, this, 6, 21, *grid_->model());
+        if (VerificaAcceso(ctx_.usuario, 43, ctx_.ui))
+            abreReportesDeLista(ctx_, this, 6, 21, *grid_->model());
     });
     especiales->setObjectName(QStringLiteral("miReportesEspeciales"));
 

@@ -803,8 +803,12 @@ void TfmObraD::construyeMenus() {
         alguna = alguna || ctx_.usuario.tieneAcceso(p);
     contratos->setVisible(alguna);
     QMenu* documentos = menuBar()->addMenu(QStringLiteral("Documentos"));
-    pendiente(documentos, QStringLiteral("Documentos Asociados de Obra"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    // The documents window comes with its module; the position is checked all the same.
+    QAction* docs = documentos->addAction(QStringLiteral("Documentos Asociados de Obra"), this, [this] {
+        if (VerificaAcceso(ctx_.usuario, 44, ctx_.ui)) ctx_.ui.message(L(Pendiente));
+    });
+    docs->setObjectName(QStringLiteral("miDocumentos"));
+    docs->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     importacion_ = menuBar()->addMenu(QStringLiteral("Importación"));
     pendiente(importacion_, QStringLiteral("Importación de Presupuesto en Excel"))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
@@ -816,7 +820,7 @@ void TfmObraD::construyeMenus() {
     reportes
         ->addAction(QStringLiteral("&Reportes Especiales"), this,
                     [this] {
-                        if (obras_.recordCount() == 0) return;
+                        if (!VerificaAcceso(ctx_.usuario, 43, ctx_.ui) || obras_.recordCount() == 0) return;
                         abreReportes(ctx_, this, 6, 22, QStringLiteral("Table taObra"),
                                      fuentesReporteObra(ctx_.db, obras_.text(QStringLiteral("Oficina")),
                                                         obras_.text(QStringLiteral("Obra"))));
