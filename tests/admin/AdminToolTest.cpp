@@ -368,6 +368,8 @@ TEST_F(AdminToolTest, AFailedCommandLeavesNoFileItCreated) {
         EXPECT_EQ(everything(home), QStringList());
     }
     EXPECT_EQ(QFileInfo(work + QStringLiteral("/notas.txt")).size(), 4096);
+}
+
 TEST_F(AdminToolTest, UserAddTakesOnlyUserTypesAndCatalogKeysThatExist) {
     ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
     Database& db = tdb->db();

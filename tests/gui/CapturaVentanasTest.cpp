@@ -330,7 +330,7 @@ TEST_F(CapturaVentanasTest, SpecialFilterReadsTypedDatesDayFirst) {
     db().execute(S("UPDATE KRVObra SET FechaInicio = ?"), {QDate(2026, 3, 15)});
     const auto cuenta = [&](CondicionEspecial::Operador op, const char* valor) {
         Binds binds;
-        const QString cond = CondicionEspecial{S("FechaInicio"), op, S(valor)}.sql(&binds);
+        const QString cond = CondicionEspecial{S("FechaInicio"), op, S(valor)}.sql(db().dialect(), &binds);
         return db().scalar(S("SELECT COUNT(*) FROM KRVObra WHERE ") + cond, binds).toInt();
     };
     using Op = CondicionEspecial::Operador;
