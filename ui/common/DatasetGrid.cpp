@@ -58,20 +58,7 @@ DatasetGrid::DatasetGrid(Dataset& ds, AppContext& ctx, Navigator::Buttons button
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
         if (b & Navigator::Movement) {
             if (ds_.isEditing() && !graba()) return;
-            switch (b) {
-            case Navigator::First:
-                ds_.first();
-                break;
-            case Navigator::Prior:
-                ds_.prior();
-                break;
-            case Navigator::Next:
-                ds_.next();
-                break;
-            default:
-                ds_.last();
-                break;
-            }
+            Navigator::mueve(ds_, b);
             sincroniza();
             return;
         }

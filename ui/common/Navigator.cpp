@@ -1,5 +1,7 @@
 #include "ui/common/Navigator.h"
 
+#include "core/data/Dataset.h"
+
 #include <algorithm>
 
 #include <QHBoxLayout>
@@ -52,6 +54,21 @@ Navigator::Navigator(Buttons buttons, QWidget* parent) : QWidget(parent) {
 
 void Navigator::setButtonEnabled(Button b, bool on) {
     if (QToolButton* tb = buttons_.value(b)) tb->setEnabled(on);
+}
+
+void Navigator::mueve(Dataset& ds, Button b) {
+    switch (b) {
+    case First:
+        return ds.first();
+    case Prior:
+        return ds.prior();
+    case Next:
+        return ds.next();
+    case Last:
+        return ds.last();
+    default:
+        return;
+    }
 }
 
 int Navigator::targetRow(Button b, int current, int count) {

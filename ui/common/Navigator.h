@@ -8,6 +8,8 @@ class QToolButton;
 
 namespace krv3 {
 
+class Dataset;
+
 // A row of data buttons; each window names the buttons it shows.
 class Navigator : public QWidget {
     Q_OBJECT
@@ -32,6 +34,8 @@ class Navigator : public QWidget {
     // Where a movement button takes a cursor at current in count rows; -1 when there are none.
     // Any other button leaves the cursor where it is.
     static int targetRow(Button b, int current, int count);
+    // Moves a dataset as a movement button asks (first, prior, next, last).
+    static void mueve(Dataset& ds, Button b);
     QToolButton* button(Button b) const { return buttons_.value(b); }
     void setButtonEnabled(Button b, bool on);
 

@@ -208,20 +208,7 @@ TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
         if (b & Navigator::Movement) {
             if (ds_.isEditing() && !graba()) return;
-            switch (b) {
-            case Navigator::First:
-                ds_.first();
-                break;
-            case Navigator::Prior:
-                ds_.prior();
-                break;
-            case Navigator::Next:
-                ds_.next();
-                break;
-            default:
-                ds_.last();
-                break;
-            }
+            Navigator::mueve(ds_, b);
         } else if (b == Navigator::Post) {
             graba();
         } else if (b == Navigator::Cancel) {
