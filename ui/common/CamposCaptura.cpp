@@ -106,6 +106,9 @@ CampoFecha::CampoFecha(QWidget* parent) : QLineEdit(parent) {
     calendarioAccion_->setObjectName(QStringLiteral("acCalendario"));
     calendarioAccion_->setToolTip(QStringLiteral("Calendario (F4)"));
     connect(calendarioAccion_, &QAction::triggered, this, [this] { abreCalendario(); });
+    // A whole date is always in view: a squeezed field showed "/01/2026" for 05/01/2026.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
+                    style()->pixelMetric(QStyle::PM_SmallIconSize) + 16);
     connect(this, &QLineEdit::textEdited, this, [this] {
         const FechaCapturada l = lectura();
         if (l.valido) emit fechaEditada(l.fecha); // an emptied field gives an invalid date
