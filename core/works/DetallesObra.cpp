@@ -3,6 +3,7 @@
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
+#include "core/data/Renumera.h"
 #include "core/data/Sellos.h"
 
 namespace krv3 {
@@ -139,13 +140,7 @@ void FichaObraRules::beforePost(Dataset& ds) {
 
 Rules::PostErrorAction FichaObraRules::onPostError(Dataset& ds, const DbError& e) {
     // Another user stored a sheet of the same number meanwhile: this one follows it.
-    if (e.kind() != DbError::Kind::KeyViolation || ds.state() != Dataset::State::Insert)
-        return PostErrorAction::Fail;
-    try {
-        return numera(ds) ? PostErrorAction::Retry : PostErrorAction::Fail;
-    } catch (const DbError&) {
-        return PostErrorAction::Fail;
-    }
+    return reintentaConOtroNumero(ds, e, [&] { return numera(ds); });
 }
 
 void FichaObraRules::beforeDelete(Dataset&) {
@@ -253,13 +248,7 @@ void ObraDocRules::beforePost(Dataset& ds) {
 
 Rules::PostErrorAction ObraDocRules::onPostError(Dataset& ds, const DbError& e) {
     // Another user stored the same number meanwhile: take the next one, and its name.
-    if (e.kind() != DbError::Kind::KeyViolation || ds.state() != Dataset::State::Insert)
-        return PostErrorAction::Fail;
-    try {
-        return numera(ds) ? PostErrorAction::Retry : PostErrorAction::Fail;
-    } catch (const DbError&) {
-        return PostErrorAction::Fail;
-    }
+    return reintentaConOtroNumero(ds, e, [&] { return numera(ds); });
 }
 
 } // namespace krv3
