@@ -2,9 +2,9 @@
 #include "core/data/Parametros.h"
 #include "core/session/RegUsuario.h"
 #include "tests/support/MoneyLiteral.h"
+#include "tests/support/SqlEsperado.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QRegularExpression>
 
 using namespace krv3;
 
@@ -24,15 +24,6 @@ Texto cola(const ListQuery& q, const QString& head) {
     const QString sql = q.sql();
     EXPECT_TRUE(sql.startsWith(head)) << sql.toStdString();
     return {sql.mid(head.size()), q.binds()};
-}
-
-// Typed text is matched without regard to case: "Column LIKE ?" as the list writes it.
-QString comoSeEscribe(QString sql) {
-    static const QRegularExpression like(QStringLiteral("(\\w+) LIKE \\?"));
-    QRegularExpressionMatch m;
-    while ((m = like.match(sql)).hasMatch())
-        sql.replace(m.capturedStart(), m.capturedLength(), Dialect(Engine::SQLite).likeNoCase(m.captured(1)));
-    return sql;
 }
 
 RegUsuario usuario(const char* tipo = "ADMINISTRADOR", const char* tipoObra = "", const char* filtro = "") {

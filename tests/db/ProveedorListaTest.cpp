@@ -2,9 +2,9 @@
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/DemoSeed.h"
 #include "tests/support/MoneyLiteral.h"
+#include "tests/support/SqlEsperado.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QRegularExpression>
 
 using namespace krv3;
 
@@ -21,15 +21,6 @@ struct Caso {
     QStringList binds;
     const char* orderBy;
 };
-
-// Typed text is matched without regard to case: "Column LIKE ?" as the list writes it.
-QString comoSeEscribe(QString sql) {
-    static const QRegularExpression like(QStringLiteral("(\\w+) LIKE \\?"));
-    QRegularExpressionMatch m;
-    while ((m = like.match(sql)).hasMatch())
-        sql.replace(m.capturedStart(), m.capturedLength(), Dialect(Engine::SQLite).likeNoCase(m.captured(1)));
-    return sql;
-}
 
 ListQuery catalogo() {
     ListQuery q(CabeceraCatalogoProveedor());

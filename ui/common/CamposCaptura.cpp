@@ -29,10 +29,6 @@ class ValidadorNumero : public QValidator {
     const ReglaNumero* regla_;
 };
 
-void marcaInvalido(QWidget* w, const QString& error) {
-    marcaCapturaInvalida(w, error);
-}
-
 bool esEnter(const QKeyEvent* k) {
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
@@ -66,7 +62,7 @@ void CampoNumero::setValor(Money valor) {
 
 void CampoNumero::marca() {
     const NumeroCapturado l = lectura();
-    marcaInvalido(this, l.valido ? QString() : l.error);
+    marcaCapturaInvalida(this, l.valido ? QString() : l.error);
 }
 
 void CampoNumero::keyPressEvent(QKeyEvent* event) {
@@ -124,7 +120,7 @@ void CampoFecha::setFecha(const QDate& fecha) {
 
 void CampoFecha::marca() {
     const FechaCapturada l = lectura();
-    marcaInvalido(this, l.valido ? QString() : l.error);
+    marcaCapturaInvalida(this, l.valido ? QString() : l.error);
 }
 
 QCalendarWidget* CampoFecha::abreCalendario() {
@@ -135,18 +131,15 @@ QCalendarWidget* CampoFecha::abreCalendario() {
         calendario_->setObjectName(QStringLiteral("mcCalendario"));
         calendario_->setLocale(QLocale(QLocale::Spanish, QLocale::Mexico));
         calendario_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        connect(calendario_, &QCalendarWidget::clicked, this, [this](const QDate& d) {
+        // A click or Enter on a day takes it.
+        const auto toma = [this](const QDate& d) {
             calendario_->hide();
             setFecha(d);
             emit fechaEditada(d);
             setFocus();
-        });
-        connect(calendario_, &QCalendarWidget::activated, this, [this](const QDate& d) {
-            calendario_->hide();
-            setFecha(d);
-            emit fechaEditada(d);
-            setFocus();
-        });
+        };
+        connect(calendario_, &QCalendarWidget::clicked, this, toma);
+        connect(calendario_, &QCalendarWidget::activated, this, toma);
     }
     // It opens on the date shown, or on today in an empty (or unreadable) field.
     const QDate actual = fecha();
