@@ -4,11 +4,12 @@
 // Usage: krv3_bench_catalog [ROWS]   (QT_QPA_PLATFORM=offscreen is set when no display is named)
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/session/Usuarios.h"
 #include "ui/catalogs/TfmProducto.h"
 #include "ui/common/ListGrid.h"
+#include "ui/app/ListaVentanas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    krv3::registraVentanas();
     const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
     QTemporaryDir dir;
     ConnectionSettings settings = ConnectionSettings::defaults();

@@ -6,6 +6,7 @@
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
 #include "core/data/SchemaInstaller.h"
+#include "core/app/ListaModulos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ Row rowFor(int i, const char* prefix) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    krv3::registraModulos();
     const QStringList args = QCoreApplication::arguments();
     const bool pg = args.value(1) == QLatin1String("pg");
     const int n = (pg ? args.value(3) : args.value(2)).toInt() > 0
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
         const qint64 rawDrawNs = t.nsecsElapsed();
 
         // Dataset posts of product rows.
-        Dataset products(*db, QStringLiteral("KRVProducto"));
+        Dataset products(*db, QStringLiteral("KRVProducto"), nullptr); // the frame alone
         products.open(QStringLiteral("1 = 0"));
         t.start();
         for (int i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include "core/data/Database.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/works/ObraRules.h"
+#include "core/app/ListaModulos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,6 +120,7 @@ double rollUp(Database& db, const QString& obra, int i) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    krv3::registraModulos();
     const QStringList args = QCoreApplication::arguments();
     const bool pg = args.value(1) == QLatin1String("pg");
     QTemporaryDir dir;

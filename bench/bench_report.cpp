@@ -7,6 +7,7 @@
 #include "core/reports/ReportLayout.h"
 #include "core/reports/ReportPlaceholders.h"
 #include "core/reports/ReportRenderer.h"
+#include "core/app/ListaModulos.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -73,6 +74,7 @@ void barePdf(const ReportDocument& doc, const QString& path) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    krv3::registraModulos();
     const int n = QGuiApplication::arguments().value(1).toInt() > 0
                       ? QGuiApplication::arguments().value(1).toInt()
                       : 10000;

@@ -6,6 +6,7 @@
 #include "core/data/Dataset.h"
 #include "core/data/Database.h"
 #include "core/works/ObraRules.h"
+#include "core/app/ListaModulos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@ struct Hoja {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    krv3::registraModulos();
     const QStringList a = app.arguments();
     if (a.size() < 3) {
         std::fprintf(stderr, "usage: %s sqlite FILE | pg CONNINFO_ENV_VAR [SCHEMA]\n", argv[0]);

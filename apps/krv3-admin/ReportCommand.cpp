@@ -6,7 +6,7 @@
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportDetailExport.h"
 #include "core/reports/ReportLayout.h"
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 #include "core/reports/ReportRenderer.h"
 
 #include <QFileInfo>

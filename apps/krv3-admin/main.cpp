@@ -7,13 +7,14 @@
 #include "core/common/PasswordCipher.h"
 #include "core/data/CuentaBD.h"
 #include "core/data/Database.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 #include "core/data/SchemaCatalog.h"
 #include "core/data/SchemaInstaller.h"
-#include "core/data/Verificacion.h"
+#include "core/app/ListaModulos.h"
 #include "core/reports/ReportCatalog.h"
 #include "core/session/LoginSettings.h"
 #include "core/session/Usuarios.h"
+#include "core/app/ListaModulos.h"
 
 #include <QDir>
 #include <QFile>
@@ -472,6 +473,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(mensajesQt);
     preparaSinPantalla();
     QGuiApplication app(argc, argv);
+    krv3::registraModulos();
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out() << usageText();

@@ -7,9 +7,10 @@
 #include "ui/common/DialogoArchivo.h"
 #include "ui/common/Idioma.h"
 #include "ui/common/MessageBoxUiPort.h"
-#include "ui/session/TfmMainCompras.h"
+#include "ui/app/TfmMainCompras.h"
 #include "ui/session/TfmPassword.h"
 #include "ui/session/TfmVLMInicio.h"
+#include "ui/app/ListaVentanas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ using namespace krv3;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    krv3::registraVentanas();
     QApplication::setApplicationName(QStringLiteral("krv3"));
     QApplication::setApplicationDisplayName(Version::titulo());
     // No file dialog may open the database's files (that would release its locks).

@@ -6,7 +6,7 @@
 #include "core/data/Rastreo.h"
 #include "core/data/Reloj.h"
 #include "core/data/UiPort.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 
 namespace krv3 {
 

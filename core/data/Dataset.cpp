@@ -1,5 +1,7 @@
 #include "core/data/Dataset.h"
 
+#include "core/data/AppContext.h"
+#include "core/data/RegistroReglas.h"
 #include "core/data/SchemaCatalog.h"
 
 #include <QSqlRecord>
@@ -22,6 +24,21 @@ Dataset::Dataset(Database& db, const TableDef& table, Rules* rules) : db_(db), t
 
 Dataset::Dataset(Database& db, const QString& tableName, Rules* rules)
     : Dataset(db, SchemaCatalog::instance().require(tableName), rules) {}
+
+Dataset::Dataset(Database& db, const TableDef& table) : Dataset(db, table, nullptr) {
+    if (RegistroReglas::global().tieneReglas(table.name))
+        throw DbError(DbError::Kind::Other,
+                      QStringLiteral("La tabla %1 tiene reglas de registro; no se abre sin ellas.").arg(table.name));
+}
+
+Dataset::Dataset(Database& db, const QString& tableName)
+    : Dataset(db, SchemaCatalog::instance().require(tableName)) {}
+
+Dataset::Dataset(AppContext& ctx, const QString& tableName)
+    : Dataset(ctx.db, SchemaCatalog::instance().require(tableName), nullptr) {
+    ownedRules_ = RegistroReglas::global().crea(ctx, table_.name);
+    rules_ = ownedRules_.get();
+}
 
 Dataset::~Dataset() {
     if (master_) std::erase(master_->details_, this);

@@ -11,9 +11,12 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace krv3 {
+
+class AppContext;
 
 // A table opened for editing: its rows (optionally restricted to a master's key), a current
 // record, the original values of that record, and the table's record rules as hooks.
@@ -21,8 +24,15 @@ class Dataset {
   public:
     enum class State { Inactive, Browse, Edit, Insert };
 
-    Dataset(Database& db, const TableDef& table, Rules* rules = nullptr);
-    Dataset(Database& db, const QString& tableName, Rules* rules = nullptr);
+    // The table with the rules its module registered (none for a rule-free table).
+    Dataset(AppContext& ctx, const QString& tableName);
+    // Without rules: refused (DbError) for a table that has registered rules.
+    Dataset(Database& db, const TableDef& table);
+    Dataset(Database& db, const QString& tableName);
+    // With the rules given here, nullptr included: for rules that depend on the opener and for
+    // tests of the frame itself.
+    Dataset(Database& db, const TableDef& table, Rules* rules);
+    Dataset(Database& db, const QString& tableName, Rules* rules);
     ~Dataset();
     Dataset(const Dataset&) = delete;
     Dataset& operator=(const Dataset&) = delete;
@@ -32,6 +42,7 @@ class Dataset {
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
     void setRules(Rules* rules) { rules_ = rules; }
+    Rules* rules() const { return rules_; }
 
     // Rows matching the condition (values bound), in key order unless other columns are named.
     void open(const QString& condition = QString(), const Binds& binds = {}, const QStringList& orderBy = {});
@@ -107,6 +118,7 @@ class Dataset {
     Database& db_;
     TableDef table_;
     Rules* rules_ = nullptr;
+    std::unique_ptr<Rules> ownedRules_; // the registered rules this dataset created
     State state_ = State::Inactive;
     std::vector<Row> rows_;
     Row buffer_;   // values being edited

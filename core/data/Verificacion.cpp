@@ -1,30 +1,8 @@
 #include "core/data/Verificacion.h"
 
-#include "core/catalogs/ProveedorRules.h"
 #include "core/data/Database.h"
-#include "core/works/Presupuestos.h"
 
 namespace krv3 {
-
-const std::vector<Verificacion>& verificaciones() {
-    static const std::vector<Verificacion> all = {
-        {QStringLiteral("Folios"), verificaFolios},
-        {QStringLiteral("Saldos de Proveedores"), verificaSaldosProveedores},
-        {QStringLiteral("Presupuestos"), verificaPresupuestos},
-    };
-    return all;
-}
-
-std::vector<Diferencia> verificaTodo(Database& db, bool repair) {
-    std::vector<Diferencia> all;
-    Transaction t(db);
-    for (const Verificacion& v : verificaciones()) {
-        auto found = v.revisa(db, repair);
-        all.insert(all.end(), found.begin(), found.end());
-    }
-    t.commit();
-    return all;
-}
 
 namespace {
 

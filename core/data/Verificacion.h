@@ -25,11 +25,7 @@ struct Verificacion {
     std::function<std::vector<Diferencia>(Database&, bool repair)> revisa;
 };
 
-// Every check the built modules own; each module adds its own here.
-const std::vector<Verificacion>& verificaciones();
-
-// Runs every check; with repair, all rewrites happen in one transaction.
-std::vector<Diferencia> verificaTodo(Database& db, bool repair);
+// Each module lists its checks in its manifest; verificaTodo() (core/app) runs them all.
 
 // Counters that lag behind the numbers already stored would hand out used numbers.
 std::vector<Diferencia> verificaFolios(Database& db, bool repair);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/reports/ReportDefinition.h"
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include <QAbstractTableModel>
 

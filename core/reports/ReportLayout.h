@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/reports/ReportDocument.h"
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include <QDateTime>
 

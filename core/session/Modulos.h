@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/data/Manifiesto.h"
+
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace krv3 {
 
@@ -13,13 +16,17 @@ struct RegUsuario;
 enum class Modulo { Proveedores, Obras, Contratos, OrdenesCompra, Recepciones, Pagos, Productos };
 inline constexpr int ModuloCount = 7;
 
-struct ModuloInfo {
-    Modulo modulo;
-    const char* comando; // caption of the main window's command
-    const char* titulo;  // caption of the module window
-    int posicion;        // access position that guards it
-};
+// A module window's command: what its module's manifest registered, or, for a launcher button
+// whose module is not built yet, the caption the launcher shows disabled.
+using ModuloInfo = ComandoModulo;
 const ModuloInfo& infoModulo(Modulo m);
+
+// The commands the modules registered, in registration order. A later registration of the same
+// window replaces the earlier one.
+void registraComando(const ComandoModulo& comando);
+bool comandoRegistrado(Modulo m);
+std::vector<ComandoModulo> comandosRegistrados();
+void quitaComando(Modulo m);
 
 // Which module windows exist, and whether one may be opened now: its access position, then
 // the exclusions (orders and receptions never at once; payments wait while receptions are

@@ -2,7 +2,7 @@
 
 #include "core/common/PasswordCipher.h"
 #include "core/data/Database.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include "core/common/Texto.h"
 #include "core/data/Parametros.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 
 namespace krv3 {
 

@@ -1,6 +1,6 @@
 #include "core/works/PermisosObra.h"
 
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 
 namespace krv3 {
 

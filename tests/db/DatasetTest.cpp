@@ -146,8 +146,8 @@ TEST_F(DatasetTest, AllColumnsConflictRefusesTheSecondWriter) {
     db().execute(QStringLiteral(
         "INSERT INTO KRVObra (Oficina, Obra, Nombre, Presupuesto) VALUES ('01', '0001', 'TORRE', 100.25)"));
     auto other = tdb->connect();
-    Dataset mine(db(), QStringLiteral("KRVObra"));
-    Dataset theirs(*other, QStringLiteral("KRVObra"));
+    Dataset mine(db(), QStringLiteral("KRVObra"), nullptr);
+    Dataset theirs(*other, QStringLiteral("KRVObra"), nullptr);
     mine.open();
     theirs.open();
 
@@ -178,7 +178,7 @@ TEST_F(DatasetTest, AllColumnsConflictRefusesTheSecondWriter) {
 
 TEST_F(DatasetTest, AllColumnsRowsWithNullsAndMoneyUpdateRepeatedly) {
     db().execute(QStringLiteral("INSERT INTO KRVObra (Oficina, Obra) VALUES ('01', '0002')"));
-    Dataset ds(db(), QStringLiteral("KRVObra"));
+    Dataset ds(db(), QStringLiteral("KRVObra"), nullptr);
     ds.open();
     for (const char* amount : {"0.10", "0.20", "1234567.8901", "-3.3333"}) {
         Money m;
@@ -190,7 +190,7 @@ TEST_F(DatasetTest, AllColumnsRowsWithNullsAndMoneyUpdateRepeatedly) {
         EXPECT_EQ(ds.money(QStringLiteral("Presupuesto")), m);
     }
     // A fresh read of the same row also updates cleanly: stored and read forms compare equal.
-    Dataset again(db(), QStringLiteral("KRVObra"));
+    Dataset again(db(), QStringLiteral("KRVObra"), nullptr);
     again.open();
     again.setValue(QStringLiteral("Nombre"), QStringLiteral("X"));
     EXPECT_NO_THROW(again.post());
@@ -202,8 +202,8 @@ TEST_F(DatasetTest, ByKeyLastWriterWinsAndOtherColumnsSurvive) {
     db().execute(QStringLiteral(
         "INSERT INTO KRVProducto (Codigo, Nombre, Modelo) VALUES ('000001', 'CEMENTO', 'GRIS')"));
     auto other = tdb->connect();
-    Dataset a(db(), QStringLiteral("KRVProducto"));
-    Dataset b(*other, QStringLiteral("KRVProducto"));
+    Dataset a(db(), QStringLiteral("KRVProducto"), nullptr);
+    Dataset b(*other, QStringLiteral("KRVProducto"), nullptr);
     a.open();
     b.open();
     b.setValue(QStringLiteral("Nombre"), QStringLiteral("CEMENTO B"));
@@ -233,8 +233,8 @@ TEST_F(DatasetTest, DetailFollowsItsMaster) {
     db().execute(
         QStringLiteral("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES "
                        "('01', '0001', '100', 'X'), ('01', '0001', '200', 'Y'), ('01', '0002', '100', 'Z')"));
-    Dataset obras(db(), QStringLiteral("KRVObra"));
-    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"));
+    Dataset obras(db(), QStringLiteral("KRVObra"), nullptr);
+    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"), nullptr);
     cuentas.setMaster(&obras, {QStringLiteral("Oficina"), QStringLiteral("Obra")});
     obras.open();
     EXPECT_EQ(cuentas.recordCount(), 2);
@@ -409,9 +409,9 @@ TEST_F(DatasetTest, ANestedUnitThatFailsUndoesOnlyItsOwnWrites) {
 TEST_F(DatasetTest, ADetailRowBeingTypedIsStoredWhenItsMasterMovesOrIsSaved) {
     db().execute(QStringLiteral(
         "INSERT INTO KRVObra (Oficina, Obra, Nombre) VALUES ('01', '0001', 'A'), ('01', '0002', 'B')"));
-    Dataset obras(db(), QStringLiteral("KRVObra"));
-    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"));
-    Dataset subcuentas(db(), QStringLiteral("KRVObraSubCuenta"));
+    Dataset obras(db(), QStringLiteral("KRVObra"), nullptr);
+    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"), nullptr);
+    Dataset subcuentas(db(), QStringLiteral("KRVObraSubCuenta"), nullptr);
     cuentas.setMaster(&obras, {QStringLiteral("Oficina"), QStringLiteral("Obra")});
     subcuentas.setMaster(&cuentas, {QStringLiteral("Oficina"), QStringLiteral("Obra"), QStringLiteral("Cuenta")});
     obras.open();

@@ -38,7 +38,7 @@ class DetallesObraTest : public DbTest {
 // ------------------------------------------------------------------ control sheets
 
 TEST_F(DetallesObraTest, ASheetNeedsPosition50AndAnAuthorizedWork) {
-    Dataset obras(db(), S("KRVObra"));
+    Dataset obras(db(), S("KRVObra"), nullptr);
     obras.open(S("Oficina = '01'"));
     FichaObraRules rules(*ctx);
     Dataset fichas(db(), S("KRVObraFicha"), &rules);
@@ -69,7 +69,7 @@ TEST_F(DetallesObraTest, ASheetNeedsPosition50AndAnAuthorizedWork) {
 }
 
 TEST_F(DetallesObraTest, SheetsAreNumberedCopyTheWorkAndCarryWhatEarlierSheetsCommitted) {
-    Dataset obras(db(), S("KRVObra"));
+    Dataset obras(db(), S("KRVObra"), nullptr);
     obras.open(S("Oficina = '01' AND Obra = '0001'"));
     FichaObraRules rules(*ctx);
     Dataset fichas(db(), S("KRVObraFicha"), &rules);
@@ -167,7 +167,7 @@ TEST_F(DetallesObraTest, AYearlyBudgetNeedsTheMatrixYearAndNoEarlierYear) {
         {"0001", 0, nullptr},
         {"0001", 2027, nullptr},
     };
-    Dataset obras(db(), S("KRVObra"));
+    Dataset obras(db(), S("KRVObra"), nullptr);
     obras.open(S("Oficina = '01'"));
     PresupuestoAnualObraRules rules(*ctx);
     Dataset anual(db(), S("KRVObraPresupuestoA"), &rules);
@@ -205,7 +205,7 @@ TEST_F(DetallesObraTest, DocumentsTakeTheNextNumberOfTheWorkAndTheirStoredName) 
     // Nothing typed in a key can lead the name out of the documents folder.
     EXPECT_EQ(NombreDocumentoObra(S("../x"), S("a/b"), 1, S("./p df")), S("Obra-___x-a_b-01.pdf"));
 
-    Dataset obras(db(), S("KRVObra"));
+    Dataset obras(db(), S("KRVObra"), nullptr);
     obras.open(S("Oficina = '01'"));
     ObraDocRules rules(*ctx);
     Dataset docs(db(), S("KRVObraDoc"), &rules);

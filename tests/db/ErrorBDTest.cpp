@@ -34,7 +34,7 @@ class ErrorBDTest : public DbTest {
 // taken; the database's own words go to the trace log only; the row stays unsaved.
 TEST_F(ErrorBDTest, DuplicateKeyIsToldInSpanishThroughTheErrorPattern) {
     ctx->setTraceEnabled(true);
-    Dataset ds(db(), QStringLiteral("KRVObraPresupuesto"));
+    Dataset ds(db(), QStringLiteral("KRVObraPresupuesto"), nullptr);
     appendEntry(ds, QDate(2026, 3, 15));
     EXPECT_FALSE(grabaRegistro(ds, *ctx, QStringLiteral("Error al Grabar Presupuesto de Cuenta")));
     EXPECT_EQ(ds.state(), Dataset::State::Insert);
@@ -58,7 +58,7 @@ TEST_F(ErrorBDTest, DuplicateKeyIsToldInSpanishThroughTheErrorPattern) {
 }
 
 TEST_F(ErrorBDTest, EveryKindOfRefusalIsDescribedInSpanish) {
-    Dataset ds(db(), QStringLiteral("KRVObraPresupuesto"));
+    Dataset ds(db(), QStringLiteral("KRVObraPresupuesto"), nullptr);
     appendEntry(ds, QDate());
     try {
         ds.post();

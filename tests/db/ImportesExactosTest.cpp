@@ -1,7 +1,7 @@
 // Amounts are stored exactly as Money holds them on both engines, whatever statement wrote
 // them, and a row read back can always be updated by all its columns.
 #include "core/data/Dataset.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 #include "core/data/SchemaCatalog.h"
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"
@@ -66,7 +66,7 @@ void editaCadaRenglon(Database& db, const TableDef& table) {
                 break;
             }
     if (!cambia) return;
-    Dataset ds(db, table);
+    Dataset ds(db, table, nullptr);
     ds.open();
     for (int r = 0; r < ds.recordCount(); ++r) {
         ds.moveTo(r);

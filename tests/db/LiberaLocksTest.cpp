@@ -19,7 +19,7 @@ class LiberaLocksTest : public DbTest {
 } // namespace
 
 TEST_F(LiberaLocksTest, IdleMastersSeeOtherUsersRows) {
-    Dataset obras(db(), QStringLiteral("KRVObra"));
+    Dataset obras(db(), QStringLiteral("KRVObra"), nullptr);
     obras.open();
     LiberaLocks release(ui);
     release.registra(&obras);
@@ -31,8 +31,8 @@ TEST_F(LiberaLocksTest, IdleMastersSeeOtherUsersRows) {
 }
 
 TEST_F(LiberaLocksTest, MasterWithADetailBeingEditedIsLeftAlone) {
-    Dataset obras(db(), QStringLiteral("KRVObra"));
-    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"));
+    Dataset obras(db(), QStringLiteral("KRVObra"), nullptr);
+    Dataset cuentas(db(), QStringLiteral("KRVObraCuenta"), nullptr);
     cuentas.setMaster(&obras, {QStringLiteral("Oficina"), QStringLiteral("Obra")});
     obras.open();
     cuentas.setValue(QStringLiteral("Nombre"), QStringLiteral("EN CAPTURA"));
@@ -49,7 +49,7 @@ TEST_F(LiberaLocksTest, MasterWithADetailBeingEditedIsLeftAlone) {
 }
 
 TEST_F(LiberaLocksTest, AFailingRefreshIsTriedFifteenTimesThreeAndAHalfSecondsApart) {
-    Dataset obras(db(), QStringLiteral("KRVObra"));
+    Dataset obras(db(), QStringLiteral("KRVObra"), nullptr);
     obras.open();
     db().exec(QStringLiteral("DROP TABLE KRVObra"));
     LiberaLocks release(ui);
@@ -60,7 +60,7 @@ TEST_F(LiberaLocksTest, AFailingRefreshIsTriedFifteenTimesThreeAndAHalfSecondsAp
 }
 
 TEST_F(LiberaLocksTest, TimerRestartsAfterAPass) {
-    Dataset obras(db(), QStringLiteral("KRVObra"));
+    Dataset obras(db(), QStringLiteral("KRVObra"), nullptr);
     obras.open();
     LiberaLocks release(ui);
     release.registra(&obras);

@@ -1,6 +1,6 @@
 #include "core/works/ListaObras.h"
 #include "core/data/Parametros.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/SqlEsperado.h"
 #include "tests/support/TestDatabase.h"

@@ -1,7 +1,7 @@
 #include "core/common/Money.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 #include "core/reports/ReportCatalog.h"
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace krv3;

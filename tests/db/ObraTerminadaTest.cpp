@@ -120,7 +120,8 @@ TEST_F(ObraTerminadaTest, NoAccountOrBudgetEntryOfAFinishedWorkChangesWhateverTh
                  Dataset padre(db(), n == 0 ? S("KRVObra")
                                             : (n == 1   ? S("KRVObraCuenta")
                                                : n == 2 ? S("KRVObraSubCuenta")
-                                                        : S("KRVObraSubSubCuenta")));
+                                                        : S("KRVObraSubSubCuenta")),
+                              nullptr);
                  padre.open(S("Oficina = '01' AND Obra = '0001'"));
                  const QStringList links =
                      QStringList{S("Oficina"), S("Obra"), S("Cuenta"), S("SubCuenta"), S("SubSubCuenta")}.mid(

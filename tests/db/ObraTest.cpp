@@ -1,5 +1,5 @@
 #include "core/data/Dataset.h"
-#include "core/data/Verificacion.h"
+#include "core/app/ListaModulos.h"
 #include "core/session/Usuarios.h"
 #include "core/works/ObraRules.h"
 #include "core/works/Presupuestos.h"
@@ -334,7 +334,7 @@ class PresupuestoTest : public ObraTest {
 TEST_F(PresupuestoTest, NewEntryDefaultsDateRangeAndFlags) {
     PresupuestoObraRules rules(*ctx);
     Dataset ds(db(), S("KRVObraPresupuesto"), &rules);
-    Dataset hojas(db(), S("KRVObraSubSubCuenta"));
+    Dataset hojas(db(), S("KRVObraSubSubCuenta"), nullptr);
     hojas.open(S("Obra = '0001' AND Cuenta = '001' AND SubSubCuenta = '0001'"));
     ds.setMaster(&hojas, {S("Oficina"), S("Obra"), S("Cuenta"), S("SubCuenta"), S("SubSubCuenta")});
     ds.open();

@@ -1,6 +1,6 @@
 #include "core/catalogs/ProveedorLista.h"
 #include "core/catalogs/ProveedorRules.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/SqlEsperado.h"
 #include "tests/support/TestDatabase.h"

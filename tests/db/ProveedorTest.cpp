@@ -1,7 +1,7 @@
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/CargaParametros.h"
 #include "core/data/Dataset.h"
-#include "core/data/Verificacion.h"
+#include "core/app/ListaModulos.h"
 #include "core/session/Usuarios.h"
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"

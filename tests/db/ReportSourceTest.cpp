@@ -1,10 +1,10 @@
 #include "core/data/Dataset.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 #include "core/data/QueryTableModel.h"
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportDetailExport.h"
 #include "core/reports/ReportLayout.h"
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 #include "core/reports/ReportSeed.h"
 #include "tests/support/TestDatabase.h"
 
@@ -54,7 +54,7 @@ TEST_F(ReportSourceTest, ALazyGridModelIsReadToTheEndByFieldAndCaption) {
 
 TEST_F(ReportSourceTest, DatasetAndBoundQuerySourcesHoldTheirRows) {
     addProducts(10);
-    Dataset ds(db(), QStringLiteral("KRVProducto"));
+    Dataset ds(db(), QStringLiteral("KRVProducto"), nullptr);
     ds.open(QStringLiteral("TipoProducto = ?"), {QStringLiteral("SERVICIO")});
     ds.moveTo(2);
     const auto fromDataset = sourceFromDataset(ds);

@@ -9,7 +9,7 @@
 #include "ui/common/ListGrid.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/reports/TfmReporte.h"
-#include "ui/session/TfmMainCompras.h"
+#include "ui/app/TfmMainCompras.h"
 #include "ui/works/TfmObra.h"
 #include "ui/works/TfmObraD.h"
 

@@ -73,6 +73,8 @@ void conDialogoAbierto(const std::function<void()>& abre, const QString& folder,
 
 class DialogoArchivoTest : public GuiTest {
   protected:
+    // The file dialogs read no module rows.
+    QStringList demoModules() const override { return {}; }
     void SetUp() override {
         GuiTest::SetUp();
         if (IsSkipped()) return;

@@ -2,7 +2,8 @@
 
 #include "core/common/PasswordCipher.h"
 #include "core/data/CargaParametros.h"
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
+#include "core/app/ListaModulos.h"
 #include "core/session/Usuarios.h"
 #include "tests/support/TestDatabase.h"
 
@@ -17,7 +18,8 @@ class GuiTest : public DbTest {
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped()) return;
-        seedDemo(db(), QStringLiteral("PLYHUD5072"), tdb->folder() + QStringLiteral("/documentos"));
+        seedDemoModulos(db(), QStringLiteral("PLYHUD5072"), tdb->folder() + QStringLiteral("/documentos"),
+                        demoModules());
         // Each test lays out its own products.
         db().execute(QStringLiteral("DELETE FROM KRVProducto"));
         db().execute(QStringLiteral("UPDATE KRVFolio SET FolioProducto = 0"));
@@ -27,6 +29,8 @@ class GuiTest : public DbTest {
         grant(QStringLiteral("all"));
         ui.clear();
     }
+    // The modules whose demo rows the windows under test read: every one unless a test names fewer.
+    virtual QStringList demoModules() const { return nombresModulos(); }
     void grant(const QString& positions) {
         bool ok = false;
         ctx->usuario.NivelAcceso = Usuarios::nivelAccesoDe(positions, &ok);

@@ -1,4 +1,4 @@
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 #include "tests/gui/GuiFixture.h"
 #include "ui/catalogs/ProductoBusqueda.h"
 #include "ui/catalogs/ProveedorBusqueda.h"

@@ -314,7 +314,7 @@ TEST_F(ObraWindowsTest, TheWorkPickerOffersOnlyAuthorizedWorks) {
 
 } // namespace
 
-#include "ui/session/TfmMainCompras.h"
+#include "ui/app/TfmMainCompras.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "tests/gui/GuiFixture.h"
 #include "ui/catalogs/ProductoBusqueda.h"
 #include "ui/catalogs/TfmProducto.h"

@@ -12,7 +12,7 @@
 #include "ui/common/AbreDocumento.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/ListGrid.h"
-#include "ui/session/TfmMainCompras.h"
+#include "ui/app/TfmMainCompras.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -192,7 +192,7 @@ TEST_F(ProveedorWindowsTest, DocumentsAreAddedOpenedAndDeletedAfterAsking) {
         return true;
     });
 
-    Dataset prov(db(), QStringLiteral("KRVProveedor"));
+    Dataset prov(db(), QStringLiteral("KRVProveedor"), nullptr);
     prov.open(QStringLiteral("Oficina = '01' AND Clave = '0001'"));
     TfmProvDoc docs(*ctx, prov);
     EXPECT_FALSE(docs.borra()); // nothing to delete on an empty list
@@ -222,7 +222,7 @@ TEST_F(ProveedorWindowsTest, DocumentsAreAddedOpenedAndDeletedAfterAsking) {
 }
 
 TEST_F(ProveedorWindowsTest, SurveyPostedLastGivesTheRating) {
-    Dataset prov(db(), QStringLiteral("KRVProveedor"));
+    Dataset prov(db(), QStringLiteral("KRVProveedor"), nullptr);
     prov.open(QStringLiteral("Oficina = '02' AND Clave = '0002'"));
     TfmProvCalif w(*ctx, prov);
     ASSERT_TRUE(w.nueva());

@@ -1,7 +1,7 @@
 #include "tests/gui/GuiFixture.h"
 #include "ui/catalogs/TfmProducto.h"
 #include "ui/common/ListGrid.h"
-#include "ui/session/TfmMainCompras.h"
+#include "ui/app/TfmMainCompras.h"
 #include "ui/session/TfmPassword.h"
 #include "ui/session/TfmSeleccion.h"
 #include "ui/session/TfmUsuarioActual.h"
@@ -19,6 +19,8 @@ using namespace krv3;
 
 class SessionWindowsTest : public GuiTest {
   protected:
+    // Logins read the demo users; the module windows open empty.
+    QStringList demoModules() const override { return {QStringLiteral("session")}; }
     void SetUp() override {
         GuiTest::SetUp();
         if (IsSkipped()) return;

@@ -71,6 +71,8 @@ void compruebaPantalla(QWidget* window) {
 
 class SmallScreenLayoutTest : public GuiTest {
   protected:
+    // The works are laid out by the test itself.
+    QStringList demoModules() const override { return {QStringLiteral("catalogs"), QStringLiteral("session")}; }
     void SetUp() override {
         GuiTest::SetUp();
         if (IsSkipped()) return;

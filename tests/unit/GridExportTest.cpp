@@ -1,4 +1,4 @@
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/common/Money.h"
 
 #include "tests/support/ScriptedUiPort.h"

@@ -1,6 +1,6 @@
 #include "core/session/Modulos.h"
 #include "core/session/InstanciaUnica.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 #include "tests/support/ScriptedUiPort.h"
 
 #include <QFile>

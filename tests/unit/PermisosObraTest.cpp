@@ -1,5 +1,5 @@
 #include "core/works/PermisosObra.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 #include "core/session/Usuarios.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 #include "tests/support/ScriptedUiPort.h"
 
 #include "tests/support/QtPrinters.h"

@@ -31,8 +31,8 @@ QString timeText(const QVariant& v) {
 } // namespace
 
 TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
-    : DialogoDetalle(ctx, QStringLiteral("Productos"), parent), ctx_(ctx), list_(list), rules_(ctx),
-      ds_(ctx.db, QStringLiteral("KRVProducto"), &rules_) {
+    : DialogoDetalle(ctx, QStringLiteral("Productos"), parent), ctx_(ctx), list_(list),
+      ds_(ctx, QStringLiteral("KRVProducto")) {
     setObjectName(QStringLiteral("TfmProducto1"));
     setWindowTitle(QStringLiteral("Detalle de Producto"));
     setModal(true);

@@ -42,7 +42,6 @@ class TfmProducto1 : public DialogoDetalle {
 
     AppContext& ctx_;
     ListGrid* list_;
-    ProductoRules rules_;
     Dataset ds_;
     FieldBinder* binder_;
     Navigator* navigator_;

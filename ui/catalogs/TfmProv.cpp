@@ -232,7 +232,8 @@ bool TfmProv::posicionaTabla(Dataset& ds) {
 
 void TfmProv::openSurveys() {
     if (!VerificaAcceso(ctx_.usuario, 35, ctx_.ui)) return;
-    Dataset prov(ctx_.db, QStringLiteral("KRVProveedor"));
+    // Only read, as the master the surveys follow: its own rules are not needed.
+    Dataset prov(ctx_.db, QStringLiteral("KRVProveedor"), nullptr);
     if (!posicionaTabla(prov)) return;
     TfmProvCalif dialog(ctx_, prov, this);
     dialog.exec();

@@ -75,8 +75,8 @@ const Texto Textos[] = {
 } // namespace
 
 TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
-    : DialogoDetalle(ctx, QStringLiteral("Proveedores"), parent), ctx_(ctx), list_(list), rules_(ctx),
-      ds_(ctx.db, QStringLiteral("KRVProveedor"), &rules_) {
+    : DialogoDetalle(ctx, QStringLiteral("Proveedores"), parent), ctx_(ctx), list_(list),
+      ds_(ctx, QStringLiteral("KRVProveedor")) {
     setObjectName(QStringLiteral("TfmProv1"));
     setWindowTitle(QStringLiteral("Detalle de Proveedores"));
     setModal(true);

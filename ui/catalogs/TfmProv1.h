@@ -52,7 +52,6 @@ class TfmProv1 : public DialogoDetalle {
 
     AppContext& ctx_;
     ListGrid* list_;
-    ProveedorRules rules_;
     Dataset ds_;
     FieldBinder* binder_;
     Navigator* navigator_;

@@ -1,7 +1,7 @@
 #include "ui/catalogs/TfmProvCalif.h"
 
 #include "core/common/Fechas.h"
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
 #include "ui/common/CamposCaptura.h"

@@ -1,8 +1,8 @@
 #include "ui/common/ExportaDatos.h"
 
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 #include "ui/common/DialogoArchivo.h"
 #include "ui/common/MessageBoxUiPort.h"
 

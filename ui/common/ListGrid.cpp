@@ -1,6 +1,6 @@
 #include "ui/common/ListGrid.h"
 
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
 #include "ui/common/ExportaDatos.h"

@@ -2,7 +2,7 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 #include "ui/reports/TfmReporte.h"
 
 namespace krv3 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
 #include "core/reports/ReportPlaceholders.h"
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 #include "core/reports/ReporteRules.h"
 #include "ui/common/TfmBase.h"
 

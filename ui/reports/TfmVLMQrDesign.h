@@ -2,7 +2,7 @@
 
 #include "core/reports/ReportDesignDocument.h"
 #include "core/reports/ReportPlaceholders.h"
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include <QDialog>
 

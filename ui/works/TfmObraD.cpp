@@ -1,11 +1,11 @@
 #include "ui/works/TfmObraD.h"
 
 #include "core/common/Fechas.h"
-#include "core/common/GridExport.h"
+#include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/QueryTableModel.h"
-#include "core/reports/ObraReportes.h"
+#include "core/works/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
 #include "ui/common/ColumnasProxy.h"
@@ -164,14 +164,10 @@ void aplica(DatasetTableModel* m, const char* campo, const PermisoColumna& p) {
 } // namespace
 
 TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
-    : TfmBase(parent), ctx_(ctx), lista_(lista), obraRules_(ctx), cuentaRules_(ctx, NivelCuenta::Cuenta),
-      subCuentaRules_(ctx, NivelCuenta::SubCuenta), subSubCuentaRules_(ctx, NivelCuenta::SubSubCuenta),
-      presupuestoRules_(ctx), obras_(ctx.db, L("KRVObra"), &obraRules_),
-      cuentas_(ctx.db, L("KRVObraCuenta"), &cuentaRules_),
-      subCuentas_(ctx.db, L("KRVObraSubCuenta"), &subCuentaRules_),
-      subSubCuentas_(ctx.db, L("KRVObraSubSubCuenta"), &subSubCuentaRules_),
-      presupuestos_(ctx.db, L("KRVObraPresupuesto"), &presupuestoRules_), fichaRules_(ctx),
-      fichasObra_(ctx.db, L("KRVObraFicha"), &fichaRules_) {
+    : TfmBase(parent), ctx_(ctx), lista_(lista), obras_(ctx, L("KRVObra")),
+      cuentas_(ctx, L("KRVObraCuenta")), subCuentas_(ctx, L("KRVObraSubCuenta")),
+      subSubCuentas_(ctx, L("KRVObraSubSubCuenta")), presupuestos_(ctx, L("KRVObraPresupuesto")),
+      fichasObra_(ctx, L("KRVObraFicha")) {
     setObjectName(QStringLiteral("TfmObraD"));
     setWindowTitle(QStringLiteral("Detalle de Obra"));
     const QStringList obra = {L("Oficina"), L("Obra")};

@@ -118,11 +118,8 @@ class TfmObraD : public TfmBase {
 
     AppContext& ctx_;
     QPointer<ListGrid> lista_;
-    ObraRules obraRules_;
-    CuentaObraRules cuentaRules_, subCuentaRules_, subSubCuentaRules_;
-    PresupuestoObraRules presupuestoRules_;
+    // Each opened with the rules its table registered.
     Dataset obras_, cuentas_, subCuentas_, subSubCuentas_, presupuestos_;
-    FichaObraRules fichaRules_;
     Dataset fichasObra_;
     PermisosObra permisos_;
     QString oficinaNueva_;

@@ -3,7 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
-#include "core/reports/ObraReportes.h"
+#include "core/works/ObraReportes.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/EnterAvanza.h"

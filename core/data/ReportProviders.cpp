@@ -1,4 +1,4 @@
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 
 #include <QHash>
 
@@ -11,17 +11,6 @@ QHash<QPair<int, int>, ReportProvider>& registry() {
     return r;
 }
 
-// Registration is explicit rather than by static initializers, which a static library drops
-// when nothing else in their file is used. Modules add their line here.
-void registraProveedoresReporte() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registraReportesProductos();
-    registraReportesProveedores();
-    registraReportesObras();
-}
-
 } // namespace
 
 void ReportProviders::registra(int sistema, int modulo, ReportProvider provider) {
@@ -29,7 +18,6 @@ void ReportProviders::registra(int sistema, int modulo, ReportProvider provider)
 }
 
 const ReportProvider* ReportProviders::busca(int sistema, int modulo) {
-    registraProveedoresReporte();
     const auto it = registry().constFind({sistema, modulo});
     return it == registry().cend() ? nullptr : &it.value();
 }

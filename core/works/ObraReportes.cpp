@@ -1,9 +1,9 @@
-#include "core/reports/ObraReportes.h"
+#include "core/works/ObraReportes.h"
 
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 
 #include "core/data/ListQuery.h"
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/ListaObras.h"
 

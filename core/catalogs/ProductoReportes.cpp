@@ -1,4 +1,4 @@
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 
 namespace krv3 {
 

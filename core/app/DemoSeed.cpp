@@ -1,11 +1,7 @@
-#include "core/data/DemoSeed.h"
+#include "core/app/DemoSeed.h"
 
-#include "core/catalogs/ProveedorDemo.h"
-#include "core/common/PasswordCipher.h"
+#include "core/app/ListaModulos.h"
 #include "core/data/Database.h"
-#include "core/reports/ReportSeed.h"
-#include "core/session/Usuarios.h"
-#include "core/works/DemoObras.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,85 +12,12 @@ namespace krv3 {
 
 namespace {
 
-const DemoUser Users[] = {
-    {"ADMIN", "Admin.2026", "ADMINISTRADOR DEMO", "ADMINISTRADOR", "all", "01,02", "", true},
-    {"SUPERVISOR", "Super.2026", "LAURA SUPERVISORA", "SUPERVISOR",
-     "15,20-23,30-36,40-55,60-72,111-119,121-139,151,181-185,255", "01,02", "", true},
-    {"COMPRAS", "Compras.2026", "PEDRO COMPRADOR", "OPERADOR",
-     "15,20-22,30-32,40,43,111-114,121-124,131,151,255", "01", "EDIFICACION", true},
-    {"CONSULTA", "Consulta.2026", "ANA CONSULTA", "OPERADOR", "15,20,30,40,60,111,121,151", "02", "", true},
-    {"BAJA", "Baja.2026", "USUARIO DADO DE BAJA", "OPERADOR", "15,20,30", "01", "", false},
-};
-
 void insertAll(Database& db, const QString& sql, const std::vector<Binds>& rows) {
     for (const Binds& r : rows)
         db.execute(sql, r);
 }
 
-struct DemoProduct {
-    const char* nombre;
-    const char* unidad;
-    const char* modelo;
-    const char* tipo;
-    bool servicio;
-    const char* moneda;
-    const char* costo;
-};
-
-// A small catalog of what a builder buys, numbered from the product counter.
-void seedDemoProducts(Database& db) {
-    static const DemoProduct products[] = {
-        {"CEMENTO GRIS PORTLAND 50 KG", "BULTO", "CPC 30R", "MATERIAL", false, "PESOS", "245.00"},
-        {"CEMENTO BLANCO 50 KG", "BULTO", "CPO 40B", "MATERIAL", false, "PESOS", "389.50"},
-        {"VARILLA CORRUGADA 3/8 IN", "PZA", "GRADO 42", "MATERIAL", false, "PESOS", "168.90"},
-        {"VARILLA CORRUGADA 1/2 IN", "PZA", "GRADO 42", "MATERIAL", false, "PESOS", "298.40"},
-        {"ALAMBRE RECOCIDO CAL 18", "KG", "ROLLO 50 KG", "MATERIAL", false, "PESOS", "36.75"},
-        {"ARENA DE RIO", "M3", "CRIBADA", "MATERIAL", false, "PESOS", "420.00"},
-        {"GRAVA 3/4 IN", "M3", "TRITURADA", "MATERIAL", false, "PESOS", "465.00"},
-        {"BLOCK DE CONCRETO 15X20X40", "PZA", "PESADO", "MATERIAL", false, "PESOS", "17.20"},
-        {"LADRILLO ROJO RECOCIDO", "MILLAR", "7X14X28", "MATERIAL", false, "PESOS", "3950.00"},
-        {"MALLA ELECTROSOLDADA 6X6-10/10", "ROLLO", "100 M2", "MATERIAL", false, "PESOS", "2890.00"},
-        {"TUBO PVC HIDRAULICO 1/2 IN", "TRAMO", "RD 13.5", "MATERIAL", false, "PESOS", "54.30"},
-        {"TUBO PVC SANITARIO 4 IN", "TRAMO", "SERIE 20", "MATERIAL", false, "PESOS", "289.00"},
-        {"CABLE THW CAL 12", "ROLLO", "100 M", "MATERIAL", false, "PESOS", "1265.00"},
-        {"IMPERMEABILIZANTE ACRILICO 19 L", "CUBETA", "5 AÑOS", "MATERIAL", false, "PESOS", "1540.00"},
-        {"PINTURA VINILICA BLANCA 19 L", "CUBETA", "LAVABLE", "MATERIAL", false, "PESOS", "1180.00"},
-        {"PANEL DE YESO 1/2 IN", "HOJA", "1.22X2.44", "MATERIAL", false, "PESOS", "189.00"},
-        {"TORNILLO PARA TABLAROCA 1 IN", "CAJA", "1000 PZAS", "MATERIAL", false, "PESOS", "214.00"},
-        {"ANCLA EPOXICA 3/8 IN", "PZA", "HILTI HIT", "MATERIAL", false, "DOLARES", "6.40"},
-        {"REVOLVEDORA 1 SACO", "PZA", "GASOLINA 9 HP", "EQUIPO", false, "PESOS", "28500.00"},
-        {"VIBRADOR PARA CONCRETO", "PZA", "CHICOTE 4 M", "EQUIPO", false, "PESOS", "12400.00"},
-        {"CARRETILLA 5 PIES", "PZA", "LLANTA NEUMATICA", "HERRAMIENTA", false, "PESOS", "1390.00"},
-        {"PALA CUADRADA", "PZA", "MANGO LARGO", "HERRAMIENTA", false, "PESOS", "289.00"},
-        {"CASCO DE SEGURIDAD", "PZA", "TIPO 1 CLASE E", "HERRAMIENTA", false, "PESOS", "145.00"},
-        {"GENERADOR ELECTRICO 5 KW", "PZA", "DIESEL", "EQUIPO", false, "DOLARES", "2150.00"},
-        {"RENTA DE RETROEXCAVADORA", "HORA", "416F", "SERVICIO", true, "PESOS", "850.00"},
-        {"RENTA DE ANDAMIO", "SEMANA", "MARCO 1.5 M", "SERVICIO", true, "PESOS", "95.00"},
-        {"FLETE DE MATERIAL", "VIAJE", "TORTON 14 T", "SERVICIO", true, "PESOS", "3200.00"},
-        {"BOMBEO DE CONCRETO", "M3", "PLUMA 36 M", "SERVICIO", true, "PESOS", "145.00"},
-        {"CONCRETO PREMEZCLADO F'C 250", "M3", "REV 12", "MATERIAL", false, "PESOS", "2380.00"},
-        {"ESTUDIO DE MECANICA DE SUELOS", "LOTE", "NOM", "SERVICIO", true, "PESOS", "38500.00"},
-    };
-    int code = 0;
-    for (const DemoProduct& p : products)
-        db.execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Unidad, Modelo, TipoProducto, "
-                                  "Servicio, Moneda, PorcIva, Costo, "
-                                  "UltimoCosto, Existencia, UltimoCostoDolares, Capturo, FechaAlta) VALUES "
-                                  "(?, ?, ?, ?, ?, ?, ?, 16, ?, ?, 0, 0, "
-                                  "'CARGA INICIAL', ?)"),
-                   {QStringLiteral("%1").arg(++code, 6, 10, QLatin1Char('0')), QString::fromUtf8(p.nombre),
-                    QString::fromUtf8(p.unidad), QString::fromUtf8(p.modelo), QString::fromUtf8(p.tipo),
-                    p.servicio ? 1 : 0, QString::fromUtf8(p.moneda), QString::fromLatin1(p.costo),
-                    QString::fromLatin1(p.costo), QDate::currentDate()});
-    db.execute(QStringLiteral("UPDATE KRVFolio SET FolioProducto = ? WHERE Sistema = 'KRV'"), {code});
-}
-
 } // namespace
-
-const DemoUser* demoUsers(int* count) {
-    *count = int(std::size(Users));
-    return Users;
-}
 
 QString carpetaDocumentosDemo(const Database& db, const QString& dataFolder) {
     const ConnectionSettings& s = db.settings();
@@ -114,6 +37,11 @@ QString carpetaDocumentosDemo(const Database& db, const QString& dataFolder) {
 }
 
 void seedDemo(Database& db, const QString& passwordKey, const QString& documentsFolder) {
+    seedDemoModulos(db, passwordKey, documentsFolder, nombresModulos());
+}
+
+void seedDemoModulos(Database& db, const QString& passwordKey, const QString& documentsFolder,
+                     const QStringList& modulos) {
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVParam WHERE Sistema = 'KRV'")).toInt() > 0)
         throw DbError(
             DbError::Kind::Other,
@@ -202,27 +130,11 @@ void seedDemo(Database& db, const QString& passwordKey, const QString& documents
               {{QStringLiteral("OBRA A PRECIO ALZADO"), QStringLiteral("PA")},
                {QStringLiteral("PRECIOS UNITARIOS"), QStringLiteral("PU")}});
 
-    seedDemoProducts(db);
-    seedDemoReports(db);
-    seedDemoProveedores(db);
-    seedDemoObras(db);
+    // Then each module's own rows, in the order of the module list.
+    const SemillaDemo semilla{db, passwordKey, documentsFolder};
+    for (const ManifiestoModulo& m : manifiestos())
+        if (m.demo && modulos.contains(m.nombre)) m.demo(semilla);
 
-    Usuarios usuarios(db, passwordKey);
-    for (const DemoUser& u : Users) {
-        bool ok = false;
-        UsuarioNuevo n;
-        n.UserId = QString::fromLatin1(u.userId);
-        n.Password = QString::fromLatin1(u.password);
-        n.Usuario = QString::fromLatin1(u.name);
-        n.Tipo = QString::fromLatin1(u.type);
-        n.NivelAcceso = Usuarios::nivelAccesoDe(QString::fromLatin1(u.access), &ok);
-        n.Oficina = QString::fromLatin1(u.office);
-        n.Cia = QStringLiteral("CIA1");
-        n.TipoObra = QString::fromLatin1(u.workType);
-        n.Activado = u.active;
-        n.Bitacora = true;
-        usuarios.agrega(n);
-    }
     t.commit();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/data/Database.h"
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include <functional>
 
 // The data a catalogued report reads when it is run without its window (krv3-admin report
 // export): per system and module, the same rows under the same names the module's window hands
-// over. Each module registers its provider in registraProveedoresReporte().
+// over. Each module registers its providers from its manifest.
 namespace krv3 {
 
 struct ReportProviderRequest {
@@ -27,12 +27,5 @@ class ReportProviders {
     // nullptr when no module registered that pair.
     static const ReportProvider* busca(int sistema, int modulo);
 };
-
-// Product reports: system 1, modules 0 (catalog list) and 1 (product detail).
-void registraReportesProductos();
-// Supplier reports: system 6, modules 9 (catalog list), 10 (supplier detail) and 12 (ledger).
-void registraReportesProveedores();
-// Works reports: system 6, modules 21 (list of works) and 22 (work detail).
-void registraReportesObras();
 
 } // namespace krv3

@@ -1,4 +1,4 @@
-#include "core/reports/ReportSource.h"
+#include "core/data/ReportSource.h"
 
 #include "core/data/Dataset.h"
 #include "core/data/QueryTableModel.h"

@@ -1,4 +1,4 @@
-#include "core/session/RegUsuario.h"
+#include "core/data/RegUsuario.h"
 
 #include "core/common/Texto.h"
 #include "core/data/UiPort.h"

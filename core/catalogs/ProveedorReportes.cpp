@@ -1,5 +1,5 @@
 #include "core/catalogs/ProveedorLista.h"
-#include "core/reports/ReportProviders.h"
+#include "core/data/ReportProviders.h"
 
 namespace krv3 {
 

@@ -1,14 +1,12 @@
-#include "ui/session/TfmMainCompras.h"
+#include "ui/app/TfmMainCompras.h"
 
 #include "core/data/AppContext.h"
 #include "core/data/ConnectionSettings.h"
 #include "core/session/Sesion.h"
-#include "ui/catalogs/TfmProducto.h"
-#include "ui/catalogs/TfmProv.h"
 #include "ui/common/TfmBase.h"
+#include "ui/common/VentanasModulo.h"
 #include "ui/session/TfmUsuarioActual.h"
 #include "ui/session/TfmVLMAbout.h"
-#include "ui/works/TfmObra.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -25,9 +23,8 @@
 namespace krv3 {
 
 namespace {
-bool built(Modulo m) {
-    return m == Modulo::Productos || m == Modulo::Proveedores || m == Modulo::Obras;
-}
+// A module is built when its ui registered the window its command opens.
+bool built(Modulo m) { return VentanasModulo::global().existe(m); }
 } // namespace
 
 QString TfmMainCompras::profilePath() {
@@ -57,9 +54,12 @@ TfmMainCompras::TfmMainCompras(AppContext& ctx, QWidget* parent)
 
     auto* opciones = new QGroupBox(QStringLiteral("Opciones"), central);
     auto* ol = new QVBoxLayout(opciones);
-    for (Modulo m : {Modulo::Proveedores, Modulo::Obras, Modulo::Contratos, Modulo::OrdenesCompra,
-                     Modulo::Recepciones, Modulo::Pagos}) {
+    // One launcher button per module window, in module order; commands that live in a menu are
+    // added there below.
+    for (int i = 0; i < ModuloCount; ++i) {
+        const Modulo m = Modulo(i);
         const ModuloInfo& info = infoModulo(m);
+        if (info.modulo != i || info.menu) continue;
         auto* b = new QPushButton(QString::fromUtf8(info.comando), opciones);
         b->setObjectName(QStringLiteral("bb") +
                          QString::fromUtf8(info.comando).remove(QLatin1Char('&')).remove(QLatin1Char('.')));
@@ -75,10 +75,18 @@ TfmMainCompras::TfmMainCompras(AppContext& ctx, QWidget* parent)
     layout->addWidget(opciones);
     setCentralWidget(central);
 
-    QMenu* catalogos = menuBar()->addMenu(QStringLiteral("Catálogos"));
-    QAction* productos =
-        catalogos->addAction(QStringLiteral("Productos"), this, [this] { abreModulo(Modulo::Productos); });
-    productos->setObjectName(QStringLiteral("miProductos"));
+    // Commands registered with a menu are entries of that menu rather than launcher buttons.
+    for (const ComandoModulo& c : comandosRegistrados()) {
+        if (!c.menu || !built(Modulo(c.modulo))) continue;
+        const QString menuName = QString::fromUtf8(c.menu);
+        QMenu* menu = nullptr;
+        for (QAction* a : menuBar()->actions())
+            if (a->menu() && a->text() == menuName) menu = a->menu();
+        if (!menu) menu = menuBar()->addMenu(menuName);
+        const Modulo m = Modulo(c.modulo);
+        QAction* entry = menu->addAction(QString::fromUtf8(c.comando), this, [this, m] { abreModulo(m); });
+        entry->setObjectName(QStringLiteral("mi") + QString::fromUtf8(c.comando).remove(QLatin1Char('&')));
+    }
     QAction* about =
         menuBar()->addAction(QStringLiteral("&Acerca de"), this, &TfmMainCompras::muestraAcercaDe);
     about->setObjectName(QStringLiteral("miAcercaDe"));
@@ -117,18 +125,7 @@ bool TfmMainCompras::iniciaSesion() {
     return true;
 }
 
-QWidget* TfmMainCompras::creaVentana(Modulo m) {
-    switch (m) {
-    case Modulo::Productos:
-        return new TfmProducto(ctx_, &locks_, this);
-    case Modulo::Proveedores:
-        return new TfmProv(ctx_, this);
-    case Modulo::Obras:
-        return new TfmObra(ctx_, &locks_, this);
-    default:
-        return nullptr;
-    }
-}
+QWidget* TfmMainCompras::creaVentana(Modulo m) { return VentanasModulo::global().crea(m, ctx_, &locks_, this); }
 
 bool TfmMainCompras::abreModulo(Modulo m) {
     if (!registro_.puedeAbrir(m, ctx_.usuario, ctx_.ui)) return false;
