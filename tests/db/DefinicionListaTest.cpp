@@ -3,8 +3,10 @@
 #include "core/catalogs/Catalogos.h"
 #include "core/catalogs/ProductoLista.h"
 #include "core/catalogs/ProveedorLista.h"
+#include "core/data/Dataset.h"
 #include "core/data/DemoSeed.h"
 #include "core/data/Parametros.h"
+#include "core/reports/ReportCatalog.h"
 #include "core/session/RegUsuario.h"
 #include "core/works/ListaObras.h"
 #include "tests/support/MoneyLiteral.h"
@@ -414,4 +416,28 @@ TEST_F(CatalogosTest, LookupsGiveTheDemoCatalogsInTheirOrder) {
                                                         S("VAD=VICERRECTORÍA ADMINISTRATIVA")}));
     EXPECT_EQ(pares(direcciones(db())), (QStringList{S("DMA=DIRECCIÓN DE MANTENIMIENTO"),
                                                      S("DOB=DIRECCIÓN DE OBRAS"), S("NA=NO ASIGNADA")}));
+}
+
+TEST_F(CatalogosTest, TheReportListOfAModuleHoldsOnlyItsReportsInReportOrder) {
+    const auto rep = [&](int sistema, int modulo, int reporte, const char* nombre) {
+        db().execute(S("INSERT INTO KRVRep (Sistema, Modulo, Reporte, ReporteNombre, ReporteArchivo) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+                     {sistema, modulo, reporte, S(nombre), S(nombre) + S(".QR2")});
+    };
+    rep(1, 0, 3, "TERCERO");
+    rep(1, 1, 2, "DE OTRO MODULO");
+    rep(1, 0, 1, "PRIMERO");
+    rep(6, 0, 2, "DE OTRO SISTEMA");
+    Dataset ds(db(), S("KRVRep"));
+    ds.open(ListaReportesModulo::condicion(), ListaReportesModulo::valores(1, 0));
+    QStringList filas;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        ds.moveTo(r);
+        QStringList celdas;
+        for (const QString& c : ListaReportesModulo::columnas())
+            celdas << ds.text(c);
+        filas << celdas.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(filas, (QStringList{S("1|PRIMERO|PRIMERO.QR2"), S("3|TERCERO|TERCERO.QR2")}));
+    EXPECT_EQ(ListaReportesModulo::titulos().size(), ListaReportesModulo::columnas().size());
 }
