@@ -3,6 +3,7 @@
 #include "core/catalogs/Catalogos.h"
 #include "core/catalogs/ProductoLista.h"
 #include "core/catalogs/ProveedorLista.h"
+#include "core/data/CondicionEspecial.h"
 #include "core/data/Dataset.h"
 #include "core/data/DemoSeed.h"
 #include "core/data/Parametros.h"
@@ -440,4 +441,41 @@ TEST_F(CatalogosTest, TheReportListOfAModuleHoldsOnlyItsReportsInReportOrder) {
     }
     EXPECT_EQ(filas, (QStringList{S("1|PRIMERO|PRIMERO.QR2"), S("3|TERCERO|TERCERO.QR2")}));
     EXPECT_EQ(ListaReportesModulo::titulos().size(), ListaReportesModulo::columnas().size());
+}
+
+TEST_F(DefinicionListaTest, SpecialFilterConditionsNarrowTheListAndBindTheirValues) {
+    using Op = CondicionEspecial::Operador;
+    struct Caso {
+        const char* nombre;
+        CondicionEspecial condicion;
+        QStringList codigos;
+    } const casos[] = {
+        {"contains", {S("Nombre"), Op::Contiene, S("ALA")}, {"8"}},
+        {"starts with, case ignored", {S("Modelo"), Op::EmpiezaCon, S("CAL")}, {"2", "3"}},
+        {"equal", {S("TipoProducto"), Op::Igual, S("equipo")}, {"5"}},
+        {"different", {S("TipoProducto"), Op::Distinto, S("MATERIAL")}, {"5", "6", "7", "8"}},
+        {"an injected OR", {S("Nombre"), Op::Contiene, S("x' OR '1'='1")}, {}},
+        {"a quote is a character", {S("Nombre"), Op::EmpiezaCon, S("O'H")}, {"5"}},
+    };
+    for (const Caso& c : casos) {
+        ListQuery q = ListaProductos::catalogo().consulta(db().dialect());
+        ListaProductos::construye(q, nombre("", false));
+        Binds binds;
+        const QString sql = c.condicion.sql(db().dialect(), &binds);
+        ASSERT_FALSE(sql.isEmpty()) << c.nombre;
+        // The typed value travels bound, never inside the statement.
+        EXPECT_EQ(binds.size(), 1) << c.nombre;
+        if (c.condicion.valor.contains(QLatin1Char('\'')))
+            EXPECT_FALSE(sql.contains(c.condicion.valor, Qt::CaseInsensitive)) << c.nombre;
+        q.add(sql, binds);
+        QStringList codes;
+        QSqlQuery r = db().exec(q.sql(), q.binds());
+        while (r.next())
+            codes << r.value(QStringLiteral("Codigo")).toString().right(1);
+        EXPECT_EQ(codes, c.codigos) << c.nombre;
+    }
+    Binds binds;
+    const CondicionEspecial mala{S("Nombre) OR (1=1"), Op::Igual, S("x")};
+    EXPECT_TRUE(mala.sql(db().dialect(), &binds).isEmpty());
+    EXPECT_TRUE(binds.isEmpty());
 }
