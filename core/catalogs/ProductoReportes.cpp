@@ -1,18 +1,20 @@
+#include "core/catalogs/ProductoLista.h"
 #include "core/data/ReportProviders.h"
 
 namespace krv3 {
 
-// The product catalog window shows KRVProducto in code order (its first order) as quProdG; the
+// The product catalog window shows KRVProducto in code order (its opening order) as quProdG,
+// built by the catalog's own list definition; the
 // detail window holds one product as taProd.
 void registraReportesProductos() {
-    ReportProviders::registra(1, 0,
-                              {QStringLiteral("Table quProdG"), [](const ReportProviderRequest& r) {
-                                   ReportSources s;
-                                   s.add(QStringLiteral("quProdG"),
-                                         sourceFromQuery(r.db, QStringLiteral("SELECT * FROM KRVProducto "
-                                                                              "ORDER BY Codigo")));
-                                   return s;
-                               }});
+    ReportProviders::registra(1, 0, {QStringLiteral("Table quProdG"), [](const ReportProviderRequest& r) {
+                                         ListQuery q = ListaProductos::catalogo().consulta(r.db.dialect());
+                                         ListaProductos::construye(q, FiltroProducto{});
+                                         ReportSources s;
+                                         s.add(QStringLiteral("quProdG"),
+                                               sourceFromQuery(r.db, q.sql(), q.binds()));
+                                         return s;
+                                     }});
     ReportProviders::registra(
         1, 1, {QStringLiteral("Table taProd"), [](const ReportProviderRequest& r) {
                    QString codigo = r.key;

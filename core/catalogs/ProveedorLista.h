@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/data/ListQuery.h"
+#include "core/common/Money.h"
+#include "core/data/DefinicionLista.h"
 
 #include <QString>
 #include <QVariant>
@@ -34,6 +35,23 @@ void AplicaFiltroProveedor(ListQuery& q, const FiltroProveedor& f, int digitos);
 // The catalog's statement head, and the picker's (only the columns it shows and returns).
 QString CabeceraCatalogoProveedor();
 QString CabeceraSelecProveedor();
+
+// The whole lists: the catalog (opens in the order "Clave") and the picker (opens in
+// "Empresa"), with their captions and columns shown; the columns the picker hands back.
+DefinicionLista ListaCatalogoProveedor();
+DefinicionLista ListaSelecProveedor();
+QStringList ColumnasSelecProveedor();
+
+// A supplier's account movements, oldest first; the conditions name the office and number.
+DefinicionLista ListaMovimientosProveedor();
+void AplicaMovimientosProveedor(ListQuery& q, const QString& oficina, const QString& clave);
+
+// The name and balances of one supplier as stored (all empty or zero when there is none).
+struct SaldosProveedor {
+    QString empresa;
+    Money pesos, dolares, euros;
+};
+SaldosProveedor LeeSaldosProveedor(Database& db, const QString& oficina, const QString& clave);
 
 // One addressee of a supplier mail: the e-mail stays null when the column is NULL, so a
 // sender can tell "no address" (skipped) from an empty one (reported).

@@ -30,8 +30,7 @@ std::pair<QString, QString> proveedorDeLlave(Database& db, const QString& key) {
 // window the movements of one supplier as taProvMS, in the window's order.
 void registraReportesProveedores() {
     ReportProviders::registra(6, 9, {QStringLiteral("Table quProv"), [](const ReportProviderRequest& r) {
-                                         ListQuery q(r.db.dialect(), CabeceraCatalogoProveedor());
-                                         q.setOrdenes(OrdenesCatalogoProveedor());
+                                         ListQuery q = ListaCatalogoProveedor().consulta(r.db.dialect());
                                          AplicaFiltroProveedor(q, FiltroProveedor{}, 0);
                                          ReportSources s;
                                          s.add(QStringLiteral("quProv"),
@@ -49,18 +48,16 @@ void registraReportesProveedores() {
                                           {oficina, clave}));
                     return s;
                 }});
-    ReportProviders::registra(
-        6, 12,
-        {QStringLiteral("Table taProvMS"), [](const ReportProviderRequest& r) {
-             const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
-             ReportSources s;
-             s.add(QStringLiteral("taProvMS"),
-                   sourceFromQuery(r.db,
-                                   QStringLiteral("SELECT * FROM KRVProveedorMS WHERE Oficina = ? AND "
-                                                  "Proveedor = ? ORDER BY Proveedor,Fecha,Hora,Concepto"),
-                                   {oficina, clave}));
-             return s;
-         }});
+    ReportProviders::registra(6, 12, {QStringLiteral("Table taProvMS"), [](const ReportProviderRequest& r) {
+                                          const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
+                                          ReportSources s;
+                                          // The same rows, in the same order, as the movements window shows.
+                                          ListQuery q = ListaMovimientosProveedor().consulta(r.db.dialect());
+                                          AplicaMovimientosProveedor(q, oficina, clave);
+                                          s.add(QStringLiteral("taProvMS"),
+                                                sourceFromQuery(r.db, q.sql(), q.binds()));
+                                          return s;
+                                      }});
 }
 
 } // namespace krv3

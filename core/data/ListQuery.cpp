@@ -68,6 +68,19 @@ QString ListQuery::sql() const {
     return s;
 }
 
+QString ListQuery::sqlBuscaFila(const QString& column, const QString& text, int despues, bool exact,
+                                Binds* binds) const {
+    if (!isPlainIdentifier(column)) return QString();
+    const QString order = ordenColumnas().isEmpty() ? column : ordenColumnas();
+    *binds = binds_;
+    *binds << despues << (exact ? text : Dialect::foldCase(text) + QLatin1Char('%'));
+    return QStringLiteral("SELECT krv3_rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS krv3_rn, krv3_t.* "
+                          "FROM (%2) krv3_t) krv3_n "
+                          "WHERE krv3_rn > ? AND %3 ORDER BY krv3_rn LIMIT 1")
+        .arg(order, sqlSinOrden(),
+             exact ? QStringLiteral("CAST(%1 AS TEXT) = ?").arg(column) : dialect_.likeNoCase(column));
+}
+
 QString ListQuery::sqlParaMostrar() const {
     QString s = sql();
     QString out;

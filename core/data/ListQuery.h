@@ -62,6 +62,12 @@ class ListQuery {
     const Binds& binds() const { return binds_; }
     // The statement with its values written in as quoted literals, for showing to a person.
     QString sqlParaMostrar() const;
+    // A search within the list: the statement that gives the number (from 1, in the list's
+    // order) of the first row after row number `despues` whose column starts with text, case
+    // ignored, or, exact, equals it as written; its values go to *binds. Empty when the column
+    // is not a plain name.
+    QString sqlBuscaFila(const QString& column, const QString& text, int despues, bool exact,
+                         Binds* binds) const;
 
   private:
     QString head_;

@@ -26,6 +26,23 @@ std::optional<ReportCatalogEntry> leeReporteCatalogo(Database& db, int sistema, 
                               q.value(3).toString(), q.value(4).toString().trimmed()};
 }
 
+QString ListaReportesModulo::condicion() {
+    return QStringLiteral("Sistema = ? AND Modulo = ?");
+}
+
+Binds ListaReportesModulo::valores(int sistema, int modulo) {
+    return {sistema, modulo};
+}
+
+QStringList ListaReportesModulo::columnas() {
+    return {QStringLiteral("Reporte"), QStringLiteral("ReporteNombre"), QStringLiteral("ReporteArchivo")};
+}
+
+QStringList ListaReportesModulo::titulos() {
+    return {QStringLiteral("Reporte"), QStringLiteral("Nombre"),
+            QStringLiteral("Archivo de Reporte (*.QR2)")};
+}
+
 QString archivoReporte(const QString& dataFolder, const QString& reporteArchivo) {
     // Only the file name counts: a catalog entry cannot point outside the data folder.
     return QDir(dataFolder).filePath(QFileInfo(reporteArchivo).fileName());

@@ -21,6 +21,15 @@ struct ReportCatalogEntry {
 // The catalog row, or nothing when there is none.
 std::optional<ReportCatalogEntry> leeReporteCatalogo(Database& db, int sistema, int modulo, int reporte);
 
+// The report list of one module as the report window edits it: the catalog rows of one system
+// and module (in report order, the table's key), the columns shown and their captions.
+struct ListaReportesModulo {
+    static QString condicion(); // with the system and module bound
+    static Binds valores(int sistema, int modulo);
+    static QStringList columnas();
+    static QStringList titulos();
+};
+
 // Where a catalog file name lives: the data folder plus the name, never a path of its own.
 QString archivoReporte(const QString& dataFolder, const QString& reporteArchivo);
 

@@ -60,6 +60,83 @@ std::vector<ListQuery::Orden> ListaObras::ordenes() {
             {L("NumeroProyecto,Oficina,Obra"), L("NumeroProyecto,Oficina,Obra"), L("Número de Proyecto")}};
 }
 
+DefinicionLista ListaObras::definicion(const RegUsuario& u) {
+    DefinicionLista d;
+    d.cabeza = cabeza();
+    d.ordenes = ordenes();
+    d.mensajeError = L("Error al Abrir Tabla KRVObra. Filtros Predefinidos");
+    d.importes = {L("ComprometidoSRet"), L("EjercidoSRet")};
+    d.marcas = {L("EstatusPotencial")};
+    d.titulos = {{L("Cia"), L("Cía.")},
+                 {L("Oficina"), L("Ofic")},
+                 {L("NumeroProyecto"), L("Núm.Proyecto")},
+                 {L("CentroCostos"), L("Centro Costos")},
+                 {L("PresupuestoAgregado"), L("Agregado")},
+                 {L("PresupuestoTotal"), L("Presupuesto Total")},
+                 {L("ContratosMonto"), L("Contratos Monto")},
+                 {L("ComprometidoSRet"), L("Comprometido")},
+                 {L("PorPagar"), L("Por Pagar")},
+                 {L("EjercidoSRet"), L("Ejercido")},
+                 {L("PresupuestoRestante"), L("Disponible")},
+                 {L("DisponiblePotencial"), L("Disp.Potencial")},
+                 {L("FechaInicio"), L("Fecha Inicio")},
+                 {L("TipoObra"), L("Tipo de Obra")},
+                 {L("AutorizadoFecha"), L("Autorizado.Fecha")},
+                 {L("AutorizadoCapturo"), L("Autorizado.Capturó")},
+                 {L("FechaFin"), L("Fecha Fin")},
+                 {L("PresupuestoOriginal"), L("Presupuesto Orig.")},
+                 {L("PresupuestoOriginalFecha"), L("Presup.Orig.Fecha")},
+                 {L("EjercidoSinContrato"), L("Ejercido S/Contrato")},
+                 {L("Vicerrectoria"), L("Vicerrectoría")},
+                 {L("Direccion"), L("Dirección")},
+                 {L("UltimaActualizacion"), L("Ult.Actualización")},
+                 {L("UltimaActualizacionHora"), L("Hora")},
+                 {L("EstatusPresupuesto"), L("Estatus Disp.")},
+                 {L("EstatusPotencial"), L("Estatus Disp.Pot.")},
+                 {L("MatrizAge"), L("Matriz.Año")},
+                 {L("MatrizOrden"), L("Matriz.Orden")},
+                 {L("PresupuestoAgregadoC"), L("Deductiva Compras")},
+                 {L("PresupuestoAgregadoF"), L("Monto a Liberar")},
+                 {L("RetencionISR"), L("Retención ISR")},
+                 {L("RetencionIVA"), L("Retención IVA")},
+                 {L("FechaCierreProyectada"), L("Fecha Cierre Proy")},
+                 {L("Capturo"), L("Capturó")},
+                 {L("FechaAlta"), L("Fecha Alta")},
+                 {L("FechaAltaHora"), L("HoraA")},
+                 {L("CapturoCambio"), L("Capturó Cambio")},
+                 {L("UltimoCambio"), L("Ult.Cambio")},
+                 {L("UltimoCambioHora"), L("HoraC")}};
+    d.visibles = {L("Cia"),
+                  L("Oficina"),
+                  L("Obra"),
+                  L("Nombre"),
+                  L("NumeroProyecto"),
+                  L("CentroCostos"),
+                  L("Presupuesto"),
+                  L("PresupuestoAgregado"),
+                  L("PresupuestoTotal"),
+                  L("ContratosMonto"),
+                  L("ComprometidoSRet"),
+                  L("PorPagar"),
+                  L("EjercidoSRet"),
+                  L("Ahorrado"),
+                  L("PresupuestoRestante")};
+    // The potential columns belong to construction works.
+    if (u.TipoObra == QLatin1String("CONSTRUCCION") || u.EsAdministrador())
+        d.visibles << L("Potencial") << L("DisponiblePotencial");
+    d.visibles << L("FechaInicio") << L("TipoObra") << L("Estatus") << L("Autorizado") << L("Moneda")
+               << L("AutorizadoFecha") << L("AutorizadoCapturo") << L("FechaFin") << L("PresupuestoOriginal")
+               << L("PresupuestoOriginalFecha") << L("EjercidoSinContrato") << L("Vicerrectoria")
+               << L("Direccion") << L("UltimaActualizacion") << L("UltimaActualizacionHora")
+               << L("EstatusPresupuesto") << L("EstatusPotencial") << L("Matriz") << L("MatrizAge")
+               << L("MatrizOrden") << L("PresupuestoAgregadoC") << L("PresupuestoAgregadoF")
+               << L("RetencionISR") << L("RetencionIVA") << L("FechaCierreProyectada") << L("Capturo")
+               << L("FechaAlta") << L("FechaAltaHora") << L("CapturoCambio") << L("UltimoCambio")
+               << L("UltimoCambioHora");
+    d.tablas = {L("KRVObra")};
+    return d;
+}
+
 QString ListaObras::condicionTab(int tab) {
     switch (tab) {
     case FiltroListaObras::Activas:
@@ -119,6 +196,53 @@ std::vector<ListQuery::Orden> SelecObra::ordenes() {
             {L("Nombre,Oficina,Obra"), L("Nombre,Oficina,Obra"), L("Nombre")}};
 }
 
+DefinicionLista SelecObra::definicion() {
+    DefinicionLista d;
+    d.cabeza = L("SELECT * FROM KRVObra");
+    d.ordenes = ordenes();
+    d.orden = 1;
+    d.mensajeError = L("Error al Abrir Tabla KRVObra");
+    d.etiquetaOrden = L("Ordenado Por: ");
+    d.titulos = {{L("CentroCostos"), L("Centro de Costos")},
+                 {L("NumeroProyecto"), L("Núm.Proyecto")},
+                 {L("FechaInicio"), L("Fecha Inicio")},
+                 {L("FechaFin"), L("Fecha Fin")},
+                 {L("TipoObra"), L("Tipo de Obra")},
+                 {L("ContratosMonto"), L("Contratos Monto")},
+                 {L("AutorizadoFecha"), L("Autorizado.Fecha")},
+                 {L("AutorizadoCapturo"), L("Autorizado.Capturó")},
+                 {L("PresupuestoOriginal"), L("Presupuesto Orig.")},
+                 {L("PresupuestoOriginalFecha"), L("Presup.Orig.Fecha")},
+                 {L("Vicerrectoria"), L("Vicerrectoría")},
+                 {L("Direccion"), L("Dirección")},
+                 {L("UltimaActualizacion"), L("Ult.Actualización")},
+                 {L("UltimaActualizacionHora"), L("Hora")}};
+    d.visibles = {L("Oficina"),
+                  L("Obra"),
+                  L("Nombre"),
+                  L("CentroCostos"),
+                  L("NumeroProyecto"),
+                  L("FechaInicio"),
+                  L("FechaFin"),
+                  L("TipoObra"),
+                  L("Estatus"),
+                  L("Presupuesto"),
+                  L("ContratosMonto"),
+                  L("Ejercido"),
+                  L("Moneda"),
+                  L("Autorizado"),
+                  L("AutorizadoFecha"),
+                  L("AutorizadoCapturo"),
+                  L("PresupuestoOriginal"),
+                  L("PresupuestoOriginalFecha"),
+                  L("Vicerrectoria"),
+                  L("Direccion"),
+                  L("UltimaActualizacion"),
+                  L("UltimaActualizacionHora")};
+    d.tablas = {L("KRVObra"), L("KRVContratoObra")};
+    return d;
+}
+
 QString SelecObra::titulo(const FiltroSelecObra& f) {
     QString t = L("Selecciona Obra Autorizada. Oficina: ") + f.oficina + L(" Estatus: ") + f.estatus;
     if (!f.tipoObra.isEmpty()) t += L(" TipoObra: ") + f.tipoObra;
@@ -127,10 +251,8 @@ QString SelecObra::titulo(const FiltroSelecObra& f) {
 }
 
 void SelecObra::construye(ListQuery& q, const FiltroSelecObra& f, const RegUsuario& u) {
-    q.setHead(L("SELECT * FROM KRVObra"));
-    q.setOrdenes(ordenes());
+    definicion().prepara(q);
     q.setOrden(f.orden);
-    q.clearConditions();
     q.add(L("Autorizado=1"));
     if (!f.oficina.isEmpty()) q.add(L("Oficina = ?"), {f.oficina});
     if (!f.estatus.isEmpty()) q.add(L("Estatus = ?"), {f.estatus});
@@ -149,6 +271,21 @@ void SelecObra::construye(ListQuery& q, const FiltroSelecObra& f, const RegUsuar
 std::vector<ListQuery::Orden> SelecCuentaObra::ordenes(NivelCuenta nivel) {
     const QString c = CuentaObraRules::columnaCodigo(nivel);
     return {{c, c}, {L("Nombre,") + c, L("Nombre,") + c}};
+}
+
+DefinicionLista SelecCuentaObra::definicion(NivelCuenta nivel) {
+    DefinicionLista d;
+    d.cabeza = L("SELECT * FROM ") + CuentaObraRules::tabla(nivel);
+    d.ordenes = ordenes(nivel);
+    d.mensajeError = L("Error al Abrir Tabla ") + CuentaObraRules::tabla(nivel);
+    d.etiquetaOrden = L("Ordenado Por: ");
+    d.titulos = {{L("SubCuenta"), L("SubCta.")}, {L("SubSubCuenta"), L("SubSubCta.")}};
+    d.visibles = QStringList{L("Cuenta")};
+    if (nivel != NivelCuenta::Cuenta) d.visibles << L("SubCuenta");
+    if (nivel == NivelCuenta::SubSubCuenta) d.visibles << L("SubSubCuenta");
+    d.visibles << L("Nombre");
+    d.tablas = {CuentaObraRules::tabla(nivel)};
+    return d;
 }
 
 QString SelecCuentaObra::titulo(const FiltroSelecCuenta& f) {
@@ -178,10 +315,8 @@ int SelecCuentaObra::ancho(NivelCuenta nivel, const Parametros& p) {
 }
 
 void SelecCuentaObra::construye(ListQuery& q, const FiltroSelecCuenta& f, const Parametros& p) {
-    q.setHead(L("SELECT * FROM ") + CuentaObraRules::tabla(f.nivel));
-    q.setOrdenes(ordenes(f.nivel));
+    definicion(f.nivel).prepara(q);
     q.setOrden(f.orden);
-    q.clearConditions();
     if (!f.oficina.isEmpty()) q.add(L("Oficina = ?"), {f.oficina});
     if (!f.obra.isEmpty()) q.add(L("Obra = ?"), {f.obra});
     if (f.nivel != NivelCuenta::Cuenta && !f.cuenta.isEmpty()) q.add(L("Cuenta = ?"), {f.cuenta});

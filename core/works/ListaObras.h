@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/ListQuery.h"
+#include "core/data/DefinicionLista.h"
 #include "core/works/ObraRules.h"
 
 #include <QString>
@@ -26,6 +26,8 @@ struct FiltroListaObras {
 struct ListaObras {
     static QString cabeza(); // SELECT with the calculated amounts of a work
     static std::vector<ListQuery::Orden> ordenes();
+    // The whole list; the potential columns show only to construction users and administrators.
+    static DefinicionLista definicion(const RegUsuario& u);
     static QString condicionTab(int tab);
     // The work number as stored: left-padded with "0" to four characters.
     static QString numero(const QString& typed);
@@ -49,6 +51,7 @@ struct FiltroSelecObra {
 };
 struct SelecObra {
     static std::vector<ListQuery::Orden> ordenes();
+    static DefinicionLista definicion(); // opens by name
     static QString titulo(const FiltroSelecObra& f);
     static void construye(ListQuery& q, const FiltroSelecObra& f, const RegUsuario& u);
 };
@@ -62,6 +65,7 @@ struct FiltroSelecCuenta {
 };
 struct SelecCuentaObra {
     static std::vector<ListQuery::Orden> ordenes(NivelCuenta nivel);
+    static DefinicionLista definicion(NivelCuenta nivel);
     static QString titulo(const FiltroSelecCuenta& f);
     static int ancho(NivelCuenta nivel, const Parametros& p); // digits of the level's code
     static void construye(ListQuery& q, const FiltroSelecCuenta& f, const Parametros& p);

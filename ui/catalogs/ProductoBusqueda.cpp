@@ -1,8 +1,9 @@
 #include "ui/catalogs/ProductoBusqueda.h"
 
+#include "core/catalogs/Catalogos.h"
+#include "core/catalogs/ProductoLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
-#include "core/data/ListQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,8 +58,7 @@ ProductoBusqueda::ProductoBusqueda(AppContext& ctx, QWidget* parent) : QWidget(p
         if (on && cbTipo_->count() == 0) {
             try {
                 const QSignalBlocker quiet(cbTipo_); // one reload when the box opens, not one per type
-                cbTipo_->addItems(
-                    ctx.db.column(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre")));
+                cbTipo_->addItems(tiposProducto(ctx.db));
             } catch (const DbError& e) {
                 reportaErrorBD(ctx, QStringLiteral("Error al Leer la Base de Datos"), e);
             }
@@ -69,11 +69,12 @@ ProductoBusqueda::ProductoBusqueda(AppContext& ctx, QWidget* parent) : QWidget(p
     connect(cbTipo_, &QComboBox::currentTextChanged, this, &ProductoBusqueda::changed);
 }
 
-void ProductoBusqueda::aplica(ListQuery& q) const {
-    q.addStartsWith(QStringLiteral("Codigo"), edCodigo_->text());
-    q.addStartsWith(QStringLiteral("Nombre"), edNombre_->text());
-    q.addStartsWith(QStringLiteral("Modelo"), edModelo_->text());
-    if (ckTipo_->isChecked()) q.addEquals(QStringLiteral("TipoProducto"), cbTipo_->currentText());
+void ProductoBusqueda::llena(FiltroProducto& f) const {
+    f.codigo = edCodigo_->text();
+    f.nombre = edNombre_->text();
+    f.modelo = edModelo_->text();
+    f.conTipo = ckTipo_->isChecked();
+    f.tipo = cbTipo_->currentText();
 }
 
 void ProductoBusqueda::limpia() {

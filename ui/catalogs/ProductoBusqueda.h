@@ -9,7 +9,7 @@ class QLineEdit;
 namespace krv3 {
 
 class AppContext;
-class ListQuery;
+struct FiltroProducto;
 
 // The product search fields the catalog and the selector share: "Código", "Nombre",
 // "Modelo" and the optional "Tipo de Producto". Every change asks for a new list.
@@ -18,8 +18,8 @@ class ProductoBusqueda : public QWidget {
   public:
     ProductoBusqueda(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Adds the typed conditions to the list's query.
-    void aplica(ListQuery& q) const;
+    // Puts what is typed and chosen into the list's filter.
+    void llena(FiltroProducto& f) const;
     void limpia();
     void setCodigo(const QString& code); // clears the other fields
 

@@ -8,11 +8,8 @@ namespace krv3 {
 
 class ListGrid;
 
-// The supplier list's captions and columns, shared by the catalog and the picker, and the
-// search of a supplier's row by its whole key (office and number).
+// The search of a supplier's row by its whole key (office and number) in the catalog or picker.
 struct ProveedorGrid {
-    static void configuraCatalogo(ListGrid& grid);
-    static void configuraSelector(ListGrid& grid);
     // Moves the list to the row of that office and number; false (no move) when absent.
     static bool localiza(ListGrid& grid, const QString& oficina, const QString& clave);
     // A balance as the grids show it: thousands grouped, two decimals ("-1,234.50").

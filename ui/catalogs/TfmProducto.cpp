@@ -1,9 +1,9 @@
 #include "ui/catalogs/TfmProducto.h"
 
+#include "core/catalogs/ProductoLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/LiberaLocks.h"
 #include "ui/catalogs/ProductoBusqueda.h"
-#include "ui/catalogs/ProductoLista.h"
 #include "ui/catalogs/TfmProducto1.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMQueryUsado.h"
@@ -50,8 +50,7 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     grid_ =
         new ListGrid(ctx_, Navigator::Movement | Navigator::Refresh | Navigator::Filter | Navigator::Search,
                      clientPanel());
-    ProductoLista::configura(*grid_, QStringLiteral("SELECT * FROM KRVProducto"));
-    grid_->query().setOrden(0); // by code
+    grid_->setDefinicion(ListaProductos::catalogo());
     layout->addWidget(grid_, 1);
 
     QMenu* copy = grid_->contextMenu();
@@ -94,10 +93,10 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
 }
 
 void TfmProducto::buildList() {
-    ListQuery& q = grid_->query();
-    q.clearConditions();
-    busqueda_->aplica(q);
-    if (tabs_->currentIndex() == 1) q.add(QStringLiteral("Servicio = 1"));
+    FiltroProducto f;
+    busqueda_->llena(f);
+    f.soloServicios = tabs_->currentIndex() == 1;
+    ListaProductos::construye(grid_->query(), f);
     grid_->reload();
 }
 

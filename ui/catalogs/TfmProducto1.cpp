@@ -1,5 +1,6 @@
 #include "ui/catalogs/TfmProducto1.h"
 
+#include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
@@ -106,8 +107,7 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     layout->addWidget(tabs, 1);
 
     try {
-        cbTipo->addItems(
-            ctx_.db.column(QStringLiteral("SELECT Nombre FROM KRVProductoTipo ORDER BY Nombre")));
+        cbTipo->addItems(tiposProducto(ctx_.db));
     } catch (const DbError& e) {
         reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }

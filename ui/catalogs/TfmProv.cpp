@@ -1,5 +1,6 @@
 #include "ui/catalogs/TfmProv.h"
 
+#include "core/catalogs/ProveedorLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
@@ -73,8 +74,7 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     grid_ =
         new ListGrid(ctx_, Navigator::Movement | Navigator::Refresh | Navigator::Filter | Navigator::Search,
                      clientPanel());
-    ProveedorGrid::configuraCatalogo(*grid_);
-    grid_->setEtiquetaOrden(QStringLiteral("Ordenado Por: "));
+    grid_->setDefinicion(ListaCatalogoProveedor());
     grid_->query().setOrden(ordenSesion);
     layout->addWidget(grid_, 1);
 

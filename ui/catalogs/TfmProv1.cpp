@@ -1,5 +1,6 @@
 #include "ui/catalogs/TfmProv1.h"
 
+#include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
@@ -129,10 +130,10 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
         place(caption, c);
         return c;
     };
-    const auto table = [&](const char* field, const QString& caption, const char* sql) {
+    const auto table = [&](const char* field, const QString& caption, QStringList (*catalogo)(Database&)) {
         QStringList items;
         try {
-            items = ctx_.db.column(QLatin1String(sql));
+            items = catalogo(ctx_.db);
         } catch (const DbError& e) {
             reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         }
@@ -141,7 +142,7 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
         return c;
     };
 
-    cbOficina_ = table("Oficina", QStringLiteral("Oficina"), "SELECT Clave FROM KRVOficina ORDER BY Clave");
+    cbOficina_ = table("Oficina", QStringLiteral("Oficina"), oficinas);
     edClave_ = named(new QLineEdit(detalle), QStringLiteral("edClave"), QStringLiteral("Clave"));
     edClave_->setReadOnly(true);
     binder_->bind(edClave_, QStringLiteral("Clave"));
@@ -149,13 +150,11 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
     edEmpresa_ = edit("Empresa", QStringLiteral("Empresa"));
     for (const Texto& t : Textos)
         edit(t.field, QString::fromUtf8(t.caption));
-    table("Ciudad", QStringLiteral("Ciudad"), "SELECT Nombre FROM KRVCiudad ORDER BY Nombre");
-    table("Estado", QStringLiteral("Estado"), "SELECT Nombre FROM KRVEstado ORDER BY Nombre");
-    table("Pais", QStringLiteral("País"), "SELECT Nombre FROM KRVPais ORDER BY Nombre");
-    table("TipoProveedor", QStringLiteral("Tipo de Proveedor"),
-          "SELECT Nombre FROM KRVProveedorTipo ORDER BY Nombre");
-    table("TipoDocumento", QStringLiteral("Tipo de Documento"),
-          "SELECT Nombre FROM KRVProveedorTipoDoc ORDER BY Nombre");
+    table("Ciudad", QStringLiteral("Ciudad"), ciudades);
+    table("Estado", QStringLiteral("Estado"), estados);
+    table("Pais", QStringLiteral("País"), paises);
+    table("TipoProveedor", QStringLiteral("Tipo de Proveedor"), tiposProveedor);
+    table("TipoDocumento", QStringLiteral("Tipo de Documento"), tiposDocumentoProveedor);
     combo("Clase", QStringLiteral("Clase"),
           {QStringLiteral("NACIONAL"), QStringLiteral("EXTRANJERO"), QStringLiteral("GLOBAL")});
     combo("FormaPago", QStringLiteral("Forma de Pago"),

@@ -104,18 +104,7 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
     layout->addLayout(header);
 
     grid_ = new ListGrid(ctx_, Navigator::Movement | Navigator::Filter | Navigator::Search, this);
-    grid_->query().setHead(QStringLiteral("SELECT * FROM KRVProveedorMS"));
-    grid_->query().setOrdenes(
-        {{QStringLiteral("Proveedor,Fecha,Hora,Concepto"), QStringLiteral("Proveedor,Fecha,Hora,Concepto")}});
-    grid_->setErrorMessage(QStringLiteral("Error al Abrir Tabla KRVProveedorMS"));
-    grid_->setHeaders({{QStringLiteral("TipoCambio"), QStringLiteral("Paridad")},
-                       {QStringLiteral("Capturo"), QStringLiteral("Capturó")},
-                       {QStringLiteral("Recepcion"), QStringLiteral("Recepción")}});
-    grid_->setVisibleColumns({QStringLiteral("Fecha"), QStringLiteral("Hora"), QStringLiteral("Concepto"),
-                              QStringLiteral("Cargo"), QStringLiteral("Abono"), QStringLiteral("Moneda"),
-                              QStringLiteral("TipoCambio"), QStringLiteral("Tipo"),
-                              QStringLiteral("Recepcion"), QStringLiteral("Factura"), QStringLiteral("Pago"),
-                              QStringLiteral("Cia"), QStringLiteral("Capturo")});
+    grid_->setDefinicion(ListaMovimientosProveedor());
     grid_->view()->setItemDelegate(new MovimientoDelegate(grid_->model(), grid_->view()));
     layout->addWidget(grid_, 1);
 
@@ -138,29 +127,18 @@ void TfmProvMS::muestra() {
         clave_ = catalogo_->value(QStringLiteral("Clave")).toString();
     }
     // The header reads the stored record: the list may be older than the last movement.
-    QString empresa;
-    Money pesos, dolares, euros;
+    SaldosProveedor saldos;
     try {
-        QSqlQuery q = ctx_.db.exec(QStringLiteral("SELECT Empresa, SaldoPesos, SaldoDolares, SaldoEuros FROM "
-                                                  "KRVProveedor WHERE Oficina = ? AND Clave = ?"),
-                                   {oficina_, clave_});
-        if (q.next()) {
-            empresa = q.value(0).toString();
-            pesos = Money::fromVariant(q.value(1));
-            dolares = Money::fromVariant(q.value(2));
-            euros = Money::fromVariant(q.value(3));
-        }
+        saldos = LeeSaldosProveedor(ctx_.db, oficina_, clave_);
     } catch (const DbError& e) {
         reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     lbClave_->setText(clave_.isEmpty() ? QString() : oficina_ + QLatin1Char('-') + clave_);
-    lbEmpresa_->setText(empresa);
-    lbPesos_->setText(ProveedorGrid::importe(pesos));
-    lbDolares_->setText(ProveedorGrid::importe(dolares));
-    lbEuros_->setText(ProveedorGrid::importe(euros));
-    ListQuery& q = grid_->query();
-    q.clearConditions();
-    q.add(QStringLiteral("Oficina = ? AND Proveedor = ?"), {oficina_, clave_});
+    lbEmpresa_->setText(saldos.empresa);
+    lbPesos_->setText(ProveedorGrid::importe(saldos.pesos));
+    lbDolares_->setText(ProveedorGrid::importe(saldos.dolares));
+    lbEuros_->setText(ProveedorGrid::importe(saldos.euros));
+    AplicaMovimientosProveedor(grid_->query(), oficina_, clave_);
     if (grid_->reload()) grid_->setCurrentRow(grid_->rowCount() - 1);
 }
 

@@ -1,9 +1,9 @@
 #include "ui/catalogs/TfmSelecProd.h"
 
+#include "core/catalogs/ProductoLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/LiberaLocks.h"
 #include "ui/catalogs/ProductoBusqueda.h"
-#include "ui/catalogs/ProductoLista.h"
 #include "ui/common/ListGrid.h"
 
 #include <QApplication>
@@ -18,13 +18,6 @@
 
 namespace krv3 {
 
-namespace {
-const QStringList SelectedColumns = {
-    QStringLiteral("Codigo"),  QStringLiteral("Nombre"),   QStringLiteral("Costo"),
-    QStringLiteral("Moneda"),  QStringLiteral("Unidad"),   QStringLiteral("TipoProducto"),
-    QStringLiteral("PorcIva"), QStringLiteral("Servicio"), QStringLiteral("Modelo")};
-}
-
 TfmSelecProd::TfmSelecProd(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     : QDialog(parent), ctx_(ctx), locks_(locks) {
     setObjectName(QStringLiteral("TfmSelecProd"));
@@ -37,10 +30,7 @@ TfmSelecProd::TfmSelecProd(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     ckServicios_->setAccessibleName(QStringLiteral("Servicios"));
     layout->addWidget(ckServicios_);
     grid_ = new ListGrid(ctx_, Navigator::Movement, this);
-    ProductoLista::configura(*grid_, QStringLiteral("SELECT ") + SelectedColumns.join(QLatin1Char(',')) +
-                                         QStringLiteral(" FROM KRVProducto"));
-    grid_->setVisibleColumns(SelectedColumns);
-    grid_->query().setOrden(1); // by name
+    grid_->setDefinicion(ListaProductos::selector());
     layout->addWidget(grid_, 1);
     QMenu* menu = grid_->contextMenu();
     menu->addSeparator();
@@ -71,10 +61,10 @@ TfmSelecProd::TfmSelecProd(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
 }
 
 void TfmSelecProd::buildList() {
-    ListQuery& q = grid_->query();
-    q.clearConditions();
-    busqueda_->aplica(q);
-    if (ckServicios_->isChecked()) q.add(QStringLiteral("Servicio = 1"));
+    FiltroProducto f;
+    busqueda_->llena(f);
+    f.soloServicios = ckServicios_->isChecked();
+    ListaProductos::construye(grid_->query(), f);
     grid_->reload();
 }
 
@@ -92,7 +82,7 @@ void TfmSelecProd::accept() {
 QVariantMap TfmSelecProd::seleccion() const {
     QVariantMap row;
     if (grid_->rowCount() == 0) return row;
-    for (const QString& c : SelectedColumns)
+    for (const QString& c : ListaProductos::columnasSelector())
         row.insert(c, grid_->value(c));
     return row;
 }

@@ -14,13 +14,6 @@
 
 namespace krv3 {
 
-namespace {
-const QStringList SelectedColumns = {
-    QStringLiteral("Oficina"),  QStringLiteral("Clave"),         QStringLiteral("Empresa"),
-    QStringLiteral("Contacto"), QStringLiteral("TipoProveedor"), QStringLiteral("Telefono"),
-    QStringLiteral("Ciudad"),   QStringLiteral("Estado"),        QStringLiteral("Pais")};
-}
-
 TfmSelecProv::TfmSelecProv(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TfmSelecProv"));
     setWindowTitle(QStringLiteral("Selecciona Proveedor (Activos)"));
@@ -28,8 +21,7 @@ TfmSelecProv::TfmSelecProv(AppContext& ctx, QWidget* parent) : QDialog(parent), 
     busqueda_ = new ProveedorBusqueda(false, this);
     layout->addWidget(busqueda_);
     grid_ = new ListGrid(ctx_, Navigator::Movement, this);
-    ProveedorGrid::configuraSelector(*grid_);
-    grid_->query().setOrden(OrdenSelecProveedorEmpresa);
+    grid_->setDefinicion(ListaSelecProveedor());
     layout->addWidget(grid_, 1);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -78,7 +70,7 @@ void TfmSelecProv::accept() {
 QVariantMap TfmSelecProv::seleccion() const {
     QVariantMap row;
     if (grid_->rowCount() == 0) return row;
-    for (const QString& c : SelectedColumns)
+    for (const QString& c : ColumnasSelecProveedor())
         row.insert(c, grid_->value(c));
     return row;
 }

@@ -1,7 +1,5 @@
 #include "ui/common/FiltroEspecial.h"
 
-#include "core/common/Captura.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,73 +12,12 @@
 namespace krv3 {
 
 namespace {
-const char* const OperatorNames[] = {"Empieza con", "Contiene",        "Igual a",
-                                     "Distinto de", "Mayor o igual a", "Menor o igual a"};
-
 QString captionFor(const QHash<QString, QString>& headers, const QString& column) {
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         if (it.key().compare(column, Qt::CaseInsensitive) == 0) return it.value();
     return column;
 }
 } // namespace
-
-QString CondicionEspecial::sql(const Dialect& dialect, Binds* binds) const {
-    if (!isPlainIdentifier(columna)) return QString();
-    const QString text = QStringLiteral("CAST(%1 AS TEXT)").arg(columna);
-    // A date typed day first (15/03/2026) compares with stored dates by day: both engines keep a
-    // date's text as yyyy-MM-dd, a time of day after it.
-    const FechaCapturada fecha = LeeFechaCapturada(valor);
-    if (fecha.valido && !fecha.vacio && operador != Operador::EmpiezaCon && operador != Operador::Contiene) {
-        const QString iso = fecha.fecha.toString(Qt::ISODate);
-        switch (operador) {
-        case Operador::Igual:
-            *binds << iso + QLatin1Char('%');
-            return QStringLiteral("%1 LIKE ?").arg(text);
-        case Operador::Distinto:
-            *binds << iso + QLatin1Char('%');
-            return QStringLiteral("%1 NOT LIKE ?").arg(text);
-        case Operador::MayorIgual:
-            *binds << iso;
-            return QStringLiteral("%1 >= ?").arg(text);
-        default:
-            *binds << iso + QLatin1Char('~'); // the whole day, whatever time it carries
-            return QStringLiteral("%1 <= ?").arg(text);
-        }
-    }
-    switch (operador) {
-    case Operador::EmpiezaCon:
-        *binds << Dialect::foldCase(valor) + QLatin1Char('%');
-        return dialect.likeNoCase(columna);
-    case Operador::Contiene:
-        *binds << QLatin1Char('%') + Dialect::foldCase(valor) + QLatin1Char('%');
-        return dialect.likeNoCase(columna);
-    case Operador::Igual:
-        *binds << Dialect::foldCase(valor);
-        return dialect.equalsNoCase(columna);
-    case Operador::Distinto:
-        *binds << Dialect::foldCase(valor);
-        return QStringLiteral("NOT (%1)").arg(dialect.equalsNoCase(columna));
-    case Operador::MayorIgual:
-    case Operador::MenorIgual: {
-        // Numbers compare as numbers, everything else as text.
-        bool numeric = false;
-        const double n = valor.toDouble(&numeric);
-        const char* op = operador == Operador::MayorIgual ? ">=" : "<=";
-        if (numeric) {
-            *binds << n;
-            return QStringLiteral("%1 %2 ?").arg(columna, QLatin1String(op));
-        }
-        *binds << valor;
-        return QStringLiteral("%1 %2 ?").arg(text, QLatin1String(op));
-    }
-    }
-    return QString();
-}
-
-QString CondicionEspecial::descripcion(const QString& etiqueta) const {
-    return etiqueta + QLatin1Char(' ') + QString::fromUtf8(OperatorNames[int(operador)]) +
-           QStringLiteral(" \"") + valor + QLatin1Char('"');
-}
 
 FiltroEspecial::FiltroEspecial(const QStringList& columns, const QHash<QString, QString>& headers,
                                const std::vector<CondicionEspecial>& current, QWidget* parent)
@@ -97,8 +34,8 @@ FiltroEspecial::FiltroEspecial(const QStringList& columns, const QHash<QString, 
     cbOperador_ = new QComboBox(this);
     cbOperador_->setObjectName(QStringLiteral("cbOperador"));
     cbOperador_->setAccessibleName(QStringLiteral("Condición"));
-    for (const char* op : OperatorNames)
-        cbOperador_->addItem(QString::fromUtf8(op));
+    for (const QString& op : CondicionEspecial::operadores())
+        cbOperador_->addItem(op);
     edValor_ = new QLineEdit(this);
     edValor_->setObjectName(QStringLiteral("edValor"));
     edValor_->setAccessibleName(QStringLiteral("Valor"));

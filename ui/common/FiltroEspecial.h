@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/Database.h"
+#include "core/data/CondicionEspecial.h"
 
 #include <QDialog>
 #include <QHash>
@@ -13,19 +13,6 @@ class QLineEdit;
 class QListWidget;
 
 namespace krv3 {
-
-// One condition of the special filter: a column of the list, how to compare, a value.
-struct CondicionEspecial {
-    enum class Operador { EmpiezaCon, Contiene, Igual, Distinto, MayorIgual, MenorIgual };
-    QString columna;
-    Operador operador = Operador::EmpiezaCon;
-    QString valor;
-
-    // The SQL condition with one "?" and its bound value; the column must be one of the list's.
-    // Text is compared without regard to case, the same way on both engines.
-    QString sql(const Dialect& dialect, Binds* binds) const;
-    QString descripcion(const QString& etiqueta) const;
-};
 
 // "Filtro Especial": conditions over any column of a list, added to the list's own ones.
 class FiltroEspecial : public QDialog {

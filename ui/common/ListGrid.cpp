@@ -169,6 +169,16 @@ void ListGrid::updateLabels() {
     }
 }
 
+void ListGrid::setDefinicion(const DefinicionLista& d) {
+    d.prepara(query_);
+    errorMessage_ = d.mensajeError;
+    etiquetaOrden_ = d.etiquetaOrden;
+    model_->setDecimalColumns(d.importes);
+    model_->setFlagColumns(d.marcas);
+    setHeaders(d.titulos);
+    setVisibleColumns(d.visibles);
+}
+
 void ListGrid::setHeaders(const QHash<QString, QString>& headers) {
     headers_ = headers;
     model_->setHeaders(headers);
@@ -227,16 +237,8 @@ int ListGrid::findRow(const QString& column, const QString& text, int from, bool
         return -1;
     }
     // The row number of the match in the list's own order, computed by the server.
-    const ListQuery q = effective();
-    const QString order = q.ordenColumnas().isEmpty() ? column : q.ordenColumnas();
-    const QString sql =
-        QStringLiteral("SELECT krv3_rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS krv3_rn, krv3_t.* "
-                       "FROM (%2) krv3_t) krv3_n "
-                       "WHERE krv3_rn > ? AND %3 ORDER BY krv3_rn LIMIT 1")
-            .arg(order, q.sqlSinOrden(),
-                 exact ? QStringLiteral("CAST(%1 AS TEXT) = ?").arg(column) : q.dialect().likeNoCase(column));
-    Binds binds = q.binds();
-    binds << from + 1 << (exact ? text : Dialect::foldCase(text) + QLatin1Char('%'));
+    Binds binds;
+    const QString sql = effective().sqlBuscaFila(column, text, from + 1, exact, &binds);
     try {
         const QVariant v = ctx_.db.scalar(sql, binds);
         return v.isNull() ? -1 : v.toInt() - 1;

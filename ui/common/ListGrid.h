@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/ListQuery.h"
+#include "core/data/DefinicionLista.h"
 #include "core/data/QueryTableModel.h"
 #include "ui/common/FiltroEspecial.h"
 #include "ui/common/Navigator.h"
@@ -25,6 +25,9 @@ class ListGrid : public QWidget {
     ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent = nullptr);
 
     ListQuery& query() { return query_; }
+    // Takes a list's definition whole: head, orders and opening order, captions, columns shown,
+    // calculated amounts and marks, its error message and order caption.
+    void setDefinicion(const DefinicionLista& d);
     // Runs the query again (window conditions plus special filter). False after reporting an
     // error with the window's message and the error text.
     bool reload();

@@ -101,9 +101,8 @@ TfmReporte::TfmReporte(AppContext& ctx, int sistema, int modulo, QWidget* parent
     layout->addWidget(navigator_);
 
     grid_ = named(new QTableWidget(clientPanel()), QStringLiteral("dbgReportes"), QStringLiteral("Reportes"));
-    grid_->setColumnCount(3);
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("Reporte"), QStringLiteral("Nombre"), QStringLiteral("Archivo de Reporte (*.QR2)")});
+    grid_->setColumnCount(int(ListaReportesModulo::columnas().size()));
+    grid_->setHorizontalHeaderLabels(ListaReportesModulo::titulos());
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -190,7 +189,7 @@ TfmReporte::TfmReporte(AppContext& ctx, int sistema, int modulo, QWidget* parent
     });
 
     try {
-        ds_.open(QStringLiteral("Sistema = ? AND Modulo = ?"), {sistema, modulo});
+        ds_.open(ListaReportesModulo::condicion(), ListaReportesModulo::valores(sistema, modulo));
     } catch (const DbError& e) {
         reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
@@ -218,9 +217,9 @@ void TfmReporte::refreshGrid() {
         grid_->setRowCount(ds_.recordCount());
         for (int r = 0; r < ds_.recordCount(); ++r) {
             ds_.moveTo(r);
-            grid_->setItem(r, 0, new QTableWidgetItem(ds_.text(QStringLiteral("Reporte"))));
-            grid_->setItem(r, 1, new QTableWidgetItem(ds_.text(QStringLiteral("ReporteNombre"))));
-            grid_->setItem(r, 2, new QTableWidgetItem(ds_.text(QStringLiteral("ReporteArchivo"))));
+            const QStringList columnas = ListaReportesModulo::columnas();
+            for (int c = 0; c < columnas.size(); ++c)
+                grid_->setItem(r, c, new QTableWidgetItem(ds_.text(columnas.at(c))));
         }
         if (current >= 0) ds_.moveTo(current);
         if (current >= 0) grid_->setCurrentCell(current, 0);

@@ -1,5 +1,6 @@
 #include "ui/session/TfmSeleccion.h"
 
+#include "core/catalogs/Catalogos.h"
 #include "core/data/AppContext.h"
 #include "ui/common/ListGrid.h"
 
@@ -12,28 +13,21 @@
 
 namespace krv3 {
 
-TfmSeleccion::TfmSeleccion(AppContext& ctx, const QString& caption, const QString& sql,
-                           const QString& devuelve, const std::vector<Columna>& columnas, QWidget* parent)
+TfmSeleccion::TfmSeleccion(AppContext& ctx, const QString& caption, const DefinicionLista& lista,
+                           const QString& devuelve, const std::vector<int>& anchos, QWidget* parent)
     : QDialog(parent), ctx_(ctx), devuelve_(devuelve) {
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     grid_ = new ListGrid(ctx_, Navigator::Movement, this);
-    // The statement's own order becomes the list's order, so searches number rows the same way.
-    const qsizetype at = sql.indexOf(QLatin1String(" ORDER BY "));
-    grid_->query().setHead(at < 0 ? sql : sql.left(at));
-    if (at >= 0) grid_->query().setOrdenes({{sql.mid(at + 10), sql.mid(at + 10)}});
-    QStringList fields;
-    for (const Columna& c : columnas)
-        fields << QLatin1String(c.campo);
+    grid_->setDefinicion(lista);
     grid_->reload();
-    grid_->setVisibleColumns(fields);
+    grid_->setVisibleColumns(lista.visibles); // now that the columns are known
     int width = 40;
     for (int i = 0; i < grid_->model()->columnCount(); ++i)
-        for (const Columna& c : columnas)
-            if (grid_->model()->fieldNames().at(i).compare(QLatin1String(c.campo), Qt::CaseInsensitive) ==
-                0) {
-                grid_->view()->setColumnWidth(i, c.ancho);
-                width += c.ancho;
+        for (qsizetype c = 0; c < lista.visibles.size() && c < qsizetype(anchos.size()); ++c)
+            if (grid_->model()->fieldNames().at(i).compare(lista.visibles.at(c), Qt::CaseInsensitive) == 0) {
+                grid_->view()->setColumnWidth(i, anchos[size_t(c)]);
+                width += anchos[size_t(c)];
             }
     grid_->view()->viewport()->installEventFilter(this);
     layout->addWidget(grid_, 1);
@@ -75,23 +69,20 @@ bool TfmSeleccion::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TfmSeleccCia::TfmSeleccCia(AppContext& ctx, QWidget* parent)
-    : TfmSeleccion(ctx, QStringLiteral("Selecciona Compañía"),
-                   QStringLiteral("SELECT * FROM KRVCia ORDER BY Clave"), QStringLiteral("Clave"),
-                   {{"Clave", 6 * 9}, {"Nombre", 30 * 9}}, parent) {
+    : TfmSeleccion(ctx, QStringLiteral("Selecciona Compañía"), SeleccionCatalogo::companias(),
+                   QStringLiteral("Clave"), {6 * 9, 30 * 9}, parent) {
     setObjectName(QStringLiteral("TfmSeleccCia"));
 }
 
 TfmSeleccOficina::TfmSeleccOficina(AppContext& ctx, QWidget* parent)
-    : TfmSeleccion(ctx, QStringLiteral("Selecciona Oficina"),
-                   QStringLiteral("SELECT * FROM KRVOficina ORDER BY Clave"), QStringLiteral("Clave"),
-                   {{"Clave", 6 * 9}, {"Nombre", 60 * 7}}, parent) {
+    : TfmSeleccion(ctx, QStringLiteral("Selecciona Oficina"), SeleccionCatalogo::oficinas(),
+                   QStringLiteral("Clave"), {6 * 9, 60 * 7}, parent) {
     setObjectName(QStringLiteral("TfmSeleccOficina"));
 }
 
 TfmSeleccTipoObra::TfmSeleccTipoObra(AppContext& ctx, QWidget* parent)
-    : TfmSeleccion(ctx, QStringLiteral("Selecciona Tipo de Obra"),
-                   QStringLiteral("SELECT * FROM KRVObraTipo ORDER BY Nombre"), QStringLiteral("Nombre"),
-                   {{"Nombre", 60 * 7}}, parent) {
+    : TfmSeleccion(ctx, QStringLiteral("Selecciona Tipo de Obra"), SeleccionCatalogo::tiposObra(),
+                   QStringLiteral("Nombre"), {60 * 7}, parent) {
     setObjectName(QStringLiteral("TfmSeleccTipoObra"));
 }
 
@@ -107,9 +98,8 @@ bool TfmSeleccTipoObra::permitido(AppContext& ctx) {
 }
 
 TfmSelecMotivoC::TfmSelecMotivoC(AppContext& ctx, QWidget* parent)
-    : TfmSeleccion(ctx, QStringLiteral("Motivo de Cancelación"),
-                   QStringLiteral("SELECT * FROM KRVMotivoC ORDER BY Motivo"), QStringLiteral("Motivo"),
-                   {{"Motivo", 180}}, parent) {
+    : TfmSeleccion(ctx, QStringLiteral("Motivo de Cancelación"), SeleccionCatalogo::motivosCancelacion(),
+                   QStringLiteral("Motivo"), {180}, parent) {
     setObjectName(QStringLiteral("TfmSelecMotivoC"));
 }
 

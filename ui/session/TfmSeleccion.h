@@ -3,22 +3,22 @@
 #include <QDialog>
 #include <QVariant>
 
+#include <vector>
+
 namespace krv3 {
 
 class AppContext;
 class ListGrid;
+struct DefinicionLista;
 
 // The small read-only pickers of the session (company, office, work type, cancellation
 // reason): a list, "Acepta" and "Cancelar"; a double click also accepts.
 class TfmSeleccion : public QDialog {
     Q_OBJECT
   public:
-    struct Columna {
-        const char* campo;
-        int ancho; // pixels
-    };
-    TfmSeleccion(AppContext& ctx, const QString& caption, const QString& sql, const QString& devuelve,
-                 const std::vector<Columna>& columnas, QWidget* parent = nullptr);
+    // The list shows the definition's visible columns, each as wide as anchos says (pixels).
+    TfmSeleccion(AppContext& ctx, const QString& caption, const DefinicionLista& lista,
+                 const QString& devuelve, const std::vector<int>& anchos, QWidget* parent = nullptr);
 
     // Puts the list on the current value before it is shown.
     void posiciona(const QVariant& value);

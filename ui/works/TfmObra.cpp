@@ -84,76 +84,7 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     tabs_->setCurrentIndex(FiltroListaObras::Activas);
     pl->addWidget(tabs_);
     grid_ = new ListGrid(ctx_, Navigator::Movement | Navigator::Filter | Navigator::Search, page);
-    grid_->setErrorMessage(QStringLiteral("Error al Abrir Tabla KRVObra. Filtros Predefinidos"));
-    grid_->model()->setDecimalColumns({L("ComprometidoSRet"), L("EjercidoSRet")});
-    grid_->model()->setFlagColumns({L("EstatusPotencial")});
-    grid_->setHeaders({{L("Cia"), L("Cía.")},
-                       {L("Oficina"), L("Ofic")},
-                       {L("NumeroProyecto"), L("Núm.Proyecto")},
-                       {L("CentroCostos"), L("Centro Costos")},
-                       {L("PresupuestoAgregado"), L("Agregado")},
-                       {L("PresupuestoTotal"), L("Presupuesto Total")},
-                       {L("ContratosMonto"), L("Contratos Monto")},
-                       {L("ComprometidoSRet"), L("Comprometido")},
-                       {L("PorPagar"), L("Por Pagar")},
-                       {L("EjercidoSRet"), L("Ejercido")},
-                       {L("PresupuestoRestante"), L("Disponible")},
-                       {L("DisponiblePotencial"), L("Disp.Potencial")},
-                       {L("FechaInicio"), L("Fecha Inicio")},
-                       {L("TipoObra"), L("Tipo de Obra")},
-                       {L("AutorizadoFecha"), L("Autorizado.Fecha")},
-                       {L("AutorizadoCapturo"), L("Autorizado.Capturó")},
-                       {L("FechaFin"), L("Fecha Fin")},
-                       {L("PresupuestoOriginal"), L("Presupuesto Orig.")},
-                       {L("PresupuestoOriginalFecha"), L("Presup.Orig.Fecha")},
-                       {L("EjercidoSinContrato"), L("Ejercido S/Contrato")},
-                       {L("Vicerrectoria"), L("Vicerrectoría")},
-                       {L("Direccion"), L("Dirección")},
-                       {L("UltimaActualizacion"), L("Ult.Actualización")},
-                       {L("UltimaActualizacionHora"), L("Hora")},
-                       {L("EstatusPresupuesto"), L("Estatus Disp.")},
-                       {L("EstatusPotencial"), L("Estatus Disp.Pot.")},
-                       {L("MatrizAge"), L("Matriz.Año")},
-                       {L("MatrizOrden"), L("Matriz.Orden")},
-                       {L("PresupuestoAgregadoC"), L("Deductiva Compras")},
-                       {L("PresupuestoAgregadoF"), L("Monto a Liberar")},
-                       {L("RetencionISR"), L("Retención ISR")},
-                       {L("RetencionIVA"), L("Retención IVA")},
-                       {L("FechaCierreProyectada"), L("Fecha Cierre Proy")},
-                       {L("Capturo"), L("Capturó")},
-                       {L("FechaAlta"), L("Fecha Alta")},
-                       {L("FechaAltaHora"), L("HoraA")},
-                       {L("CapturoCambio"), L("Capturó Cambio")},
-                       {L("UltimoCambio"), L("Ult.Cambio")},
-                       {L("UltimoCambioHora"), L("HoraC")}});
-    QStringList columnas = {L("Cia"),
-                            L("Oficina"),
-                            L("Obra"),
-                            L("Nombre"),
-                            L("NumeroProyecto"),
-                            L("CentroCostos"),
-                            L("Presupuesto"),
-                            L("PresupuestoAgregado"),
-                            L("PresupuestoTotal"),
-                            L("ContratosMonto"),
-                            L("ComprometidoSRet"),
-                            L("PorPagar"),
-                            L("EjercidoSRet"),
-                            L("Ahorrado"),
-                            L("PresupuestoRestante")};
-    // The potential columns belong to construction works.
-    if (ctx_.usuario.TipoObra == QLatin1String("CONSTRUCCION") || ctx_.usuario.EsAdministrador())
-        columnas << L("Potencial") << L("DisponiblePotencial");
-    columnas << L("FechaInicio") << L("TipoObra") << L("Estatus") << L("Autorizado") << L("Moneda")
-             << L("AutorizadoFecha") << L("AutorizadoCapturo") << L("FechaFin") << L("PresupuestoOriginal")
-             << L("PresupuestoOriginalFecha") << L("EjercidoSinContrato") << L("Vicerrectoria")
-             << L("Direccion") << L("UltimaActualizacion") << L("UltimaActualizacionHora")
-             << L("EstatusPresupuesto") << L("EstatusPotencial") << L("Matriz") << L("MatrizAge")
-             << L("MatrizOrden") << L("PresupuestoAgregadoC") << L("PresupuestoAgregadoF")
-             << L("RetencionISR") << L("RetencionIVA") << L("FechaCierreProyectada") << L("Capturo")
-             << L("FechaAlta") << L("FechaAltaHora") << L("CapturoCambio") << L("UltimoCambio")
-             << L("UltimoCambioHora");
-    grid_->setVisibleColumns(columnas);
+    grid_->setDefinicion(ListaObras::definicion(ctx_.usuario));
     pl->addWidget(grid_, 1);
     filtros->addTab(page, QStringLiteral("Filtros Predefinidos"));
     layout->addWidget(filtros, 1);

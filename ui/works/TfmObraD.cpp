@@ -1,5 +1,6 @@
 #include "ui/works/TfmObraD.h"
 
+#include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
 #include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
@@ -8,8 +9,8 @@
 #include "core/works/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
-#include "ui/common/ColumnasProxy.h"
 #include "ui/common/CamposCaptura.h"
+#include "ui/common/ColumnasProxy.h"
 #include "ui/common/Controles.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/EnterAvanza.h"
@@ -261,7 +262,8 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
             named(new QLabel(acumulados_), QStringLiteral("lbA") + QLatin1String(s.field), L(s.caption));
         value->setAlignment(Qt::AlignRight);
         coloca(caption, value);
-        if (QLatin1String(s.field).contains(QLatin1String("Potencial"))) acumuladosPotencial_ << caption << value;
+        if (QLatin1String(s.field).contains(QLatin1String("Potencial")))
+            acumuladosPotencial_ << caption << value;
         const QString field = QLatin1String(s.field);
         loaders_.push_back([this, value, field] {
             const QVariant calcValue = obras_.calc(field);
@@ -371,10 +373,10 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
         add(L(caption), c);
         return c;
     };
-    const auto lookup = [&](const QString& sql) {
+    const auto lookup = [&](QStringList (*catalogo)(Database&)) {
         QStringList items;
         try {
-            items = ctx_.db.column(sql);
+            items = catalogo(ctx_.db);
         } catch (const DbError& e) {
             reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
         }
@@ -383,17 +385,16 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
     };
     // The box holds the code; its list shows code and name side by side, 400 pixels wide,
     // and the name of the chosen code shows as the box's tip.
-    const auto claveNombre = [&](QComboBox* c, const QString& table) {
+    const auto claveNombre = [&](QComboBox* c, std::vector<ClaveNombre> (*catalogo)(Database&)) {
         auto* model = new QStandardItemModel(0, 2, c);
         model->appendRow({new QStandardItem(L("NA")), new QStandardItem(QString())});
         try {
-            QSqlQuery q = ctx_.db.exec(L("SELECT Clave, Nombre FROM ") + table + L(" ORDER BY Clave"));
-            while (q.next()) {
-                if (q.value(0).toString() == QLatin1String("NA")) {
-                    model->item(0, 1)->setText(q.value(1).toString());
+            for (const ClaveNombre& r : catalogo(ctx_.db)) {
+                if (r.clave == QLatin1String("NA")) {
+                    model->item(0, 1)->setText(r.nombre);
                     continue;
                 }
-                model->appendRow({new QStandardItem(q.value(0).toString()), new QStandardItem(q.value(1).toString())});
+                model->appendRow({new QStandardItem(r.clave), new QStandardItem(r.nombre)});
             }
         } catch (const DbError& e) {
             ctx_.ui.error(e.text());
@@ -427,8 +428,7 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
     lbObra->setReadOnly(true);
     loaders_.push_back([this, lbObra] { lbObra->setText(obras_.text(L("Obra"))); });
     add(QStringLiteral("Obra"), lbObra);
-    cbOficina_ =
-        combo("cbOficina", "Oficina", "Oficina", lookup(L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
+    cbOficina_ = combo("cbOficina", "Oficina", "Oficina", lookup(oficinas));
     cbOficina_->removeItem(cbOficina_->findText(L("NA")));
     edit("edNombre", "Nombre de Obra/Proyecto", "Nombre");
     edit("edNumeroProyecto", "Núm.Proyecto", "NumeroProyecto");
@@ -437,14 +437,12 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
     fecha("deFechaFin", "Fecha Fin", "FechaFin");
     fecha("deFechaCierreProyectada", "Fecha Cierre Proy.", "FechaCierreProyectada");
     combo("cbMoneda", "Moneda", "Moneda", {L("PESOS"), L("DOLARES"), L("EUROS")});
-    cbTipoObra_ = combo("cbTipoObra", "Tipo de Obra", "TipoObra",
-                        lookup(L("SELECT Nombre FROM KRVObraTipo ORDER BY Nombre")));
-    auto* resp = combo("cbResponsable", "Responsable", "Responsable",
-                       lookup(L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
+    cbTipoObra_ = combo("cbTipoObra", "Tipo de Obra", "TipoObra", lookup(tiposObra));
+    auto* resp = combo("cbResponsable", "Responsable", "Responsable", lookup(personas));
     resp->setMaxVisibleItems(15);
-    claveNombre(combo("cbVicerrectoria", "Vicerrectoría", "Vicerrectoria", {}), L("KRVVicerrectoria"));
-    claveNombre(combo("cbDireccion", "Dirección", "Direccion", {}), L("KRVDireccion"));
-    QStringList cias = lookup(L("SELECT Clave FROM KRVCia ORDER BY Clave"));
+    claveNombre(combo("cbVicerrectoria", "Vicerrectoría", "Vicerrectoria", {}), vicerrectorias);
+    claveNombre(combo("cbDireccion", "Dirección", "Direccion", {}), direcciones);
+    QStringList cias = lookup(companias);
     cias.removeAll(L("NA"));
     cias.prepend(QString());
     combo("cbCia", "Cía.", "Cia", cias);

@@ -1,5 +1,6 @@
 #include "ui/works/TfmObraFicha.h"
 
+#include "core/catalogs/Catalogos.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -150,9 +150,7 @@ TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
     // The persons offered for the signatures.
     QStringList personas;
     try {
-        QSqlQuery q = ctx_.db.exec(L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona"));
-        while (q.next())
-            personas << q.value(0).toString();
+        personas = krv3::personas(ctx_.db);
     } catch (const DbError& e) {
         ctx_.ui.error(e.text());
     }
@@ -238,7 +236,8 @@ void TfmObraFicha::refresh() {
 }
 
 bool TfmObraFicha::graba() {
-    const bool ok = binder_->valida(ctx_.ui) && grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Ficha de Obra"));
+    const bool ok =
+        binder_->valida(ctx_.ui) && grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Ficha de Obra"));
     refresh();
     return ok;
 }

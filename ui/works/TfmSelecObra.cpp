@@ -100,43 +100,7 @@ TfmSelecObra::TfmSelecObra(AppContext& ctx, QWidget* parent)
                     QStringLiteral("Obra"), parent) {
     filtro_.estatus = ultimoEstatus();
     filtro_.orden = 1;
-    grid_->setErrorMessage(QStringLiteral("Error al Abrir Tabla KRVObra"));
-    grid_->setHeaders({{L("CentroCostos"), L("Centro de Costos")},
-                       {L("NumeroProyecto"), L("Núm.Proyecto")},
-                       {L("FechaInicio"), L("Fecha Inicio")},
-                       {L("FechaFin"), L("Fecha Fin")},
-                       {L("TipoObra"), L("Tipo de Obra")},
-                       {L("ContratosMonto"), L("Contratos Monto")},
-                       {L("AutorizadoFecha"), L("Autorizado.Fecha")},
-                       {L("AutorizadoCapturo"), L("Autorizado.Capturó")},
-                       {L("PresupuestoOriginal"), L("Presupuesto Orig.")},
-                       {L("PresupuestoOriginalFecha"), L("Presup.Orig.Fecha")},
-                       {L("Vicerrectoria"), L("Vicerrectoría")},
-                       {L("Direccion"), L("Dirección")},
-                       {L("UltimaActualizacion"), L("Ult.Actualización")},
-                       {L("UltimaActualizacionHora"), L("Hora")}});
-    grid_->setVisibleColumns({L("Oficina"),
-                              L("Obra"),
-                              L("Nombre"),
-                              L("CentroCostos"),
-                              L("NumeroProyecto"),
-                              L("FechaInicio"),
-                              L("FechaFin"),
-                              L("TipoObra"),
-                              L("Estatus"),
-                              L("Presupuesto"),
-                              L("ContratosMonto"),
-                              L("Ejercido"),
-                              L("Moneda"),
-                              L("Autorizado"),
-                              L("AutorizadoFecha"),
-                              L("AutorizadoCapturo"),
-                              L("PresupuestoOriginal"),
-                              L("PresupuestoOriginalFecha"),
-                              L("Vicerrectoria"),
-                              L("Direccion"),
-                              L("UltimaActualizacion"),
-                              L("UltimaActualizacionHora")});
+    grid_->setDefinicion(SelecObra::definicion());
     auto* menu = new QMenuBar(this);
     QAction* sql = menu->addMenu(QStringLiteral("&Funciones"))
                        ->addAction(QStringLiteral("Análisis de SQL Usado"), this, &TfmSelecObra::muestraSql);
@@ -183,13 +147,7 @@ TfmSelecObraCuenta::TfmSelecObraCuenta(AppContext& ctx, NivelCuenta nivel, QWidg
     : SelecObraBase(ctx, L(info(nivel).objectName), L(info(nivel).caption), L(info(nivel).codeCaption),
                     parent) {
     filtro_.nivel = nivel;
-    grid_->setErrorMessage(L("Error al Abrir Tabla ") + CuentaObraRules::tabla(nivel));
-    grid_->setHeaders({{L("SubCuenta"), L("SubCta.")}, {L("SubSubCuenta"), L("SubSubCta.")}});
-    QStringList cols = {L("Cuenta")};
-    if (nivel != NivelCuenta::Cuenta) cols << L("SubCuenta");
-    if (nivel == NivelCuenta::SubSubCuenta) cols << L("SubSubCuenta");
-    cols << L("Nombre");
-    grid_->setVisibleColumns(cols);
+    grid_->setDefinicion(SelecCuentaObra::definicion(nivel));
 }
 
 void TfmSelecObraCuenta::buildList() {
