@@ -52,6 +52,7 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
                      clientPanel());
     ProductoLista::configura(*grid_, QStringLiteral("SELECT * FROM KRVProducto"));
     grid_->query().setOrden(0); // by code
+    grid_->setCamposClave({QStringLiteral("Codigo")});
     layout->addWidget(grid_, 1);
 
     QMenu* copy = grid_->contextMenu();

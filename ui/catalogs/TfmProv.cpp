@@ -74,6 +74,7 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
         new ListGrid(ctx_, Navigator::Movement | Navigator::Refresh | Navigator::Filter | Navigator::Search,
                      clientPanel());
     ProveedorGrid::configuraCatalogo(*grid_);
+    grid_->setCamposClave({QStringLiteral("Oficina"), QStringLiteral("Clave")});
     grid_->setEtiquetaOrden(QStringLiteral("Ordenado Por: "));
     grid_->query().setOrden(ordenSesion);
     layout->addWidget(grid_, 1);

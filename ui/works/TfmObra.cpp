@@ -84,6 +84,7 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     tabs_->setCurrentIndex(FiltroListaObras::Activas);
     pl->addWidget(tabs_);
     grid_ = new ListGrid(ctx_, Navigator::Movement | Navigator::Filter | Navigator::Search, page);
+    grid_->setCamposClave({QStringLiteral("Oficina"), QStringLiteral("Obra")});
     grid_->setErrorMessage(QStringLiteral("Error al Abrir Tabla KRVObra. Filtros Predefinidos"));
     grid_->model()->setDecimalColumns({L("ComprometidoSRet"), L("EjercidoSRet")});
     grid_->model()->setFlagColumns({L("EstatusPotencial")});
