@@ -16,6 +16,7 @@ DefinicionLista comun(const QString& cabeza) {
                  {QStringLiteral("PorcIva"), QStringLiteral("% Iva")},
                  {QStringLiteral("TipoProducto"), QStringLiteral("Tipo de Producto")}};
     d.tablas = {QStringLiteral("KRVProducto")};
+    d.claves = {QStringLiteral("Codigo")};
     return d;
 }
 } // namespace

@@ -78,6 +78,7 @@ DefinicionLista ListaCatalogoProveedor() {
     d.mensajeError = QStringLiteral("Error al Abrir Tabla KRVProveedor");
     d.etiquetaOrden = QStringLiteral("Ordenado Por: ");
     d.tablas = {QStringLiteral("KRVProveedor")};
+    d.claves = {QStringLiteral("Oficina"), QStringLiteral("Clave")};
     return d;
 }
 
@@ -96,6 +97,7 @@ DefinicionLista ListaSelecProveedor() {
     d.visibles = ColumnasSelecProveedor();
     d.mensajeError = QStringLiteral("Error al Abrir Tabla KRVProveedor");
     d.tablas = {QStringLiteral("KRVProveedor")};
+    d.claves = {QStringLiteral("Oficina"), QStringLiteral("Clave")};
     return d;
 }
 

@@ -60,10 +60,18 @@ bool ProveedorRules::asignaClave(Dataset& ds) {
 void ProveedorRules::beforePost(Dataset& ds) {
     inserting_ = ds.state() == Dataset::State::Insert;
     numbered_ = false;
-    if (ds.text(QStringLiteral("Oficina")).trimmed().isEmpty()) {
+    static const struct {
+        const char* campo;
+        const char* mensaje;
+    } requeridos[] = {
+        {"Empresa", "Falta capturar la Empresa del Proveedor."},
+        {"Oficina", "Falta Asignar Oficina. No Factible..."},
+    };
+    for (const auto& r : requeridos) {
+        if (!ds.text(QLatin1String(r.campo)).trimmed().isEmpty()) continue;
         ctx_.ui.beep();
-        ctx_.ui.message(QStringLiteral("Falta Asignar Oficina. No Factible..."));
-        throw Abort();
+        ctx_.ui.message(QString::fromUtf8(r.mensaje));
+        throw Abort(QString::fromLatin1(r.campo));
     }
     if (ds.text(QStringLiteral("ChequePara")).trimmed().isEmpty())
         ds.setValue(QStringLiteral("ChequePara"), ds.text(QStringLiteral("Empresa")));
@@ -261,6 +269,12 @@ void ProveedorCalificacionRules::onNewRecord(Dataset& ds) {
 }
 
 void ProveedorCalificacionRules::beforePost(Dataset& ds) {
+    // The survey's date gives the supplier its last survey date: it is required.
+    if (!ds.date(QStringLiteral("FechaEncuesta")).isValid()) {
+        ctx_.ui.beep();
+        ctx_.ui.message(QStringLiteral("Falta Capturar la Fecha. Verificar..."));
+        throw Abort(QStringLiteral("FechaEncuesta"));
+    }
     SellaCambio(ctx_, ds);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/AvisoTablas.h"
 #include "core/data/Database.h"
 #include "core/data/Parametros.h"
 #include "core/data/Programa.h"
@@ -25,6 +26,8 @@ class AppContext {
     Reloj reloj;
     Rastreo rastreo;
     LogExcel logExcel;
+    // The tables a committed change touched, told to the open lists.
+    AvisoTablas avisos;
 
     // The trace switch: off until a successful login; governs both local logs.
     void setTraceEnabled(bool on);

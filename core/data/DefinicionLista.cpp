@@ -7,6 +7,7 @@ void DefinicionLista::prepara(ListQuery& q) const {
     q.clearConditions();
     q.setOrdenes(ordenes);
     q.setOrden(orden);
+    q.setTablas(tablas);
 }
 
 ListQuery DefinicionLista::consulta(const Dialect& dialect) const {

@@ -26,6 +26,7 @@ struct DefinicionLista {
     QString mensajeError;
     QString etiquetaOrden = QStringLiteral("Ordenado por: ");
     QStringList tablas; // what the list reads: a change to any of them makes it stale
+    QStringList claves; // the columns that name a row: a reload stays on the same key
 
     // Head, orders and opening order on q, its conditions cleared; q keeps its engine.
     void prepara(ListQuery& q) const;

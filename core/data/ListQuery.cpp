@@ -3,6 +3,7 @@
 #include "core/common/Texto.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 namespace krv3 {
 
@@ -60,6 +61,22 @@ QString ListQuery::sqlSinOrden() const {
 
 QString ListQuery::ordenColumnas() const {
     return ordenes_.empty() ? QString() : ordenes_[size_t(orden_)].columnas;
+}
+
+QStringList ListQuery::tablas() const {
+    if (!tablas_.isEmpty()) return tablas_;
+    // A name after FROM or JOIN; a parenthesis there opens a sub-select, read by the same search.
+    static const QRegularExpression re(QStringLiteral("\\b(?:FROM|JOIN)\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QStringList tablas;
+    for (const QString& texto : QStringList{head_} + conditions_) {
+        auto it = re.globalMatch(texto);
+        while (it.hasNext()) {
+            const QString t = it.next().captured(1);
+            if (!tablas.contains(t, Qt::CaseInsensitive)) tablas << t;
+        }
+    }
+    return tablas;
 }
 
 QString ListQuery::sql() const {

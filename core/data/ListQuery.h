@@ -33,6 +33,10 @@ class ListQuery {
     const Dialect& dialect() const { return dialect_; }
 
     void setHead(const QString& head) { head_ = head; }
+    // The tables the list reads: as given, or else every table named after FROM or JOIN in
+    // the head and the conditions. A list reloads when a committed change touches one of them.
+    void setTablas(const QStringList& tablas) { tablas_ = tablas; }
+    QStringList tablas() const;
     void clearConditions();
     // A condition with "?" placeholders and their values. A text value holding a control
     // character (NUL, a line break...) is never sent: the condition is left out and the
@@ -71,6 +75,7 @@ class ListQuery {
 
   private:
     QString head_;
+    QStringList tablas_;
     Dialect dialect_{Engine::SQLite};
     QString rechazo_;
     QStringList conditions_;

@@ -134,6 +134,7 @@ DefinicionLista ListaObras::definicion(const RegUsuario& u) {
                << L("FechaAlta") << L("FechaAltaHora") << L("CapturoCambio") << L("UltimoCambio")
                << L("UltimoCambioHora");
     d.tablas = {L("KRVObra")};
+    d.claves = {L("Oficina"), L("Obra")};
     return d;
 }
 

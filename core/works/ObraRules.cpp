@@ -24,11 +24,13 @@ void ceros(Dataset& ds, std::initializer_list<const char*> columns) {
         ds.setMoney(L(c), Money());
 }
 
-// Refuses with a beep and the message; the record stays as it is.
-[[noreturn]] void rechaza(AppContext& ctx, const QString& message, bool beep = true) {
+// Refuses with a beep and the message; the record stays as it is. campo: the field refused,
+// for the window to put the cursor there.
+[[noreturn]] void rechaza(AppContext& ctx, const QString& message, bool beep = true,
+                          const QString& campo = QString()) {
     if (beep) ctx.ui.beep();
     ctx.ui.message(message);
-    throw Abort();
+    throw Abort(campo);
 }
 
 // An empty date reads as the earliest possible one.
@@ -162,11 +164,12 @@ bool ObraRules::asignaNumero(Dataset& ds) {
 void ObraRules::beforePost(Dataset& ds) {
     audit_.clear();
     if (ds.text(L("Oficina")).trimmed().isEmpty())
-        rechaza(ctx_, L("Falta Asignar la Oficina de Obra. No Factible..."), false);
+        rechaza(ctx_, L("Falta Asignar la Oficina de Obra. No Factible..."), false, L("Oficina"));
     if (fechaOMinima(ds.date(L("FechaInicio"))) > fechaOMinima(ds.date(L("FechaFin"))))
-        rechaza(ctx_, L("Fecha de Inicio debe ser menor a Fecha Fin. No Factible..."), false);
+        rechaza(ctx_, L("Fecha de Inicio debe ser menor a Fecha Fin. No Factible..."), false,
+                L("FechaInicio"));
     if (ds.flag(L("Matriz")) && ds.integer(L("MatrizAge")) == 0)
-        rechaza(ctx_, L("Falta Asignar Matriz.Año. No Factible..."), false);
+        rechaza(ctx_, L("Falta Asignar Matriz.Año. No Factible..."), false, L("MatrizAge"));
     ds.setValue(L("CentroCostos"), RellenaCaracter(true, ds.text(L("CentroCostos")), QLatin1Char('0'), 6));
     SellaCambio(ctx_, ds);
     if (ds.state() == Dataset::State::Insert) {

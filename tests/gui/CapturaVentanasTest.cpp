@@ -8,6 +8,7 @@
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/FiltroEspecial.h"
 #include "ui/common/Idioma.h"
+#include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMValor.h"
 #include "ui/works/TfmObraD.h"
 

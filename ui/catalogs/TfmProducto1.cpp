@@ -7,7 +7,7 @@
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
-#include "ui/common/ListGrid.h"
+#include "ui/common/MarcoEdicion.h"
 #include "ui/common/Navigator.h"
 #include "ui/reports/AbreReportes.h"
 
@@ -31,9 +31,9 @@ QString timeText(const QVariant& v) {
 }
 } // namespace
 
-TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
-    : DialogoDetalle(ctx, QStringLiteral("Productos"), parent), ctx_(ctx), list_(list),
-      ds_(ctx, QStringLiteral("KRVProducto")) {
+TfmProducto1::TfmProducto1(AppContext& ctx, ListCursor* list, QWidget* parent)
+    : DialogoDetalle(parent), ctx_(ctx), list_(list), ds_(ctx, QStringLiteral("KRVProducto")),
+      ed_(ctx, ds_, QStringLiteral("Productos")) {
     setObjectName(QStringLiteral("TfmProducto1"));
     setWindowTitle(QStringLiteral("Detalle de Producto"));
     setModal(true);
@@ -43,7 +43,7 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     QAction* reportes =
         menu->addMenu(QStringLiteral("Reportes"))
             ->addAction(QStringLiteral("Reportes Especiales"), this, [this] {
-                if (VerificaAcceso(ctx_.usuario, 20, ctx_.ui) && askToSave())
+                if (VerificaAcceso(ctx_.usuario, 20, ctx_.ui) && ed_.preguntaGraba())
                     abreReportesRegistrados(ctx_, this, 1, 1, ds_.text(QStringLiteral("Codigo")));
             });
     reportes->setObjectName(QStringLiteral("mnReportesEspeciales"));
@@ -124,35 +124,29 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent)
     binder_->bind(edCosto, QStringLiteral("UltimoCosto"));
     binder_->bind(memo, QStringLiteral("Especificaciones"));
 
-    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        if (b & Navigator::Movement) {
-            if (list_) moveInList(list_->targetRow(b));
-            return;
-        }
-        switch (b) {
-        case Navigator::Insert:
-            nuevo();
-            break;
-        case Navigator::Delete:
-            borra();
-            break;
-        case Navigator::Post:
-            graba();
-            break;
-        case Navigator::Cancel:
-            ds_.cancel();
-            refresh();
-            cierraSinPreguntar();
-            break;
-        default:
-            break;
+    ed_.setMensajeGrabar(QStringLiteral("Error al Grabar Producto"));
+    ed_.setMensajeBorrar(QStringLiteral("Error al Borrar Producto"));
+    ed_.setPreguntaBorrar([this] {
+        return QStringLiteral("¿ Desea Borrar el Producto ") + ds_.text(QStringLiteral("Codigo")) +
+               QStringLiteral(" ?");
+    });
+    ed_.setAlCambiar([this] { refresh(); });
+    marco_ = new MarcoEdicion(ed_, this, binder_);
+    marco_->setPrimerCampo(edNombre_);
+    marco_->setCursor(list_, {QStringLiteral("Codigo")}, [this] {
+        const QString code = list_->value(QStringLiteral("Codigo")).toString();
+        if (!muestra(code)) {
+            ctx_.ui.beep();
+            ctx_.ui.message(QStringLiteral("No Fué Factible Posicionarse en Código: ") + code);
         }
     });
+    marco_->conecta(navigator_, true);
+    setMarco(marco_);
     connect(edBuscar_, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Follows the typed code in the list and in the product shown.
         const QString code = text.toUpper();
-        if (code.isEmpty() || !list_ || !list_->locate(QStringLiteral("Codigo"), code)) return;
-        if (askToSave()) muestra(code);
+        if (code.isEmpty() || !list_ || !list_->locate({QStringLiteral("Codigo")}, {code})) return;
+        if (ed_.preguntaGraba()) muestra(code);
     });
     resize(520, 560);
 }
@@ -165,67 +159,19 @@ void TfmProducto1::refresh() {
 }
 
 bool TfmProducto1::muestra(const QString& code) {
-    ds_.open(QStringLiteral("Codigo = ?"), {code});
-    refresh();
-    return !ds_.isEmpty();
+    return ed_.abre(QStringLiteral("Codigo = ?"), {code});
 }
 
 bool TfmProducto1::nuevo() {
-    if (!askToSave()) return false;
-    if (ds_.state() == Dataset::State::Inactive) ds_.open(QStringLiteral("1 = 0"));
-    try {
-        ds_.append();
-    } catch (const Abort&) {
-        return false;
-    }
-    refresh();
-    edNombre_->setFocus();
-    return true;
+    return marco_->nuevo();
 }
 
 bool TfmProducto1::graba() {
-    if (!ds_.isEditing()) return true;
-    if (!binder_->valida(ctx_.ui)) return false;
-    QString refused;
-    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Producto"), &refused)) {
-        // The rules said which required field is missing; the cursor goes there.
-        if (QWidget* control = binder_->control(refused)) control->setFocus();
-        return false;
-    }
-    refresh();
-    if (list_) {
-        list_->reload();
-        list_->locate(QStringLiteral("Codigo"), ds_.text(QStringLiteral("Codigo")));
-    }
-    return true;
+    return marco_->graba();
 }
 
 void TfmProducto1::borra() {
-    if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
-    const QString code = ds_.text(QStringLiteral("Codigo"));
-    if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Borrar el Producto ") + code + QStringLiteral(" ?"),
-                         QStringLiteral("Productos")))
-        return;
-    try {
-        ds_.remove();
-    } catch (const Abort&) {
-        return;
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Borrar Producto"), e);
-        return;
-    }
-    if (list_) list_->reload();
-    refresh();
-}
-
-void TfmProducto1::moveInList(int row) {
-    if (!list_ || row < 0 || row >= list_->rowCount() || !askToSave()) return;
-    list_->setCurrentRow(row);
-    const QString code = list_->value(QStringLiteral("Codigo")).toString();
-    if (!muestra(code)) {
-        ctx_.ui.beep();
-        ctx_.ui.message(QStringLiteral("No Fué Factible Posicionarse en Código: ") + code);
-    }
+    marco_->borra();
 }
 
 } // namespace krv3

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/catalogs/ProductoRules.h"
 #include "core/data/Dataset.h"
+#include "core/data/EdicionRegistro.h"
 #include "ui/common/DialogoDetalle.h"
 
 class QCheckBox;
@@ -15,7 +15,8 @@ namespace krv3 {
 
 class AppContext;
 class FieldBinder;
-class ListGrid;
+class ListCursor;
+class MarcoEdicion;
 class Navigator;
 
 // "Detalle de Producto": one product of the catalog's list, edited under the product rules.
@@ -23,27 +24,27 @@ class Navigator;
 class TfmProducto1 : public DialogoDetalle {
     Q_OBJECT
   public:
-    TfmProducto1(AppContext& ctx, ListGrid* list, QWidget* parent = nullptr);
+    TfmProducto1(AppContext& ctx, ListCursor* list, QWidget* parent = nullptr);
     ~TfmProducto1() override;
 
     // Shows the product with that code; false when it does not exist.
     bool muestra(const QString& code);
     // Starts a new product; false when refused.
     bool nuevo();
-    bool graba() override; // post; false after telling the user why it failed
-    void borra();          // delete after confirmation
+    bool graba(); // post; false after telling the user why it failed
+    void borra(); // delete after confirmation
     Dataset& producto() { return ds_; }
     Navigator* navigator() const { return navigator_; }
 
   private:
-    void moveInList(int row);
-    void refresh() override;
-    Dataset& registro() override { return ds_; }
+    void refresh();
 
     AppContext& ctx_;
-    ListGrid* list_;
+    ListCursor* list_;
     Dataset ds_;
+    EdicionRegistro ed_;
     FieldBinder* binder_;
+    MarcoEdicion* marco_;
     Navigator* navigator_;
     QLineEdit* edBuscar_;
     QLineEdit* edCodigo_;

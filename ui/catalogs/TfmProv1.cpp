@@ -9,7 +9,7 @@
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
-#include "ui/common/ListGrid.h"
+#include "ui/common/MarcoEdicion.h"
 #include "ui/common/Navigator.h"
 
 #include <QCheckBox>
@@ -75,9 +75,9 @@ const Texto Textos[] = {
 };
 } // namespace
 
-TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
-    : DialogoDetalle(ctx, QStringLiteral("Proveedores"), parent), ctx_(ctx), list_(list),
-      ds_(ctx, QStringLiteral("KRVProveedor")) {
+TfmProv1::TfmProv1(AppContext& ctx, ListCursor* list, QWidget* parent)
+    : DialogoDetalle(parent), ctx_(ctx), list_(list), ds_(ctx, QStringLiteral("KRVProveedor")),
+      ed_(ctx, ds_, QStringLiteral("Proveedores")) {
     setObjectName(QStringLiteral("TfmProv1"));
     setWindowTitle(QStringLiteral("Detalle de Proveedores"));
     setModal(true);
@@ -223,30 +223,26 @@ TfmProv1::TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent)
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
-    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        if (b & Navigator::Movement) {
-            if (list_) moveInList(list_->targetRow(b));
-            return;
-        }
-        switch (b) {
-        case Navigator::Insert:
-            nuevo();
-            break;
-        case Navigator::Delete:
-            borra();
-            break;
-        case Navigator::Post:
-            graba();
-            break;
-        case Navigator::Cancel:
-            if (ds_.isEditing()) ds_.cancel();
-            refresh();
-            cierraSinPreguntar();
-            break;
-        default:
-            break;
+    ed_.setMensajeGrabar(QStringLiteral("Error al Grabar Proveedor"));
+    ed_.setMensajeBorrar(QStringLiteral("Error al Borrar Proveedor"));
+    ed_.setPreguntaBorrar([this] {
+        return QStringLiteral("¿ Desea Borrar el Proveedor ") + ds_.text(QStringLiteral("Oficina")) +
+               QLatin1Char('-') + ds_.text(QStringLiteral("Clave")) + QStringLiteral(" ?");
+    });
+    ed_.setAlCambiar([this] { refresh(); });
+    marco_ = new MarcoEdicion(ed_, this, binder_);
+    marco_->setPrimerCampo(edEmpresa_);
+    marco_->setCursor(list_, {QStringLiteral("Oficina"), QStringLiteral("Clave")}, [this] {
+        const QString oficina = list_->value(QStringLiteral("Oficina")).toString();
+        const QString clave = list_->value(QStringLiteral("Clave")).toString();
+        if (!muestra(oficina, clave)) {
+            ctx_.ui.beep();
+            ctx_.ui.message(QStringLiteral("No Existe Proveedor: ") + oficina + QLatin1Char('-') + clave);
+            marco_->cierraSinPreguntar();
         }
     });
+    marco_->conecta(navigator_, true);
+    setMarco(marco_);
     resize(860, 720);
 }
 
@@ -275,68 +271,19 @@ void TfmProv1::refresh() {
 }
 
 bool TfmProv1::muestra(const QString& oficina, const QString& clave) {
-    try {
-        ds_.open(QStringLiteral("Oficina = ? AND Clave = ?"), {oficina, clave});
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
-        return false;
-    }
-    refresh();
-    return !ds_.isEmpty();
+    return ed_.abre(QStringLiteral("Oficina = ? AND Clave = ?"), {oficina, clave});
 }
 
 bool TfmProv1::nuevo() {
-    if (!askToSave()) return false;
-    try {
-        if (ds_.state() == Dataset::State::Inactive) ds_.open(QStringLiteral("1 = 0"));
-        ds_.append();
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
-        return false;
-    }
-    refresh();
-    edEmpresa_->setFocus();
-    return true;
+    return marco_->nuevo();
 }
 
 bool TfmProv1::graba() {
-    if (!ds_.isEditing()) return true;
-    if (ds_.text(QStringLiteral("Empresa")).trimmed().isEmpty()) {
-        ctx_.ui.beep();
-        ctx_.ui.message(QStringLiteral("Falta capturar la Empresa del Proveedor."));
-        edEmpresa_->setFocus();
-        return false;
-    }
-    if (!binder_->valida(ctx_.ui)) return false;
-    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Proveedor"))) return false;
-    refresh();
-    if (list_) {
-        list_->reload();
-        ProveedorGrid::localiza(*list_, ds_.text(QStringLiteral("Oficina")),
-                                ds_.text(QStringLiteral("Clave")));
-    }
-    return true;
+    return marco_->graba();
 }
 
 void TfmProv1::borra() {
-    if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
-    const QString key =
-        ds_.text(QStringLiteral("Oficina")) + QLatin1Char('-') + ds_.text(QStringLiteral("Clave"));
-    if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Borrar el Proveedor ") + key + QStringLiteral(" ?"),
-                         QStringLiteral("Proveedores")))
-        return;
-    try {
-        ds_.remove();
-    } catch (const Abort&) {
-        return;
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Borrar Proveedor"), e);
-        return;
-    }
-    if (list_) list_->reload();
-    refresh();
+    marco_->borra();
 }
 
 void TfmProv1::documentos() {
@@ -344,18 +291,6 @@ void TfmProv1::documentos() {
     if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
     TfmProvDoc dialog(ctx_, ds_, this);
     dialog.exec();
-}
-
-void TfmProv1::moveInList(int row) {
-    if (!list_ || row < 0 || row >= list_->rowCount() || !askToSave()) return;
-    list_->setCurrentRow(row);
-    const QString oficina = list_->value(QStringLiteral("Oficina")).toString();
-    const QString clave = list_->value(QStringLiteral("Clave")).toString();
-    if (!muestra(oficina, clave)) {
-        ctx_.ui.beep();
-        ctx_.ui.message(QStringLiteral("No Existe Proveedor: ") + oficina + QLatin1Char('-') + clave);
-        cierraSinPreguntar();
-    }
 }
 
 } // namespace krv3

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/catalogs/ProveedorRules.h"
 #include "core/data/Dataset.h"
+#include "core/data/EdicionRegistro.h"
 #include "ui/common/DialogoDetalle.h"
 
 #include <utility>
@@ -18,7 +18,8 @@ class CampoNumero;
 
 class AppContext;
 class FieldBinder;
-class ListGrid;
+class ListCursor;
+class MarcoEdicion;
 class Navigator;
 
 // "Detalle de Proveedores": one supplier of the catalog's list, edited under the supplier
@@ -26,13 +27,13 @@ class Navigator;
 class TfmProv1 : public DialogoDetalle {
     Q_OBJECT
   public:
-    TfmProv1(AppContext& ctx, ListGrid* list, QWidget* parent = nullptr);
+    TfmProv1(AppContext& ctx, ListCursor* list, QWidget* parent = nullptr);
     ~TfmProv1() override;
 
     // Shows the supplier with that key; false when it does not exist.
     bool muestra(const QString& oficina, const QString& clave);
     bool nuevo();          // false when refused (position 31)
-    bool graba() override; // post; false after telling the user why it failed
+    bool graba();          // post; false after telling the user why it failed
     void borra();          // delete after confirmation; the rules refuse while a balance is positive
     Dataset& proveedor() { return ds_; }
     Navigator* navigator() const { return navigator_; }
@@ -45,15 +46,15 @@ class TfmProv1 : public DialogoDetalle {
     void reportesSolicitados(QWidget* origen, int modulo, const QString& tabla);
 
   private:
-    void moveInList(int row);
-    void refresh() override;
-    Dataset& registro() override { return ds_; }
+    void refresh();
     CampoNumero* real(QWidget* parent, const char* field, const QString& caption);
 
     AppContext& ctx_;
-    ListGrid* list_;
+    ListCursor* list_;
     Dataset ds_;
+    EdicionRegistro ed_;
     FieldBinder* binder_;
+    MarcoEdicion* marco_;
     Navigator* navigator_;
     QLineEdit* edClave_;
     QLineEdit* edEmpresa_;

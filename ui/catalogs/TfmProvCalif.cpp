@@ -184,12 +184,9 @@ bool TfmProvCalif::nueva() {
 
 bool TfmProvCalif::graba() {
     // Only what the fields show is stored: an unreadable rating or date is refused with its reason.
+    // An empty date is the rules' to refuse.
     const NumeroCapturado calificacion = edCalificacion_->lectura();
-    FechaCapturada fecha = edFecha_->lectura();
-    if (fecha.valido && fecha.vacio) {
-        fecha.valido = false;
-        fecha.error = QStringLiteral("Falta Capturar la Fecha. Verificar...");
-    }
+    const FechaCapturada fecha = edFecha_->lectura();
     for (const auto& [error, campo] : {std::pair<QString, QWidget*>{calificacion.error, edCalificacion_},
                                        std::pair<QString, QWidget*>{fecha.error, edFecha_}}) {
         if (error.isEmpty()) continue;
@@ -203,16 +200,19 @@ bool TfmProvCalif::graba() {
             if (ds_.isEmpty()) return false;
             ds_.edit();
         }
-        ds_.setValue(QStringLiteral("FechaEncuesta"), QDateTime(fecha.fecha, QTime(0, 0)));
+        ds_.setValue(QStringLiteral("FechaEncuesta"),
+                     fecha.vacio ? QVariant() : QVariant(QDateTime(fecha.fecha, QTime(0, 0))));
         ds_.setValue(QStringLiteral("Calificacion"), calificacion.real());
         ds_.setValue(QStringLiteral("Observaciones"), edObservaciones_->text());
-        ds_.post();
     } catch (const Abort&) {
         return false;
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Grabar Encuesta de Proveedor"), e, &ds_);
+    }
+    QString rechazado;
+    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Encuesta de Proveedor"), &rechazado)) {
+        if (rechazado == QLatin1String("FechaEncuesta")) edFecha_->setFocus();
         return false;
     }
+    ctx_.avisos.anuncia({ds_.table().name, prov_.table().name});
     refresh();
     return true;
 }

@@ -1,30 +1,13 @@
 #include "ui/common/DialogoDetalle.h"
 
-#include "core/data/AppContext.h"
-#include "core/data/Dataset.h"
+#include "ui/common/MarcoEdicion.h"
 
 #include <QCloseEvent>
 
 namespace krv3 {
 
-DialogoDetalle::DialogoDetalle(AppContext& ctx, const QString& pregunta, QWidget* parent)
-    : QDialog(parent), ctxDetalle_(ctx), pregunta_(pregunta) {}
-
-bool DialogoDetalle::askToSave() {
-    if (!registro().isEditing()) return true;
-    if (ctxDetalle_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), pregunta_)) return graba();
-    registro().cancel();
-    refresh();
-    return true;
-}
-
-void DialogoDetalle::cierraSinPreguntar() {
-    closing_ = true;
-    QDialog::reject();
-}
-
 void DialogoDetalle::closeEvent(QCloseEvent* event) {
-    if (!closing_ && registro().isEditing() && !askToSave()) {
+    if (marco_ && !marco_->puedeCerrar()) {
         event->ignore();
         return;
     }
@@ -32,8 +15,8 @@ void DialogoDetalle::closeEvent(QCloseEvent* event) {
 }
 
 void DialogoDetalle::reject() {
-    if (!closing_ && registro().isEditing() && !askToSave()) return;
-    cierraSinPreguntar();
+    if (marco_ && !marco_->puedeCerrar()) return;
+    QDialog::reject();
 }
 
 } // namespace krv3

@@ -1,38 +1,28 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
 
 class QCloseEvent;
 
 namespace krv3 {
 
-class AppContext;
-class Dataset;
+class MarcoEdicion;
 
-// A detail window over one record of a list: closing it, by the close button, Escape or the
-// window frame, asks "¿ Desea Grabar Cambios ?" while the record has pending changes.
+// A dialog that edits a record: leaving it, by the close button, Escape or the window frame,
+// goes through its editing frame's save question.
 class DialogoDetalle : public QDialog {
     Q_OBJECT
   public:
+    explicit DialogoDetalle(QWidget* parent = nullptr) : QDialog(parent) {}
     void reject() override;
-    virtual bool graba() = 0; // post; false after telling the user why it failed
 
   protected:
-    // pregunta: the caption of the save question ("Productos", "Proveedores").
-    DialogoDetalle(AppContext& ctx, const QString& pregunta, QWidget* parent);
-    virtual Dataset& registro() = 0;
-    virtual void refresh() = 0;
-    // OK saves, Cancel drops the changes; false when the save failed and the window must stay.
-    bool askToSave();
-    // Closes without asking: the record is gone or was never found.
-    void cierraSinPreguntar();
+    // The frame that asks; set once the window's editing object exists.
+    void setMarco(MarcoEdicion* marco) { marco_ = marco; }
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    AppContext& ctxDetalle_;
-    QString pregunta_;
-    bool closing_ = false;
+    MarcoEdicion* marco_ = nullptr;
 };
 
 } // namespace krv3

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -36,6 +38,15 @@ class FieldBinder : public QObject {
     void bind(CampoNumero* edit, const QString& field);
     // A date: an emptied field is no date.
     void bind(CampoFecha* edit, const QString& field);
+    // A percentage: from 0 to 100, whole for an integer column; a text it cannot read is refused.
+    void bindPorcentaje(CampoNumero* edit, const QString& field);
+    // A choice shown by its text and stored by its key (a catalog's name for its code). A stored
+    // key missing from the choices is still shown, as itself, and kept.
+    using Opciones = std::vector<std::pair<QString, QVariant>>; // shown text, stored key
+    void bindLookup(QComboBox* combo, const QString& field, const Opciones& opciones);
+    // A value computed from the record, read only, shown again whenever the record changes.
+    void bindCalculado(QLabel* label, std::function<QString()> calculo);
+    void bindCalculado(QLineEdit* edit, std::function<QString()> calculo);
     void bind(QComboBox* combo, const QString& field); // editable text of the combo
     void bind(QCheckBox* check, const QString& field);
     void bind(QSpinBox* spin, const QString& field);
@@ -51,11 +62,14 @@ class FieldBinder : public QObject {
     QWidget* control(const QString& field) const { return controls_.value(field); }
 
   private:
+    void escribe(const QString& field, const QVariant& value);
+
     Dataset& ds_;
     QHash<QString, QWidget*> controls_;
     bool updating_ = false;
     UiPort* ui_ = nullptr;
     std::vector<std::function<void()>> loaders_;
+    std::vector<std::function<void()>> calculados_; // also run on every change of the record
     struct Revision {
         QWidget* campo;
         std::function<QString()> error; // empty when the field's text can be read

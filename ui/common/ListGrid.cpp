@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace krv3 {
 
@@ -93,6 +94,19 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
         else if (b == Navigator::Search)
             specialSearch();
     });
+    connect(&ctx_.avisos, &AvisoTablas::cambiaron, this, &ListGrid::tablasCambiaron);
+}
+
+void ListGrid::tablasCambiaron(const QStringList& tablas) {
+    if (!cargada_ || !AvisoTablas::afecta(effective().tablas(), tablas)) return;
+    const int row = currentRow();
+    QVariantList clave;
+    if (row >= 0)
+        for (const QString& c : camposClave_)
+            clave << model_->value(row, c);
+    if (!reload()) return;
+    if (!clave.isEmpty() && locate(camposClave_, clave)) return;
+    setCurrentRow(std::min(row, model_->rowCount() - 1));
 }
 
 int ListGrid::targetRow(Navigator::Button b) const {
@@ -142,6 +156,7 @@ bool ListGrid::reload() {
         ctx_.ui.error(model_->lastError());
         return false;
     }
+    cargada_ = true;
     // A new list starts on its first row, with the count of all its rows shown.
     setCurrentRow(0);
     if (!sized_ && model_->rowCount() > 0) {
@@ -177,6 +192,7 @@ void ListGrid::setDefinicion(const DefinicionLista& d) {
     model_->setFlagColumns(d.marcas);
     setHeaders(d.titulos);
     setVisibleColumns(d.visibles);
+    setCamposClave(d.claves);
 }
 
 void ListGrid::setHeaders(const QHash<QString, QString>& headers) {
@@ -223,10 +239,47 @@ QVariant ListGrid::value(const QString& field) const {
 }
 
 bool ListGrid::locate(const QString& field, const QVariant& value) {
-    const int row = findRow(field, value.toString(), -1, true);
+    return locate(QStringList{field}, QVariantList{value});
+}
+
+bool ListGrid::locate(const QStringList& fields, const QVariantList& values) {
+    if (ctx_.avisos.pendiente()) ctx_.avisos.envia();
+    const int row = findRow(fields, values, -1);
     if (row < 0) return false;
     setCurrentRow(row);
     return true;
+}
+
+int ListGrid::findRow(const QStringList& columns, const QVariantList& values, int from) {
+    if (columns.isEmpty() || columns.size() != values.size()) return -1;
+    QStringList conditions;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!isPlainIdentifier(columns.at(i))) return -1;
+        if (!ListQuery::textoBuscable(values.at(i).toString())) {
+            ctx_.ui.beep();
+            ctx_.ui.message(ListQuery::mensajeTextoNoBuscable());
+            return -1;
+        }
+        conditions << QStringLiteral("CAST(%1 AS TEXT) = ?").arg(columns.at(i));
+    }
+    const ListQuery q = effective();
+    const QString order = q.ordenColumnas().isEmpty() ? columns.join(QLatin1Char(',')) : q.ordenColumnas();
+    const QString sql =
+        QStringLiteral("SELECT krv3_rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS krv3_rn, krv3_t.* "
+                       "FROM (%2) krv3_t) krv3_n "
+                       "WHERE krv3_rn > ? AND %3 ORDER BY krv3_rn LIMIT 1")
+            .arg(order, q.sqlSinOrden(), conditions.join(QStringLiteral(" AND ")));
+    Binds binds = q.binds();
+    binds << from + 1;
+    for (const QVariant& v : values)
+        binds << v.toString();
+    try {
+        const QVariant v = ctx_.db.scalar(sql, binds);
+        return v.isNull() ? -1 : v.toInt() - 1;
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+        return -1;
+    }
 }
 
 int ListGrid::findRow(const QString& column, const QString& text, int from, bool exact) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DefinicionLista.h"
+#include "core/data/ListCursor.h"
 #include "core/data/QueryTableModel.h"
 #include "ui/common/FiltroEspecial.h"
 #include "ui/common/Navigator.h"
@@ -19,7 +20,9 @@ class AppContext;
 // The grid every list and picker uses: a lazily fetching model over the window's ListQuery,
 // the record count, "Ordenado por:", a navigator with the buttons the window names, the
 // order pop-up, the special filter and search, and "&Exportación de Datos" (position 255).
-class ListGrid : public QWidget {
+// Once loaded, it reloads by itself when a committed change touches a table its query reads,
+// staying on the row of the same key (see setCamposClave) or else on the same row number.
+class ListGrid : public QWidget, public ListCursor {
     Q_OBJECT
   public:
     ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent = nullptr);
@@ -44,14 +47,20 @@ class ListGrid : public QWidget {
     QueryTableModel* model() const { return model_; }
     Navigator* navigator() const { return navigator_; }
     QMenu* contextMenu() const { return menu_; }
-    int currentRow() const;
+    int currentRow() const override;
     // The row a movement button leads to from the current one.
     int targetRow(Navigator::Button b) const;
-    void setCurrentRow(int row);
-    QVariant value(const QString& field) const; // of the current row
-    int rowCount() const { return model_->rowCount(); }
+    using ListCursor::targetRow;
+    void setCurrentRow(int row) override;
+    QVariant value(const QString& field) const override; // of the current row
+    int rowCount() const override { return model_->rowCount(); }
     // Moves to the first row whose field equals the value; false when there is none.
     bool locate(const QString& field, const QVariant& value);
+    // Moves to the first row whose fields equal the values; a reload that changed tables
+    // announced is waiting for runs first, so a record just saved is found.
+    bool locate(const QStringList& fields, const QVariantList& values) override;
+    // The fields that name a row ("Oficina", "Clave"): a reload after a change stays on its key.
+    void setCamposClave(const QStringList& campos) { camposClave_ = campos; }
 
     void exportData();    // "&Exportación de Datos"
     void specialFilter(); // "Filtro Especial"
@@ -82,6 +91,8 @@ class ListGrid : public QWidget {
 
   private:
     ListQuery effective() const;
+    int findRow(const QStringList& columns, const QVariantList& values, int from);
+    void tablasCambiaron(const QStringList& tablas);
     void updateLabels();
     void rebuildOrderMenu();
 
@@ -101,6 +112,8 @@ class ListGrid : public QWidget {
     QMenu* menu_;
     QMenu* orderMenu_;
     bool sized_ = false;
+    bool cargada_ = false; // loaded once: from then on it follows changes
+    QStringList camposClave_;
 };
 
 } // namespace krv3

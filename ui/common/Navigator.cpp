@@ -71,6 +71,19 @@ void Navigator::mueve(Dataset& ds, Button b) {
     }
 }
 
+ListCursor::Step Navigator::paso(Button b) {
+    switch (b) {
+    case First:
+        return ListCursor::Step::First;
+    case Prior:
+        return ListCursor::Step::Prior;
+    case Last:
+        return ListCursor::Step::Last;
+    default:
+        return ListCursor::Step::Next;
+    }
+}
+
 int Navigator::targetRow(Button b, int current, int count) {
     const int last = count - 1;
     if (last < 0) return -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/ListCursor.h"
+
 #include <QFlags>
 #include <QHash>
 #include <QWidget>
@@ -34,6 +36,8 @@ class Navigator : public QWidget {
     // Where a movement button takes a cursor at current in count rows; -1 when there are none.
     // Any other button leaves the cursor where it is.
     static int targetRow(Button b, int current, int count);
+    // The step of a list a movement button asks for (Next for any other button).
+    static ListCursor::Step paso(Button b);
     // Moves a dataset as a movement button asks (first, prior, next, last).
     static void mueve(Dataset& ds, Button b);
     QToolButton* button(Button b) const { return buttons_.value(b); }

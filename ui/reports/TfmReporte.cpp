@@ -8,6 +8,7 @@
 #include "core/reports/ReportModulos.h"
 #include "core/reports/ReportRenderer.h"
 #include "ui/common/FieldBinder.h"
+#include "ui/common/MarcoEdicion.h"
 #include "ui/common/Navigator.h"
 #include "ui/reports/ReportPrinting.h"
 #include "ui/reports/ReportShell.h"
@@ -51,7 +52,8 @@ template <typename W> W* named(W* w, const QString& objectName, const QString& a
 
 TfmReporte::TfmReporte(AppContext& ctx, int sistema, int modulo, QWidget* parent)
     : TfmBase(parent), ctx_(ctx), sistema_(sistema), modulo_(modulo), rules_(ctx, sistema, modulo),
-      ds_(ctx.db, QStringLiteral("KRVRep"), &rules_), shell_(&ReportShell::escritorio()) {
+      ds_(ctx.db, QStringLiteral("KRVRep"), &rules_), filas_(ds_), ed_(ctx, ds_, kCaption),
+      shell_(&ReportShell::escritorio()) {
     setObjectName(QStringLiteral("TfmReporte"));
     setWindowTitle(tituloReportes(sistema, modulo));
     setAccessibleName(windowTitle());
@@ -159,33 +161,19 @@ TfmReporte::TfmReporte(AppContext& ctx, int sistema, int modulo, QWidget* parent
                        static_cast<QWidget*>(edArchivo_)})
         w->installEventFilter(this);
 
-    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        switch (b) {
-        case Navigator::First:
-            return moveTo(0);
-        case Navigator::Prior:
-            return moveTo(ds_.recNo() - 1);
-        case Navigator::Next:
-            return moveTo(ds_.recNo() + 1);
-        case Navigator::Last:
-            return moveTo(ds_.recordCount() - 1);
-        case Navigator::Insert:
-            agrega();
-            return;
-        case Navigator::Delete:
-            return borra();
-        case Navigator::Post:
-            graba();
-            return;
-        case Navigator::Cancel:
-            ds_.cancel();
-            return refresh();
-        default:
-            return;
-        }
+    ed_.setMensajeAgregar(QStringLiteral("Error al Agregar Reporte"));
+    ed_.setPreguntaBorrar([this] {
+        return QStringLiteral("¿ Desea Borrar el Reporte ") + ds_.text(QStringLiteral("Reporte")) +
+               QStringLiteral(" ?");
     });
+    ed_.setAlCambiar([this] { refresh(); });
+    marco_ = new MarcoEdicion(ed_, this, binder_);
+    marco_->setCursor(&filas_, {}, [this] { refresh(); });
+    marco_->setAccion(Navigator::Insert, [this] { agrega(); });
+    marco_->setAccion(Navigator::Delete, [this] { borra(); });
+    marco_->conecta(navigator_);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (!filling_ && row >= 0 && row != ds_.recNo()) moveTo(row);
+        if (!filling_ && row >= 0 && row != ds_.recNo()) marco_->mueveA(row);
     });
 
     try {
@@ -232,12 +220,6 @@ void TfmReporte::refresh() {
     binder_->refresh();
 }
 
-void TfmReporte::moveTo(int row) {
-    if (row < 0 || row >= ds_.recordCount() || !askToSave()) return;
-    ds_.moveTo(row);
-    refresh();
-}
-
 bool TfmReporte::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -250,69 +232,29 @@ bool TfmReporte::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfmReporte::agrega() {
-    if (!ctx_.usuario.EsAdministrador() || !askToSave()) return false;
-    try {
-        ds_.append();
-    } catch (const Abort&) {
-        if (ds_.isEditing()) ds_.cancel();
-        refresh();
-        return false;
-    } catch (const DbError& e) {
-        if (ds_.isEditing()) ds_.cancel();
-        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Reporte"), e);
-        refresh();
-        return false;
-    }
-    refresh();
+    if (!ctx_.usuario.EsAdministrador() || !marco_->nuevo()) return false;
     edReporte_->setFocus();
     edReporte_->selectAll();
     return true;
 }
 
 bool TfmReporte::graba() {
-    if (!ds_.isEditing()) return true;
-    if (!grabaRegistro(ds_, ctx_)) return false;
-    refresh();
-    return true;
+    return marco_->graba();
 }
 
 void TfmReporte::borra() {
     if (!ctx_.usuario.EsAdministrador() || ds_.isEmpty()) return;
-    if (ds_.state() == Dataset::State::Insert) {
-        ds_.cancel();
-        return refresh();
-    }
-    if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Borrar el Reporte ") + ds_.text(QStringLiteral("Reporte")) +
-                             QStringLiteral(" ?"),
-                         kCaption))
-        return;
-    try {
-        ds_.remove();
-    } catch (const Abort&) {
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Borrar Registro"), e);
-    }
-    refresh();
-}
-
-bool TfmReporte::askToSave() {
-    if (!ds_.isEditing()) return true;
-    if (ctx_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), kCaption)) return graba();
-    ds_.cancel();
-    refresh();
-    return true;
+    if (ds_.state() == Dataset::State::Insert) return ed_.cancela();
+    ed_.borra();
 }
 
 bool TfmReporte::puedeCerrar() {
-    return askToSave();
+    return marco_->puedeCerrar();
 }
 
 void TfmReporte::closeEvent(QCloseEvent* event) {
+    // The frame asked the save question before the close got here.
     if (!closed_) {
-        if (!puedeCerrar()) {
-            event->ignore();
-            return;
-        }
         ds_.close();
         closed_ = true;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/data/Dataset.h"
+#include "core/data/DatasetCursor.h"
+#include "core/data/EdicionRegistro.h"
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
 #include "core/reports/ReportPlaceholders.h"
@@ -24,6 +26,7 @@ namespace krv3 {
 
 class AppContext;
 class FieldBinder;
+class MarcoEdicion;
 class Navigator;
 class ReportShell;
 class TfmVistaPreliminar;
@@ -92,8 +95,6 @@ class TfmReporte : public TfmBase {
     QString textoAuditoria(const QString& prefix) const;
     void refreshGrid();
     void refresh();
-    void moveTo(int row);
-    bool askToSave();
 
     AppContext& ctx_;
     int sistema_;
@@ -103,8 +104,11 @@ class TfmReporte : public TfmBase {
     ReportFill fill_;
     ReporteRules rules_;
     Dataset ds_;
+    DatasetCursor filas_;
+    EdicionRegistro ed_;
     ReportShell* shell_;
     FieldBinder* binder_;
+    MarcoEdicion* marco_;
     Navigator* navigator_;
     QTableWidget* grid_;
     QGroupBox* especificacion_;

@@ -1,6 +1,7 @@
 #include "ui/reports/TfmVLMQrDesign.h"
 
 #include "core/data/AppContext.h"
+#include "core/data/EdicionRegistro.h"
 #include "core/reports/ReportArchivos.h"
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportLayout.h"
@@ -408,11 +409,8 @@ void TfmVLMQrDesign::preliminar() {
 }
 
 void TfmVLMQrDesign::reject() {
-    if (doc_.modified()) {
-        if (ctx_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), kCaption)) {
-            if (!graba()) return;
-        }
-    }
+    // Cancel drops the drawing with the window.
+    if (doc_.modified() && !preguntaGrabarCambios(ctx_.ui, kCaption, [this] { return graba(); })) return;
     QDialog::reject();
 }
 

@@ -16,7 +16,7 @@
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/ExportaDatos.h"
 #include "ui/common/FieldBinder.h"
-#include "ui/common/ListGrid.h"
+#include "ui/common/MarcoEdicion.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/NumberDelegate.h"
 #include "ui/reports/AbreReportes.h"
@@ -164,11 +164,11 @@ void aplica(DatasetTableModel* m, const char* campo, const PermisoColumna& p) {
 
 } // namespace
 
-TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
-    : TfmBase(parent), ctx_(ctx), lista_(lista), obras_(ctx, L("KRVObra")),
-      cuentas_(ctx, L("KRVObraCuenta")), subCuentas_(ctx, L("KRVObraSubCuenta")),
-      subSubCuentas_(ctx, L("KRVObraSubSubCuenta")), presupuestos_(ctx, L("KRVObraPresupuesto")),
-      fichasObra_(ctx, L("KRVObraFicha")) {
+TfmObraD::TfmObraD(AppContext& ctx, ListCursor* lista, QWidget* parent)
+    : TfmBase(parent), ctx_(ctx), obras_(ctx, L("KRVObra")), cuentas_(ctx, L("KRVObraCuenta")),
+      subCuentas_(ctx, L("KRVObraSubCuenta")), subSubCuentas_(ctx, L("KRVObraSubSubCuenta")),
+      presupuestos_(ctx, L("KRVObraPresupuesto")), fichasObra_(ctx, L("KRVObraFicha")),
+      ed_(ctx, obras_, QStringLiteral("Obras")) {
     setObjectName(QStringLiteral("TfmObraD"));
     setWindowTitle(QStringLiteral("Detalle de Obra"));
     const QStringList obra = {L("Oficina"), L("Obra")};
@@ -295,19 +295,30 @@ TfmObraD::TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent)
 
     construyeMenus();
 
-    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        if (b & Navigator::Movement) {
-            mueve(b);
-        } else if (b == Navigator::Insert) {
-            nueva(oficinaNueva_);
-        } else if (b == Navigator::Post) {
-            graba();
-        } else if (b == Navigator::Cancel) {
-            obras_.cancel();
-            cerrando_ = true;
-            close();
+    // The header and every level of the tree are one record to the frame: saved header first,
+    // asked about together, dropped together.
+    for (int n = 0; n < 4; ++n) {
+        ed_.agregaDataset(nivel(n));
+        ed_.setGrabacion(nivel(n), [this, n](QString*) { return grabaNivel(n); });
+    }
+    ed_.setGrabacion(obras_, [this](QString* campo) { return grabaEncabezado(campo); });
+    ed_.setAlCambiar([this] { refresca(); });
+    marco_ = new MarcoEdicion(ed_, this, binder_);
+    marco_->setCursor(lista, {L("Oficina"), L("Obra")}, [this] {
+        ListCursor* l = marco_->cursor();
+        const QString oficina = l->value(L("Oficina")).toString();
+        const QString obra = l->value(L("Obra")).toString();
+        if (!muestra(oficina, obra)) {
+            ctx_.ui.beep();
+            ctx_.ui.message(QStringLiteral("No Existe Obra: ") + oficina + QStringLiteral("-") + obra);
+            marco_->cierraSinPreguntar();
         }
     });
+    // A new work takes the office the list handed over; the header's save stores the header
+    // alone (a row typed in the tree stays in edit).
+    marco_->setAccion(Navigator::Insert, [this] { nueva(oficinaNueva_); });
+    marco_->setAccion(Navigator::Post, [this] { graba(); });
+    marco_->conecta(navigator_, true);
     connect(btAutorizar_, &QPushButton::clicked, this, &TfmObraD::autoriza);
     connect(tabs_, &QTabWidget::currentChanged, this, &TfmObraD::alCambiarTab);
 
@@ -825,8 +836,7 @@ void TfmObraD::construyeMenus() {
 // ---------------------------------------------------------------- showing a work
 
 bool TfmObraD::muestra(const QString& oficina, const QString& obra) {
-    if (!preguntaGrabar()) return true;
-    cerrando_ = false;
+    if (!ed_.preguntaGraba()) return true;
     try {
         obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
     } catch (const DbError& e) {
@@ -851,17 +861,9 @@ void TfmObraD::abreDetalles() {
 }
 
 bool TfmObraD::nueva(const QString& oficina) {
-    if (!preguntaGrabar()) return false;
+    if (!ed_.preguntaGraba()) return false;
     oficinaNueva_ = oficina;
-    try {
-        if (obras_.state() == Dataset::State::Inactive) obras_.open(QStringLiteral("1 = 0"));
-        obras_.append();
-    } catch (const Abort&) {
-        return false;
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Agregar Registro"), e);
-        return false;
-    }
+    if (!ed_.nuevo()) return false;
     if (!oficina.isEmpty()) obras_.setValue(L("Oficina"), oficina);
     abreDetalles();
     refresca();
@@ -874,57 +876,39 @@ bool TfmObraD::nueva(const QString& oficina) {
 bool TfmObraD::graba() {
     if (!obras_.isEditing()) return true;
     if (!binder_->valida(ctx_.ui)) return false;
-    const bool nueva = obras_.state() == Dataset::State::Insert;
-    // Storing the header must not read the account tree again: a row typed there stays in edit.
-    cuentas_.setMaster(nullptr, {});
-    const bool grabada = grabaRegistro(obras_, ctx_, QStringLiteral("Error al Grabar Obra"));
-    cuentas_.setMaster(&obras_, {L("Oficina"), L("Obra")});
-    if (!grabada) return false;
-    const QString oficina = obras_.text(L("Oficina"));
-    const QString obra = obras_.text(L("Obra"));
-    if (nueva) {
-        // The dataset now holds exactly this work, as browsing does.
-        obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"), {oficina, obra});
-        abreDetalles();
-    }
-    if (lista_) {
-        lista_->reload();
-        localizaEnLista(oficina, obra);
+    QString campo;
+    if (!grabaEncabezado(&campo)) {
+        if (QWidget* control = binder_->control(campo)) control->setFocus();
+        return false;
     }
     refresca();
     return true;
 }
 
-bool TfmObraD::grabaPendientes() {
-    if (!graba()) return false;
-    for (int n = 0; n < 4; ++n)
-        if (!grabaNivel(n)) return false;
+bool TfmObraD::grabaEncabezado(QString* campo) {
+    const bool nueva = obras_.state() == Dataset::State::Insert;
+    // Storing the header must not read the account tree again: a row typed there stays in edit.
+    cuentas_.setMaster(nullptr, {});
+    const bool grabada = grabaRegistro(obras_, ctx_, QStringLiteral("Error al Grabar Obra"), campo);
+    cuentas_.setMaster(&obras_, {L("Oficina"), L("Obra")});
+    if (!grabada) return false;
+    if (nueva) {
+        // The dataset now holds exactly this work, as browsing does.
+        obras_.open(QStringLiteral("Oficina = ? AND Obra = ?"),
+                    {obras_.text(L("Oficina")), obras_.text(L("Obra"))});
+        abreDetalles();
+    }
+    ctx_.avisos.anuncia({obras_.table().name});
+    marco_->localizaEnLista();
     return true;
 }
 
-bool TfmObraD::localizaEnLista(const QString& oficina, const QString& obra) {
-    if (!lista_) return false;
-    int from = -1;
-    for (;;) {
-        const int row = lista_->findRow(L("Obra"), obra, from, true);
-        if (row < 0) return false;
-        lista_->setCurrentRow(row);
-        if (lista_->value(L("Oficina")).toString() == oficina) return true;
-        from = row;
-    }
+bool TfmObraD::grabaPendientes() {
+    return ed_.graba();
 }
 
 void TfmObraD::mueve(Navigator::Button b) {
-    if (!lista_ || lista_->rowCount() == 0 || !preguntaGrabar()) return;
-    lista_->setCurrentRow(lista_->targetRow(b));
-    const QString oficina = lista_->value(L("Oficina")).toString();
-    const QString obra = lista_->value(L("Obra")).toString();
-    if (!muestra(oficina, obra)) {
-        ctx_.ui.beep();
-        ctx_.ui.message(QStringLiteral("No Existe Obra: ") + oficina + QStringLiteral("-") + obra);
-        cerrando_ = true;
-        close();
-    }
+    marco_->mueve(Navigator::paso(b));
 }
 
 void TfmObraD::refresca() {
@@ -1163,6 +1147,7 @@ void TfmObraD::autoriza() {
     if (AutorizaObra(ctx_, obras_)) {
         obras_.refresh();
         restauraPosiciones(claves);
+        ctx_.avisos.anuncia({obras_.table().name});
     }
     refresca();
 }
@@ -1171,46 +1156,20 @@ void TfmObraD::reactiva() {
     if (!grabaPendientes()) return;
     ReactivaObra(ctx_, obras_);
     refresca();
-    if (lista_) {
-        const QString oficina = obras_.text(L("Oficina"));
-        const QString obra = obras_.text(L("Obra"));
-        lista_->reload();
-        localizaEnLista(oficina, obra);
-    }
+    ctx_.avisos.anuncia({obras_.table().name});
+    marco_->localizaEnLista();
 }
 
 void TfmObraD::borraObra() {
     if (obras_.state() == Dataset::State::Insert) return;
     if (!BorraObraTerminada(ctx_, obras_)) return;
-    if (lista_) lista_->reload();
-    cerrando_ = true;
-    close();
-}
-
-bool TfmObraD::preguntaGrabar() {
-    bool pendiente = obras_.isEditing();
-    for (int n = 0; n < 4; ++n)
-        pendiente = pendiente || nivel(n).isEditing();
-    if (!pendiente) return true;
-    if (ctx_.ui.confirmGuardar(QStringLiteral("¿ Desea Grabar Cambios ?"), QStringLiteral("Obras"))) {
-        return grabaPendientes();
-    }
-    for (int n = 3; n >= 0; --n)
-        nivel(n).cancel();
-    obras_.cancel();
-    refresca();
-    return true;
+    ctx_.avisos.anuncia({obras_.table().name});
+    marco_->cierraSinPreguntar();
 }
 
 void TfmObraD::closeEvent(QCloseEvent* event) {
-    if (!cerrando_ && !preguntaGrabar()) {
-        event->ignore();
-        return;
-    }
-    for (int n = 3; n >= 0; --n)
-        nivel(n).cancel();
-    obras_.cancel();
-    if (lista_) lista_->reload();
+    // The save question was asked by the frame; whatever is still pending goes.
+    ed_.cancela();
     TfmBase::closeEvent(event);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/data/Dataset.h"
+#include "core/data/EdicionRegistro.h"
 #include "core/works/DetallesObra.h"
 #include "core/works/ObraRules.h"
 #include "core/works/PermisosObra.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TfmBase.h"
-
-#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -27,7 +26,8 @@ class AppContext;
 class ColumnasProxy;
 class DatasetGrid;
 class FieldBinder;
-class ListGrid;
+class ListCursor;
+class MarcoEdicion;
 class QueryTableModel;
 
 // "Detalle de Obra": one work of the list with its header, its three-level account tree and
@@ -49,7 +49,7 @@ class TfmObraD : public TfmBase {
         TabProyeccionEjercido
     };
 
-    TfmObraD(AppContext& ctx, ListGrid* lista, QWidget* parent = nullptr);
+    TfmObraD(AppContext& ctx, ListCursor* lista, QWidget* parent = nullptr);
     ~TfmObraD() override;
 
     // Shows the work; false when it is not in the table.
@@ -112,15 +112,15 @@ class TfmObraD : public TfmBase {
     void abreContratos();
     void abreRecepciones();
     void alCambiarTab(int index);
-    bool preguntaGrabar();
-    bool localizaEnLista(const QString& oficina, const QString& obra);
+    bool grabaEncabezado(QString* campo);
     Dataset* padre(int nivel);
 
     AppContext& ctx_;
-    QPointer<ListGrid> lista_;
     // Each opened with the rules its table registered.
     Dataset obras_, cuentas_, subCuentas_, subSubCuentas_, presupuestos_;
     Dataset fichasObra_;
+    EdicionRegistro ed_;
+    MarcoEdicion* marco_ = nullptr;
     PermisosObra permisos_;
     QString oficinaNueva_;
 
@@ -143,7 +143,6 @@ class TfmObraD : public TfmBase {
     QList<QWidget*> acumuladosPotencial_; // shown for construction works only
     QMenu* procesos_ = nullptr;
     QMenu* importacion_ = nullptr;
-    bool cerrando_ = false;
     bool cambiandoTab_ = false;
     ColumnasProxy* consultas_[3] = {};
     QTableView* vistas_[3] = {};

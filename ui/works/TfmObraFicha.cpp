@@ -9,6 +9,7 @@
 #include "ui/common/Controles.h"
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
+#include "ui/common/MarcoEdicion.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/NumberDelegate.h"
 #include "ui/reports/AbreReportes.h"
@@ -50,7 +51,7 @@ QPushButton* botonPendiente(QWidget* parent, const QString& caption) {
 } // namespace
 
 TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
-    : DialogoDetalle(ctx, L(Caption), parent), ctx_(ctx), ds_(fichas) {
+    : DialogoDetalle(parent), ctx_(ctx), ds_(fichas), filas_(fichas), ed_(ctx, fichas, L(Caption)) {
     setObjectName(QStringLiteral("TfmObraFicha"));
     setWindowTitle(QStringLiteral("Detalle de Ficha de Control Presupuestal"));
     setModal(true);
@@ -203,26 +204,32 @@ TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
     EnterAvanza::instala(body);
 
     connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    ed_.setMensajeGrabar(QStringLiteral("Error al Grabar Ficha de Obra"));
+    ed_.setPreguntaBorrar([] { return QStringLiteral("¿ Desea Eliminar Ficha ?"); });
+    ed_.setAlCambiar([this] { refresh(); });
+    marco_ = new MarcoEdicion(ed_, this, binder_);
+    // Walking the work's sheets saves the one being edited without asking.
+    marco_->setCursor(&filas_, {}, [this] { refresh(); });
+    marco_->setMueveGrabando(true);
+    setMarco(marco_);
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
         if (b & Navigator::Movement) {
-            if (ds_.isEditing() && !graba()) return;
-            Navigator::mueve(ds_, b);
+            marco_->mueve(Navigator::paso(b));
         } else if (b == Navigator::Post) {
             graba();
         } else if (b == Navigator::Cancel) {
-            ds_.cancel();
+            ed_.cancela();
         } else if (b == Navigator::Refresh) {
             if (ds_.isEditing()) return;
             try {
                 ds_.refresh();
             } catch (const DbError& e) {
-                ctx_.ui.error(e.text());
+                reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e, &ds_);
             }
+            refresh();
         } else if (b == Navigator::Delete) {
             borra();
-            return;
         }
-        refresh();
     });
     refresh();
 }
@@ -236,8 +243,7 @@ void TfmObraFicha::refresh() {
 }
 
 bool TfmObraFicha::graba() {
-    const bool ok =
-        binder_->valida(ctx_.ui) && grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Ficha de Obra"));
+    const bool ok = marco_->graba();
     refresh();
     return ok;
 }
@@ -252,23 +258,16 @@ void TfmObraFicha::reportes() {
 
 void TfmObraFicha::borra() {
     if (ds_.state() == Dataset::State::Insert) {
-        ds_.cancel();
-        cierraSinPreguntar();
+        ed_.cancela();
+        marco_->cierraSinPreguntar();
         return;
     }
     if (ds_.recNo() < 0) return;
     if (!VerificaAcceso(ctx_.usuario, 51, ctx_.ui)) return;
-    if (ctx_.ui.confirm(QStringLiteral("¿ Desea Eliminar Ficha ?"), L(Caption))) {
-        try {
-            ds_.remove();
-        } catch (const Abort&) {
-        } catch (const DbError& e) {
-            ctx_.ui.error(e.text());
-        }
-    } else {
-        ds_.cancel();
-    }
-    cierraSinPreguntar();
+    // Deleted, declined or refused, the sheet's pending changes go and the window closes.
+    ed_.borra();
+    if (ds_.isEditing()) ed_.cancela();
+    marco_->cierraSinPreguntar();
 }
 
 } // namespace krv3

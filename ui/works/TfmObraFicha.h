@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/DatasetCursor.h"
+#include "core/data/EdicionRegistro.h"
 #include "ui/common/DialogoDetalle.h"
 
 #include <functional>
@@ -13,6 +15,7 @@ namespace krv3 {
 class AppContext;
 class Dataset;
 class FieldBinder;
+class MarcoEdicion;
 class Navigator;
 
 // "Detalle de Ficha de Control Presupuestal": one budget control sheet of a work, over the
@@ -25,19 +28,20 @@ class TfmObraFicha : public DialogoDetalle {
     TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent = nullptr);
     ~TfmObraFicha() override;
 
-    bool graba() override;
+    bool graba();
     void reportes(); // "Reportes": position 50, then the report window over the stored sheet
     void borra();    // navigator's delete: position 51 and the question; the window closes after it
     Navigator* navigator() const { return navigator_; }
 
-  protected:
-    Dataset& registro() override { return ds_; }
-    void refresh() override;
-
   private:
+    void refresh();
+
     AppContext& ctx_;
     Dataset& ds_;
+    DatasetCursor filas_;
+    EdicionRegistro ed_;
     FieldBinder* binder_ = nullptr;
+    MarcoEdicion* marco_ = nullptr;
     Navigator* navigator_ = nullptr;
     std::vector<std::function<void()>> loaders_;
 };
