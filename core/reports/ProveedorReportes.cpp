@@ -1,4 +1,5 @@
 #include "core/catalogs/ProveedorLista.h"
+#include "core/reports/ReportModulos.h"
 #include "core/reports/ReportProviders.h"
 
 namespace krv3 {
@@ -29,28 +30,29 @@ std::pair<QString, QString> proveedorDeLlave(Database& db, const QString& key) {
 // built by the catalog's own statement builder), the detail one supplier as taProv and the ledger
 // window the movements of one supplier as taProvMS, in the window's order.
 void registraReportesProveedores() {
-    ReportProviders::registra(6, 9, {QStringLiteral("Table quProv"), [](const ReportProviderRequest& r) {
-                                         ListQuery q(r.db.dialect(), CabeceraCatalogoProveedor());
-                                         q.setOrdenes(OrdenesCatalogoProveedor());
-                                         AplicaFiltroProveedor(q, FiltroProveedor{}, 0);
-                                         ReportSources s;
-                                         s.add(QStringLiteral("quProv"),
-                                               sourceFromQuery(r.db, q.sql(), q.binds()));
-                                         return s;
-                                     }});
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::Proveedores,
+                              {QStringLiteral("Table quProv"), [](const ReportProviderRequest& r) {
+                                   ListQuery q(r.db.dialect(), CabeceraCatalogoProveedor());
+                                   q.setOrdenes(OrdenesCatalogoProveedor());
+                                   AplicaFiltroProveedor(q, FiltroProveedor{}, 0);
+                                   ReportSources s;
+                                   s.add(QStringLiteral("quProv"), sourceFromQuery(r.db, q.sql(), q.binds()));
+                                   return s;
+                               }});
     ReportProviders::registra(
-        6, 10, {QStringLiteral("Table taProv"), [](const ReportProviderRequest& r) {
-                    const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
-                    ReportSources s;
-                    s.add(QStringLiteral("taProv"),
-                          sourceFromQuery(r.db,
-                                          QStringLiteral("SELECT * FROM KRVProveedor WHERE Oficina = ? AND "
-                                                         "Clave = ?"),
-                                          {oficina, clave}));
-                    return s;
-                }});
+        ReporteModulo::SistemaCompras, ReporteModulo::DetalleProveedor,
+        {QStringLiteral("Table taProv"), [](const ReportProviderRequest& r) {
+             const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
+             ReportSources s;
+             s.add(QStringLiteral("taProv"),
+                   sourceFromQuery(r.db,
+                                   QStringLiteral("SELECT * FROM KRVProveedor WHERE Oficina = ? AND "
+                                                  "Clave = ?"),
+                                   {oficina, clave}));
+             return s;
+         }});
     ReportProviders::registra(
-        6, 12,
+        ReporteModulo::SistemaCompras, ReporteModulo::MovimientosProveedor,
         {QStringLiteral("Table taProvMS"), [](const ReportProviderRequest& r) {
              const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
              ReportSources s;

@@ -1,21 +1,23 @@
 #include "core/session/Modulos.h"
 
 #include "core/data/UiPort.h"
+#include "core/session/Accesos.h"
 #include "core/session/RegUsuario.h"
 
 namespace krv3 {
 
 const ModuloInfo& infoModulo(Modulo m) {
     static const ModuloInfo all[ModuloCount] = {
-        {Modulo::Proveedores, "&Proveedores", "Catálogo de Proveedores", 30},
-        {Modulo::Obras, "O&bras", "Obras Registradas", 40},
-        {Modulo::Contratos, "&Contratos", "Contratos Registrados", 60},
+        {Modulo::Proveedores, "&Proveedores", "Catálogo de Proveedores", Acceso::Proveedores},
+        {Modulo::Obras, "O&bras", "Obras Registradas", Acceso::Obras},
+        {Modulo::Contratos, "&Contratos", "Contratos Registrados", Acceso::Contratos},
         {Modulo::OrdenesCompra, "&Ord.Compra", "Módulo de Ordenes de Compra (Montos Comprometidos de Obras)",
-         111},
+         Acceso::OrdenesCompra},
         {Modulo::Recepciones, "&Recepciones",
-         "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)", 121},
-        {Modulo::Pagos, "P&agos", "Pagos a Proveedores", 151},
-        {Modulo::Productos, "Productos", "Catálogo de Productos y Servicios", 20},
+         "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)",
+         Acceso::Recepciones},
+        {Modulo::Pagos, "P&agos", "Pagos a Proveedores", Acceso::Pagos},
+        {Modulo::Productos, "Productos", "Catálogo de Productos y Servicios", Acceso::Productos},
     };
     return all[size_t(m)];
 }

@@ -7,6 +7,7 @@
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
@@ -126,7 +127,7 @@ bool eliminaEnTransaccion(AppContext& ctx, Dataset& ds, const QString& failure) 
 // ---------------------------------------------------------------- works
 
 void ObraRules::beforeInsert(Dataset&) {
-    if (!VerificaAcceso(ctx_.usuario, 41, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::EditarObra, ctx_.ui)) throw Abort();
 }
 
 void ObraRules::onNewRecord(Dataset& ds) {
@@ -268,7 +269,7 @@ QString CuentaObraRules::columnaCodigo(NivelCuenta nivel) {
 }
 
 void CuentaObraRules::beforeInsert(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::CuentasObra, ctx_.ui)) throw Abort();
     verificaObraActivaDelMaestro(ctx_, ds);
 }
 
@@ -305,7 +306,7 @@ void CuentaObraRules::afterPost(Dataset&) {
 }
 
 void CuentaObraRules::beforeDelete(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::CuentasObra, ctx_.ui)) throw Abort();
     VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
     QString sql;
     Binds binds = {ds.value(L("Oficina")), ds.value(L("Obra")), ds.value(L("Cuenta"))};
@@ -364,7 +365,7 @@ bool EliminaCuentaObra(AppContext& ctx, Dataset& cuentas) {
 // ---------------------------------------------------------------- budget entries
 
 void PresupuestoObraRules::beforeInsert(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 46, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::PresupuestoObra, ctx_.ui)) throw Abort();
     verificaObraActivaDelMaestro(ctx_, ds);
 }
 
@@ -396,7 +397,7 @@ void PresupuestoObraRules::beforePost(Dataset& ds) {
         ctx_.ui.beep();
         ctx_.ui.message(
             L("Monto de Potencial No Factible. Es mayor al Disponible de la Cuenta. Verificar..."));
-        if (!VerificaAcceso(ctx_.usuario, 55, ctx_.ui) ||
+        if (!VerificaAcceso(ctx_.usuario, Acceso::GrabarPresupuesto, ctx_.ui) ||
             !ctx_.ui.confirm(L("Monto de Potencial > Disponible ¿ Desea Continuar ?"), L("Obra")))
             throw Abort();
         ctx_.RegistraLogUsuario(
@@ -427,7 +428,7 @@ void PresupuestoObraRules::afterPost(Dataset& ds) {
 }
 
 void PresupuestoObraRules::beforeDelete(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 46, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::PresupuestoObra, ctx_.ui)) throw Abort();
     VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
 }
 
