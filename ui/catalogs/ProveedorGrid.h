@@ -15,8 +15,6 @@ struct ProveedorGrid {
     static void configuraSelector(ListGrid& grid);
     // Moves the list to the row of that office and number; false (no move) when absent.
     static bool localiza(ListGrid& grid, const QString& oficina, const QString& clave);
-    // A balance as the grids show it: thousands grouped, two decimals ("-1,234.50").
-    static QString importe(Money m);
 };
 
 } // namespace krv3
