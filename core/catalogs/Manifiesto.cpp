@@ -5,6 +5,7 @@
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
+#include "core/session/Accesos.h"
 #include "core/session/Modulos.h"
 
 namespace krv3 {
@@ -33,8 +34,8 @@ ManifiestoModulo manifiestoCatalogos() {
         registraReportesProveedores();
     };
     m.comandos = {
-        {int(Modulo::Proveedores), "&Proveedores", "Catálogo de Proveedores", 30, nullptr},
-        {int(Modulo::Productos), "Productos", "Catálogo de Productos y Servicios", 20, "Catálogos"},
+        {int(Modulo::Proveedores), "&Proveedores", "Catálogo de Proveedores", Acceso::Proveedores, nullptr},
+        {int(Modulo::Productos), "Productos", "Catálogo de Productos y Servicios", Acceso::Productos, "Catálogos"},
     };
     return m;
 }

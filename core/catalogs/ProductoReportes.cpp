@@ -1,5 +1,6 @@
 #include "core/catalogs/ProductoLista.h"
 #include "core/data/ReportProviders.h"
+#include "core/data/ReporteModulo.h"
 
 namespace krv3 {
 
@@ -7,7 +8,7 @@ namespace krv3 {
 // built by the catalog's own list definition; the
 // detail window holds one product as taProd.
 void registraReportesProductos() {
-    ReportProviders::registra(1, 0, {QStringLiteral("Table quProdG"), [](const ReportProviderRequest& r) {
+    ReportProviders::registra(ReporteModulo::SistemaProductos, ReporteModulo::Productos, {QStringLiteral("Table quProdG"), [](const ReportProviderRequest& r) {
                                          ListQuery q = ListaProductos::catalogo().consulta(r.db.dialect());
                                          ListaProductos::construye(q, FiltroProducto{});
                                          ReportSources s;
@@ -16,17 +17,18 @@ void registraReportesProductos() {
                                          return s;
                                      }});
     ReportProviders::registra(
-        1, 1, {QStringLiteral("Table taProd"), [](const ReportProviderRequest& r) {
-                   QString codigo = r.key;
-                   if (codigo.isEmpty())
-                       codigo = r.db.scalar(QStringLiteral("SELECT MIN(Codigo) FROM KRVProducto")).toString();
-                   ReportSources s;
-                   s.add(QStringLiteral("taProd"), sourceFromQuery(r.db,
-                                                                   QStringLiteral("SELECT * FROM KRVProducto "
-                                                                                  "WHERE Codigo = ?"),
-                                                                   {codigo}));
-                   return s;
-               }});
+        ReporteModulo::SistemaProductos, ReporteModulo::DetalleProducto,
+        {QStringLiteral("Table taProd"), [](const ReportProviderRequest& r) {
+             QString codigo = r.key;
+             if (codigo.isEmpty())
+                 codigo = r.db.scalar(QStringLiteral("SELECT MIN(Codigo) FROM KRVProducto")).toString();
+             ReportSources s;
+             s.add(QStringLiteral("taProd"), sourceFromQuery(r.db,
+                                                             QStringLiteral("SELECT * FROM KRVProducto "
+                                                                            "WHERE Codigo = ?"),
+                                                             {codigo}));
+             return s;
+         }});
 }
 
 } // namespace krv3

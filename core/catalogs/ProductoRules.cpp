@@ -7,15 +7,16 @@
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
 void ProductoRules::beforeInsert(Dataset&) {
-    if (!VerificaAcceso(ctx_.usuario, 21, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarProducto, ctx_.ui)) throw Abort();
 }
 
 void ProductoRules::beforeDelete(Dataset&) {
-    if (!VerificaAcceso(ctx_.usuario, 22, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::BorrarProducto, ctx_.ui)) throw Abort();
 }
 
 void ProductoRules::onNewRecord(Dataset& ds) {

@@ -1,5 +1,6 @@
 #include "core/catalogs/ProveedorLista.h"
 #include "core/data/ReportProviders.h"
+#include "core/data/ReporteModulo.h"
 
 namespace krv3 {
 
@@ -29,7 +30,7 @@ std::pair<QString, QString> proveedorDeLlave(Database& db, const QString& key) {
 // built by the catalog's own statement builder), the detail one supplier as taProv and the ledger
 // window the movements of one supplier as taProvMS, in the window's order.
 void registraReportesProveedores() {
-    ReportProviders::registra(6, 9, {QStringLiteral("Table quProv"), [](const ReportProviderRequest& r) {
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::Proveedores, {QStringLiteral("Table quProv"), [](const ReportProviderRequest& r) {
                                          ListQuery q = ListaCatalogoProveedor().consulta(r.db.dialect());
                                          AplicaFiltroProveedor(q, FiltroProveedor{}, 0);
                                          ReportSources s;
@@ -38,7 +39,7 @@ void registraReportesProveedores() {
                                          return s;
                                      }});
     ReportProviders::registra(
-        6, 10, {QStringLiteral("Table taProv"), [](const ReportProviderRequest& r) {
+        ReporteModulo::SistemaCompras, ReporteModulo::DetalleProveedor, {QStringLiteral("Table taProv"), [](const ReportProviderRequest& r) {
                     const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
                     ReportSources s;
                     s.add(QStringLiteral("taProv"),
@@ -48,7 +49,7 @@ void registraReportesProveedores() {
                                           {oficina, clave}));
                     return s;
                 }});
-    ReportProviders::registra(6, 12, {QStringLiteral("Table taProvMS"), [](const ReportProviderRequest& r) {
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::MovimientosProveedor, {QStringLiteral("Table taProvMS"), [](const ReportProviderRequest& r) {
                                           const auto [oficina, clave] = proveedorDeLlave(r.db, r.key);
                                           ReportSources s;
                                           // The same rows, in the same order, as the movements window shows.

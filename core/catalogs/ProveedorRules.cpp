@@ -1,16 +1,17 @@
 #include "core/catalogs/ProveedorRules.h"
 
+#include "core/common/Formatos.h"
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
+#include "core/session/Accesos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ namespace krv3 {
 // KRVProveedor
 
 void ProveedorRules::beforeInsert(Dataset&) {
-    if (!VerificaAcceso(ctx_.usuario, 31, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarProveedor, ctx_.ui)) throw Abort();
 }
 
 void ProveedorRules::onNewRecord(Dataset& ds) {
@@ -96,7 +97,7 @@ void ProveedorRules::afterPost(Dataset& ds) {
 }
 
 void ProveedorRules::beforeDelete(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 32, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::BorrarProveedor, ctx_.ui)) throw Abort();
     // The stored balances decide: a reception may have raised them since the list was read.
     QSqlQuery q = ctx_.db.exec(
         QStringLiteral(
@@ -214,17 +215,6 @@ TotalesMovimientos TotalesMovimientosProveedor(Database& db, const QString& ofic
     return t;
 }
 
-namespace {
-
-QString importe(Money m) {
-    const QLocale fmt(QLocale::English, QLocale::UnitedStates);
-    const Money r = m.roundedToCents();
-    return (r < Money() ? QStringLiteral("-$") : QStringLiteral("$")) +
-           fmt.toString(r.abs().toDouble(), 'f', 2);
-}
-
-} // namespace
-
 void MuestraMovimientosRegistrados(AppContext& ctx, const QString& oficina, const QString& proveedor) {
     static const char* monedas[] = {"PESOS", "DOLARES"};
     for (int i = 0; i < 2; ++i) {
@@ -237,10 +227,11 @@ void MuestraMovimientosRegistrados(AppContext& ctx, const QString& oficina, cons
             ctx.ui.error(e.text());
             continue;
         }
-        ctx.ui.message(QStringLiteral("Cargos ") + moneda + QStringLiteral("=  ") + importe(t.cargos) +
-                       QLatin1Char('\n') + QStringLiteral("Abonos ") + moneda + QStringLiteral("=  ") +
-                       importe(t.abonos) + QLatin1Char('\n') + QStringLiteral("Diferencia ") + moneda +
-                       QStringLiteral(" =  ") + importe(t.diferencia()));
+        ctx.ui.message(QStringLiteral("Cargos ") + moneda + QStringLiteral("=  ") +
+                       Formato::importeConSigno(t.cargos) + QLatin1Char('\n') + QStringLiteral("Abonos ") +
+                       moneda + QStringLiteral("=  ") + Formato::importeConSigno(t.abonos) +
+                       QLatin1Char('\n') + QStringLiteral("Diferencia ") + moneda + QStringLiteral(" =  ") +
+                       Formato::importeConSigno(t.diferencia()));
     }
 }
 

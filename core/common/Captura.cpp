@@ -1,6 +1,7 @@
 #include "core/common/Captura.h"
 
 #include "core/common/Fechas.h"
+#include "core/common/Formatos.h"
 
 #include <QDate>
 #include <QtCore/qnamespace.h>
@@ -172,23 +173,12 @@ NumeroCapturado LeeNumeroCapturado(const QString& texto, const ReglaNumero& regl
     }
     if (regla.conMaximo && valor > regla.maximo) {
         r.error = QStringLiteral("Valor Fuera de Rango: '%1'. El máximo es %2. Verificar...")
-                      .arg(texto.trimmed(), TextoNumero(regla.maximo));
+                      .arg(texto.trimmed(), Formato::importe(regla.maximo, Formato::DecimalesGuardados));
         return r;
     }
     r.valido = true;
     r.valor = valor;
     return r;
-}
-
-QString TextoNumero(Money valor) {
-    const std::int64_t u = valor.units() < 0 ? -valor.units() : valor.units();
-    const int decimales = u % 100 == 0 ? 2 : u % 10 == 0 ? 3 : 4;
-    const QString plano = valor.abs().toString(decimales);
-    const qsizetype punto = plano.indexOf(QLatin1Char('.'));
-    QString entero = plano.left(punto);
-    for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
-        entero.insert(i, QLatin1Char(','));
-    return (valor.sign() < 0 ? QStringLiteral("-") : QString()) + entero + plano.mid(punto);
 }
 
 FechaCapturada LeeFechaCapturada(const QString& texto) {

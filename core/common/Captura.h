@@ -72,10 +72,6 @@ NumeroCapturado LeeNumeroCapturado(const QString& texto, const ReglaNumero& regl
 // blanks and the signs it accepts). A field refuses any key that would break this at once.
 bool CaracteresDeNumero(const QString& texto, const ReglaNumero& regla);
 
-// How a stored number is shown in a field: grouped by thousands, two decimals, or as many as
-// four when the value carries them. LeeNumeroCapturado reads it back to the same value.
-QString TextoNumero(Money valor);
-
 // A typed date: day, month and year as dd/MM/yyyy (day and month may have one digit, the year
 // has four). Blanks and the mask's "_" are not typing: a text without digits is an empty date.
 // An impossible date (31/02/2026) is refused.

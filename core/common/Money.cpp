@@ -1,5 +1,7 @@
 #include "core/common/Money.h"
 
+#include "core/common/Formatos.h"
+
 #include <cmath>
 
 namespace krv3 {
@@ -9,6 +11,14 @@ std::int64_t divideRoundingAway(std::int64_t value, std::int64_t divisor) {
     const std::int64_t half = divisor / 2;
     return value >= 0 ? (value + half) / divisor : -((-value + half) / divisor);
 }
+
+// Amounts travel in QVariants (datasets and lists hold them as Money): code that asks such a
+// value for a number or a text gets the amount, never zero or an empty text.
+[[maybe_unused]] const bool conversionesRegistradas = [] {
+    QMetaType::registerConverter<Money, double>(&Money::toDouble);
+    QMetaType::registerConverter<Money, QString>(&Money::toSqlText);
+    return true;
+}();
 } // namespace
 
 Money Money::fromDouble(double value) {
@@ -67,20 +77,7 @@ Money Money::fromVariant(const QVariant& value) {
 }
 
 QString Money::toString(int decimals) const {
-    decimals = std::clamp(decimals, 0, 4);
-    std::int64_t divisor = 1;
-    for (int i = decimals; i < 4; ++i)
-        divisor *= 10;
-    const std::int64_t scaled = divideRoundingAway(units_, divisor);
-    const std::int64_t absScaled = scaled < 0 ? -scaled : scaled;
-    std::int64_t pow = 1;
-    for (int i = 0; i < decimals; ++i)
-        pow *= 10;
-    QString text = QString::number(absScaled / pow);
-    if (decimals > 0)
-        text +=
-            QLatin1Char('.') + QString::number(absScaled % pow).rightJustified(decimals, QLatin1Char('0'));
-    return scaled < 0 ? QLatin1Char('-') + text : text;
+    return Formato::importePlano(*this, std::clamp(decimals, 0, 4));
 }
 
 Money Money::roundedToCents() const {

@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/RegistroReglas.h"
 #include "core/data/SchemaCatalog.h"
+#include "core/data/ValorColumna.h"
 
 #include <QSqlRecord>
 
@@ -93,7 +94,7 @@ void Dataset::load(const QString& condition, const Binds& binds) {
     while (q.next()) {
         Row r(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            r[size_t(i)] = q.value(i);
+            r[size_t(i)] = valorDeColumna(table_.columns[size_t(i)].type, q.value(i));
         rows_.push_back(std::move(r));
     }
     state_ = State::Browse;
@@ -250,21 +251,17 @@ QVariant Dataset::oldValue(const QString& column) const {
 }
 
 void Dataset::setValue(const QString& column, const QVariant& v) {
+    const int i = col(column);
     if (!isEditing()) edit();
-    buffer_[size_t(col(column))] = v;
+    buffer_[size_t(i)] = valorDeColumna(table_.columns[size_t(i)].type, v);
 }
 
 QDate Dataset::date(const QString& column) const {
-    const QVariant v = value(column);
-    QDate d = v.toDate();
-    return d.isValid() ? d : QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return valorDeColumna(ColumnType::Date, value(column)).toDate();
 }
 
 QTime Dataset::time(const QString& column) const {
-    const QVariant v = value(column);
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-    QTime t = v.toTime();
-    return t.isValid() ? t : QTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return valorDeColumna(ColumnType::Time, value(column)).toTime();
 }
 
 void Dataset::append() {
@@ -278,7 +275,7 @@ void Dataset::append() {
     buffer_.assign(table_.columns.size(), QVariant());
     // A new record shows the stored defaults at once, and the insert then writes them.
     for (size_t i = 0; i < table_.columns.size(); ++i)
-        buffer_[i] = table_.columns[i].defaultValue;
+        buffer_[i] = valorDeColumna(table_.columns[i].type, table_.columns[i].defaultValue);
     original_.clear();
     state_ = State::Insert;
     if (master_ && master_->current_ >= 0)
@@ -345,10 +342,13 @@ void Dataset::post() {
                     throw;
             }
         }
-        // The stored form of each value becomes the row's original for the next update.
+        // What was written, read back into the program's form, becomes the row's original for
+        // the next update.
         Row stored(buffer_.size());
-        for (size_t i = 0; i < buffer_.size(); ++i)
-            stored[i] = toBindValue(table_.columns[i].type, buffer_[i]);
+        for (size_t i = 0; i < buffer_.size(); ++i) {
+            const ColumnType type = table_.columns[i].type;
+            stored[i] = valorDeColumna(type, toBindValue(type, buffer_[i]));
+        }
         if (state_ == State::Insert) {
             const int at = current_ < 0 ? recordCount() : current_ + 1;
             rows_.insert(rows_.begin() + at, std::move(stored));

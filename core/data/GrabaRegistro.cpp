@@ -1,5 +1,6 @@
 #include "core/data/GrabaRegistro.h"
 
+#include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/DbError.h"
@@ -14,8 +15,7 @@ namespace {
 QString valorClave(const Dataset& ds, const QString& column) {
     const ColumnDef* c = ds.table().column(column);
     if (c && (c->type == ColumnType::Date || c->type == ColumnType::Timestamp)) {
-        const QDate d = ds.date(column);
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        return Formato::fecha(ds.date(column));
     }
     return ds.text(column);
 }

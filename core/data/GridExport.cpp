@@ -1,5 +1,6 @@
 #include "core/data/GridExport.h"
 
+#include "core/common/Formatos.h"
 #include "core/common/Money.h"
 
 #include <QDate>
@@ -29,8 +30,6 @@ constexpr qint64 kExactIntegerLimit = qint64(1)
                                       << 53; // a spreadsheet number holds integers exactly up to here
 constexpr int kMaxCellText = 32767;          // the most characters a spreadsheet cell holds
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-const QString kDateTimeFormat = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 // Two decimals, up to four when the amount has them, thousands grouped: as the grids show money.
 const char* const kAmountFormat = "#,##0.00##";
 
@@ -70,12 +69,6 @@ bool isNumber(Kind k) {
     return k == Kind::Integer || k == Kind::Real || k == Kind::Money;
 }
 
-// Plain decimal text of an amount: two decimals, three or four when it carries them.
-QString moneyText(Money m) {
-    const std::int64_t units = m.units();
-    return m.toString(units % 100 == 0 ? 2 : units % 10 == 0 ? 3 : 4);
-}
-
 // The text of a value as every text format writes it: fixed date formats and plain decimal numbers
 // with a point, whatever the desktop's regional settings are.
 QString displayText(const QVariant& v, Kind kind) {
@@ -89,11 +82,11 @@ QString displayText(const QVariant& v, Kind kind) {
     case Kind::Real:
         return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
     case Kind::Money:
-        return moneyText(v.value<Money>());
+        return Formato::importePlano(v.value<Money>(), Formato::DecimalesGuardados);
     case Kind::Date:
-        return v.toDate().toString(kDateFormat);
+        return Formato::fecha(v.toDate());
     case Kind::DateTime:
-        return v.toDateTime().toString(kDateTimeFormat);
+        return Formato::fechaHora(v.toDateTime(), true);
     case Kind::Bool:
         return v.toBool() ? QStringLiteral("Sí") : QStringLiteral("No");
     case Kind::Text:

@@ -1,6 +1,7 @@
 #include "core/data/QueryTableModel.h"
 
 #include "core/data/SchemaCatalog.h"
+#include "core/data/ValorColumna.h"
 
 #include <QDateTime>
 #include <QSqlField>
@@ -30,64 +31,29 @@ void QueryTableModel::refresh() {
                     .toInt();
         QSqlQuery q = db_.exec(sql_ + db_.dialect().limitOffset(0, 0), binds_);
         const QSqlRecord rec = q.record();
-        kinds_.clear();
+        lecturas_.clear();
         const SchemaCatalog& schema = SchemaCatalog::instance();
         for (int i = 0; i < rec.count(); ++i) {
             const QString name = rec.fieldName(i);
             fields_ << schema.columnName(name);
-            Kind kind = Kind::Other;
-            if (rec.field(i).metaType().id() == QMetaType::Double || schema.isDecimalColumn(name) ||
-                decimalColumns_.contains(name, Qt::CaseInsensitive))
-                kind = Kind::Number;
+            Lectura l;
+            if (decimalColumns_.contains(name, Qt::CaseInsensitive))
+                l.tipo = ColumnType::Money;
+            else if (schema.isDecimalColumn(name))
+                l.tipo = schema.columnType(name) == ColumnType::Real ? ColumnType::Real : ColumnType::Money;
+            else if (rec.field(i).metaType().id() == QMetaType::Double)
+                l.tipo = ColumnType::Real;
             else if (schema.isFlagColumn(name) || flagColumns_.contains(name, Qt::CaseInsensitive))
-                kind = Kind::Flag;
-            else if (const auto t = schema.temporalType(name))
-                kind = *t == ColumnType::Date ? Kind::Date : *t == ColumnType::Time ? Kind::Time : Kind::Timestamp;
-            kinds_.push_back(kind);
+                l.flag = true;
+            else
+                l.tipo = schema.temporalType(name);
+            lecturas_.push_back(l);
         }
     } catch (const DbError& e) {
         lastError_ = e.text();
         rows_ = 0;
     }
     endResetModel();
-}
-
-// One form per kind of column, whatever the driver handed back: PostgreSQL gives decimals as
-// text and dates as QDate, SQLite gives whole decimals as integers and dates as ISO text.
-QVariant QueryTableModel::normaliza(Kind kind, const QVariant& v) {
-    if (v.isNull()) return v;
-    switch (kind) {
-    case Kind::Number:
-        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
-    case Kind::Date: {
-        if (v.typeId() == QMetaType::QDate) return v;
-        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-        const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : v;
-    }
-    case Kind::Timestamp: {
-        if (v.typeId() == QMetaType::QDateTime) return v;
-        if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-        QString text = v.toString();
-        text.replace(QLatin1Char(' '), QLatin1Char('T'));
-        QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!t.isValid()) t = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
-        return t.isValid() ? QVariant(t) : v;
-    }
-    case Kind::Time: {
-        if (v.typeId() == QMetaType::QTime) return v;
-        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-        QString text = v.toString();
-        if (text.size() > 8 && text.contains(QLatin1Char('T'))) text = text.section(QLatin1Char('T'), 1);
-        if (text.size() > 8 && text.contains(QLatin1Char(' '))) text = text.section(QLatin1Char(' '), 1);
-        const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
-        return t.isValid() ? QVariant(t) : v;
-    }
-    case Kind::Flag:
-    case Kind::Other:
-        break;
-    }
-    return v;
 }
 
 const QueryTableModel::Page* QueryTableModel::page(int number) const {
@@ -105,9 +71,10 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const {
         while (q.next()) {
             std::vector<QVariant> r(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) {
-                // Decimals arrive as text from PostgreSQL and as whole numbers from SQLite when they have
-                // no fraction; a grid shows and exports them all as numbers.
-                r[size_t(i)] = normaliza(kinds_[size_t(i)], q.value(i));
+                // Decimals arrive as text from PostgreSQL and as whole numbers from SQLite when they
+                // have no fraction, dates as QDate or as ISO text: each is read by its column's type.
+                const Lectura& l = lecturas_[size_t(i)];
+                r[size_t(i)] = l.tipo ? valorDeColumna(*l.tipo, q.value(i)) : q.value(i);
             }
             rows.push_back(std::move(r));
         }
@@ -131,7 +98,7 @@ int QueryTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return QVariant();
-    const bool flag = kinds_[size_t(index.column())] == Kind::Flag;
+    const bool flag = lecturas_[size_t(index.column())].flag;
     if (role != Qt::DisplayRole && role != Qt::EditRole && !(flag && role == Qt::CheckStateRole))
         return QVariant();
     const Page* p = page(index.row() / pageSize_);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/data/Database.h"
+#include "core/data/TableDef.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStringList>
 
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace krv3 {
@@ -26,7 +28,7 @@ class QueryTableModel : public QAbstractTableModel {
     void setMaxCachedPages(int pages) { maxPages_ = std::max(1, pages); }
     // Display headers for columns, by field name (case-insensitive); others show the field name.
     void setHeaders(const QHash<QString, QString>& headers) { headers_ = headers; }
-    // Calculated amounts the schema cannot name ("ComprometidoSRet"): shown and exported as numbers.
+    // Calculated amounts the schema cannot name ("ComprometidoSRet"): read as Money like the stored ones.
     void setDecimalColumns(const QStringList& columns) { decimalColumns_ = columns; }
     // Calculated yes/no columns ("EstatusPotencial"); the schema's own are known already.
     // A yes/no column answers Qt::CheckStateRole, so a view shows it as a check mark.
@@ -34,8 +36,9 @@ class QueryTableModel : public QAbstractTableModel {
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // Display and edit roles give the value: amounts as numbers, dates as QDate, date-times as
-    // QDateTime and times as QTime whichever engine read them (SQLite hands back text).
+    // Display and edit roles give the value in one form whichever engine read it (SQLite hands
+    // back text): amounts as Money, other decimals as double, dates as QDate, date-times as
+    // QDateTime and times as QTime.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -54,9 +57,12 @@ class QueryTableModel : public QAbstractTableModel {
     QString countSql_;
     Binds binds_;
     QStringList fields_;
-    enum class Kind { Other, Number, Flag, Date, Timestamp, Time };
-    static QVariant normaliza(Kind kind, const QVariant& v);
-    std::vector<Kind> kinds_;
+    // How a column's values are read: by a column type, or as the engine gives them.
+    struct Lectura {
+        std::optional<ColumnType> tipo;
+        bool flag = false;
+    };
+    std::vector<Lectura> lecturas_;
     QHash<QString, QString> headers_;
     QStringList decimalColumns_;
     QStringList flagColumns_;

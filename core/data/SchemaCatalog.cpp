@@ -110,6 +110,11 @@ SchemaCatalog SchemaCatalog::parse(const QStringList& ddlFiles) {
             catalog.tables_.insert(def.name.toLower(), def);
             for (const ColumnDef& c : def.columns) {
                 catalog.columnNames_.insert(c.name.toLower(), c.name);
+                const auto known = catalog.columnTypes_.constFind(c.name.toLower());
+                if (known == catalog.columnTypes_.constEnd() ||
+                    (*known == ColumnType::Money && c.type == ColumnType::Real) ||
+                    (*known == ColumnType::Date && c.type == ColumnType::Timestamp))
+                    catalog.columnTypes_.insert(c.name.toLower(), c.type);
                 if (c.type == ColumnType::Money || c.type == ColumnType::Real)
                     catalog.decimalColumns_.insert(c.name.toLower());
                 if (c.type == ColumnType::SmallInt && c.defaultValue.isValid() && c.defaultValue.toInt() == 0 &&
@@ -148,6 +153,12 @@ bool SchemaCatalog::isFlagColumn(const QString& name) const {
 std::optional<ColumnType> SchemaCatalog::temporalType(const QString& name) const {
     const auto it = temporalColumns_.constFind(name.toLower());
     if (it == temporalColumns_.constEnd()) return std::nullopt;
+    return it.value();
+}
+
+std::optional<ColumnType> SchemaCatalog::columnType(const QString& name) const {
+    const auto it = columnTypes_.constFind(name.toLower());
+    if (it == columnTypes_.constEnd()) return std::nullopt;
     return it.value();
 }
 

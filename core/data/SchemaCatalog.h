@@ -35,6 +35,10 @@ class SchemaCatalog {
     // Whether the column holds a date, a date and time, or a time of day (lists show them in
     // one format whatever the engine hands back).
     std::optional<ColumnType> temporalType(const QString& name) const;
+    // The type of a column by its name alone, for values read by a query over several tables.
+    // A name that is money in one table and a real in another is a real; a date in one and a
+    // timestamp in another is a timestamp; otherwise the first declaration counts.
+    std::optional<ColumnType> columnType(const QString& name) const;
     // The DDL statements, in file order, each without its trailing ";".
     const QStringList& statements() const { return statements_; }
 
@@ -46,6 +50,7 @@ class SchemaCatalog {
     QSet<QString> decimalColumns_;        // lower-case names of money and rate columns
     QSet<QString> flagColumns_;           // lower-case names of yes/no columns
     QHash<QString, ColumnType> temporalColumns_; // lower-case name -> Date, Timestamp or Time
+    QHash<QString, ColumnType> columnTypes_;     // lower-case name -> its type
     QStringList order_;
     QStringList statements_;
 };

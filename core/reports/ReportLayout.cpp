@@ -1,5 +1,6 @@
 #include "core/reports/ReportLayout.h"
 
+#include "core/common/Formatos.h"
 #include "core/reports/ReportArchivos.h"
 #include "core/reports/ReportMask.h"
 
@@ -303,9 +304,9 @@ class Layout {
             const QString fn = m.captured(1);
             const QString arg = m.captured(2);
             if (fn == QLatin1String("date")) {
-                out += options_.now.date().toString(QStringLiteral("dd/MM/yyyy"));
+                out += Formato::fecha(options_.now.date());
             } else if (fn == QLatin1String("time")) {
-                out += options_.now.time().toString(QStringLiteral("HH:mm"));
+                out += Formato::hora(options_.now.time());
             } else if (fn == QLatin1String("count")) {
                 int n = 0;
                 sum(arg, {}, scope, &n);

@@ -1,5 +1,7 @@
 #include "core/reports/ReportMask.h"
 
+#include "core/common/Formatos.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -34,22 +36,10 @@ bool isDateMask(const QString& mask) {
     return re.match(mask).hasMatch();
 }
 
-QString grouped(const QString& plain) {
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    QString digits = negative ? plain.mid(1) : plain;
-    const int point = int(digits.indexOf(QLatin1Char('.')));
-    QString whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QString() : digits.mid(point);
-    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
-}
-
 QString formatNumber(Money value, const NumberMask& m) {
-    QString text = value.toString(std::min(m.decimals, 4));
-    if (m.decimals > 4) text += QString(m.decimals - 4, QLatin1Char('0'));
-    if (m.grouping) text = grouped(text);
-    return m.prefix + text + m.suffix;
+    return m.prefix +
+           (m.grouping ? Formato::importe(value, m.decimals) : Formato::importePlano(value, m.decimals)) +
+           m.suffix;
 }
 
 bool asMoney(const QVariant& value, Money* out) {
@@ -103,9 +93,8 @@ QString formatReportMoney(Money value, const QString& mask) {
 QString formatReportValue(const QVariant& value, const QString& mask) {
     if (value.isNull()) return {};
     if (mask.isEmpty()) {
-        if (value.typeId() == QMetaType::QDate) return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        if (value.typeId() == QMetaType::QDate) return Formato::fecha(value.toDate());
+        if (value.typeId() == QMetaType::QDateTime) return Formato::fechaHora(value.toDateTime());
         if (value.typeId() == qMetaTypeId<Money>()) return value.value<Money>().toString(2);
         return value.toString();
     }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/data/ReporteModulo.h"
+
 #include <QString>
 
 #include <vector>
 
 // The modules that keep reports in the catalog and the caption of the report window of each.
 namespace krv3 {
+
+
 
 struct ReportModulo {
     int sistema = 0;

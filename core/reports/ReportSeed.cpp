@@ -1,6 +1,7 @@
 #include "core/reports/ReportSeed.h"
 
 #include "core/data/Database.h"
+#include "core/reports/ReportModulos.h"
 
 #include <QDateTime>
 
@@ -13,13 +14,18 @@ void seedDemoReports(Database& db) {
         const char* archivo;
     };
     static const Row rows[] = {
-        {1, 0, 1, "Catálogo de Productos", "PRODCAT.QR2"},
-        {1, 1, 1, "Detalle de Producto", "PRODDET.QR2"},
-        {6, 9, 1, "Catálogo de Proveedores", "PROVCAT.QR2"},
-        {6, 10, 1, "Detalle de Proveedor", "PROVDET.QR2"},
-        {6, 12, 1, "Movimientos Registrados de Proveedor", "PROVMS.QR2"},
-        {6, 21, 1, "Obras Registradas", "OBRAS.QR2"},
-        {6, 22, 1, "Detalle de Obra", "OBRADET.QR2"},
+        {ReporteModulo::SistemaProductos, ReporteModulo::Productos, 1, "Catálogo de Productos",
+         "PRODCAT.QR2"},
+        {ReporteModulo::SistemaProductos, ReporteModulo::DetalleProducto, 1, "Detalle de Producto",
+         "PRODDET.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::Proveedores, 1, "Catálogo de Proveedores",
+         "PROVCAT.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::DetalleProveedor, 1, "Detalle de Proveedor",
+         "PROVDET.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::MovimientosProveedor, 1,
+         "Movimientos Registrados de Proveedor", "PROVMS.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::Obras, 1, "Obras Registradas", "OBRAS.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::DetalleObra, 1, "Detalle de Obra", "OBRADET.QR2"},
     };
     const QDateTime now = db.serverNow();
     for (const Row& r : rows)

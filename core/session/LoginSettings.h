@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/Accesos.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ struct LoginSettings {
     QString initialPasswordCipher; // stored form; default: the cipher of the suite's initial password
     QString masterPasswordCipher;  // stored form; default: the cipher of the suite's master password
     QString passwordKey = QStringLiteral("PLYHUD5072");
-    int requiredPosition = 15;
+    int requiredPosition = Acceso::Login;
     int maxAttempts = 3;
 
     static LoginSettings defaults();

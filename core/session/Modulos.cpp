@@ -2,6 +2,7 @@
 
 #include "core/data/UiPort.h"
 #include "core/data/RegUsuario.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
@@ -15,12 +16,12 @@ std::vector<ComandoModulo>& registrados() {
 // The launcher's buttons of the modules still to be built, shown disabled until their manifest
 // registers the command (which then replaces the entry here).
 const ComandoModulo Pendientes[] = {
-    {int(Modulo::Contratos), "&Contratos", "Contratos Registrados", 60, nullptr},
-    {int(Modulo::OrdenesCompra), "&Ord.Compra", "Módulo de Ordenes de Compra (Montos Comprometidos de Obras)", 111,
+    {int(Modulo::Contratos), "&Contratos", "Contratos Registrados", Acceso::Contratos, nullptr},
+    {int(Modulo::OrdenesCompra), "&Ord.Compra", "Módulo de Ordenes de Compra (Montos Comprometidos de Obras)", Acceso::OrdenesCompra,
      nullptr},
     {int(Modulo::Recepciones), "&Recepciones",
-     "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)", 121, nullptr},
-    {int(Modulo::Pagos), "P&agos", "Pagos a Proveedores", 151, nullptr},
+     "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)", Acceso::Recepciones, nullptr},
+    {int(Modulo::Pagos), "P&agos", "Pagos a Proveedores", Acceso::Pagos, nullptr},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/data/Dataset.h"
 #include "core/data/Renumera.h"
 #include "core/data/Sellos.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
@@ -59,7 +60,7 @@ void FichaObraRules::verificaAutorizada(const QVariant& oficina, const QVariant&
 }
 
 void FichaObraRules::beforeInsert(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 50, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarFichaObra, ctx_.ui)) throw Abort();
     const Dataset* obra = ds.master();
     if (!obra) return; // a sheet whose work is typed later is checked when it is posted
     if (obra->recNo() < 0 || obra->state() == Dataset::State::Insert) throw Abort();
@@ -144,7 +145,7 @@ Rules::PostErrorAction FichaObraRules::onPostError(Dataset& ds, const DbError& e
 }
 
 void FichaObraRules::beforeDelete(Dataset&) {
-    if (!VerificaAcceso(ctx_.usuario, 51, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::BorrarFichaObra, ctx_.ui)) throw Abort();
 }
 
 CalculoFicha CalculaFicha(const ImportesFicha& i) {

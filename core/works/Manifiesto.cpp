@@ -1,6 +1,7 @@
 // The works module: works, their account trees, budgets, control sheets and documents.
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
+#include "core/session/Accesos.h"
 #include "core/session/Modulos.h"
 #include "core/works/DemoObras.h"
 #include "core/works/DetallesObra.h"
@@ -29,7 +30,7 @@ ManifiestoModulo manifiestoObras() {
     m.verificaciones = {{QStringLiteral("Presupuestos"), verificaPresupuestos}};
     m.demo = [](const SemillaDemo& s) { seedDemoObras(s.db); };
     m.reportes = [] { registraReportesObras(); };
-    m.comandos = {{int(Modulo::Obras), "O&bras", "Obras Registradas", 40, nullptr}};
+    m.comandos = {{int(Modulo::Obras), "O&bras", "Obras Registradas", Acceso::Obras, nullptr}};
     return m;
 }
 

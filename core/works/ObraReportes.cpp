@@ -1,6 +1,7 @@
 #include "core/works/ObraReportes.h"
 
 #include "core/data/ReportProviders.h"
+#include "core/data/ReporteModulo.h"
 
 #include "core/data/ListQuery.h"
 #include "core/data/RegUsuario.h"
@@ -43,26 +44,28 @@ ClaveObra claveObra(Database& db, const QString& key) {
 // first order (office and number) and no typed filter. Run without a window there is
 // no session user, so no user condition narrows it. The work detail reads fuentesReporteObra().
 void registraReportesObras() {
-    ReportProviders::registra(6, 21, {L("Table quObraFP"), [](const ReportProviderRequest& r) {
-                                          ListQuery q(r.db.dialect(), QString());
-                                          ListaObras::construye(q, FiltroListaObras{}, RegUsuario{});
-                                          ReportSources s;
-                                          s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
-                                          return s;
-                                      }});
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::Obras,
+                              {L("Table quObraFP"), [](const ReportProviderRequest& r) {
+                                   ListQuery q(r.db.dialect(), QString());
+                                   ListaObras::construye(q, FiltroListaObras{}, RegUsuario{});
+                                   ReportSources s;
+                                   s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
+                                   return s;
+                               }});
     // A sheet is named by its work and its number: "01-0001-2".
-    ReportProviders::registra(6, 28, {L("Table taObraFicha, taObra"), [](const ReportProviderRequest& r) {
-                                          const QString k = r.key.trimmed();
-                                          const qsizetype guion = k.lastIndexOf(QLatin1Char('-'));
-                                          const ClaveObra clave =
-                                              claveObra(r.db, guion > 0 ? k.left(guion) : k);
-                                          const qint64 numero = guion > 0 ? k.mid(guion + 1).toLongLong() : 1;
-                                          return fuentesReporteFicha(r.db, clave.oficina, clave.obra, numero);
-                                      }});
-    ReportProviders::registra(6, 22, {L("Table taObra"), [](const ReportProviderRequest& r) {
-                                          const ClaveObra clave = claveObra(r.db, r.key);
-                                          return fuentesReporteObra(r.db, clave.oficina, clave.obra);
-                                      }});
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::FichasObra,
+                              {L("Table taObraFicha, taObra"), [](const ReportProviderRequest& r) {
+                                   const QString k = r.key.trimmed();
+                                   const qsizetype guion = k.lastIndexOf(QLatin1Char('-'));
+                                   const ClaveObra clave = claveObra(r.db, guion > 0 ? k.left(guion) : k);
+                                   const qint64 numero = guion > 0 ? k.mid(guion + 1).toLongLong() : 1;
+                                   return fuentesReporteFicha(r.db, clave.oficina, clave.obra, numero);
+                               }});
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::DetalleObra,
+                              {L("Table taObra"), [](const ReportProviderRequest& r) {
+                                   const ClaveObra clave = claveObra(r.db, r.key);
+                                   return fuentesReporteObra(r.db, clave.oficina, clave.obra);
+                               }});
 }
 
 ReportSources fuentesReporteObra(Database& db, const QString& oficina, const QString& obra) {

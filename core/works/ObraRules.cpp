@@ -7,6 +7,7 @@
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
@@ -128,7 +129,7 @@ bool eliminaEnTransaccion(AppContext& ctx, Dataset& ds, const QString& failure) 
 // ---------------------------------------------------------------- works
 
 void ObraRules::beforeInsert(Dataset&) {
-    if (!VerificaAcceso(ctx_.usuario, 41, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::EditarObra, ctx_.ui)) throw Abort();
 }
 
 void ObraRules::onNewRecord(Dataset& ds) {
@@ -271,7 +272,7 @@ QString CuentaObraRules::columnaCodigo(NivelCuenta nivel) {
 }
 
 void CuentaObraRules::beforeInsert(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::CuentasObra, ctx_.ui)) throw Abort();
     verificaObraActivaDelMaestro(ctx_, ds);
 }
 
@@ -308,7 +309,7 @@ void CuentaObraRules::afterPost(Dataset&) {
 }
 
 void CuentaObraRules::beforeDelete(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::CuentasObra, ctx_.ui)) throw Abort();
     VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
     QString sql;
     Binds binds = {ds.value(L("Oficina")), ds.value(L("Obra")), ds.value(L("Cuenta"))};
@@ -367,7 +368,7 @@ bool EliminaCuentaObra(AppContext& ctx, Dataset& cuentas) {
 // ---------------------------------------------------------------- budget entries
 
 void PresupuestoObraRules::beforeInsert(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 46, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::PresupuestoObra, ctx_.ui)) throw Abort();
     verificaObraActivaDelMaestro(ctx_, ds);
 }
 
@@ -399,7 +400,7 @@ void PresupuestoObraRules::beforePost(Dataset& ds) {
         ctx_.ui.beep();
         ctx_.ui.message(
             L("Monto de Potencial No Factible. Es mayor al Disponible de la Cuenta. Verificar..."));
-        if (!VerificaAcceso(ctx_.usuario, 55, ctx_.ui) ||
+        if (!VerificaAcceso(ctx_.usuario, Acceso::GrabarPresupuesto, ctx_.ui) ||
             !ctx_.ui.confirm(L("Monto de Potencial > Disponible ¿ Desea Continuar ?"), L("Obra")))
             throw Abort();
         ctx_.RegistraLogUsuario(
@@ -430,7 +431,7 @@ void PresupuestoObraRules::afterPost(Dataset& ds) {
 }
 
 void PresupuestoObraRules::beforeDelete(Dataset& ds) {
-    if (!VerificaAcceso(ctx_.usuario, 46, ctx_.ui)) throw Abort();
+    if (!VerificaAcceso(ctx_.usuario, Acceso::PresupuestoObra, ctx_.ui)) throw Abort();
     VerificaObraNoTerminada(ctx_, ds.value(L("Oficina")), ds.value(L("Obra")));
 }
 

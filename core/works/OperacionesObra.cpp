@@ -2,6 +2,7 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
+#include "core/session/Accesos.h"
 #include "core/works/ObraRules.h"
 
 namespace krv3 {
@@ -43,7 +44,7 @@ void CongelaCuentasObra(Database& db, const QString& oficina, const QString& obr
 }
 
 bool AutorizaObra(AppContext& ctx, Dataset& obras) {
-    if (!VerificaAcceso(ctx.usuario, 47, ctx.ui)) return false;
+    if (!VerificaAcceso(ctx.usuario, Acceso::AutorizarPresupuesto, ctx.ui)) return false;
     if (!hayObra(obras) || obras.state() == Dataset::State::Insert) return false;
     if (!ctx.ui.confirm(L("¿ Desea Autorizar Presupuesto de Obra ?"), L("Autoriza Obra"))) return false;
     const QDate hoy = ctx.reloj.FechaServidor();
@@ -72,7 +73,7 @@ bool AutorizaObra(AppContext& ctx, Dataset& obras) {
 }
 
 bool ReactivaObra(AppContext& ctx, Dataset& obras) {
-    if (!VerificaAcceso(ctx.usuario, 41, ctx.ui)) return false;
+    if (!VerificaAcceso(ctx.usuario, Acceso::EditarObra, ctx.ui)) return false;
     if (!hayObra(obras) || obras.text(L("Estatus")) != QLatin1String("TERMINADA")) return false;
     if (!ctx.ui.confirm(L("¿ Desea Re-Activar Obra ?"), L("Obras"))) return false;
     try {
@@ -92,7 +93,7 @@ bool ReactivaObra(AppContext& ctx, Dataset& obras) {
 }
 
 bool BorraObraTerminada(AppContext& ctx, Dataset& obras) {
-    if (!VerificaAcceso(ctx.usuario, 42, ctx.ui)) return false;
+    if (!VerificaAcceso(ctx.usuario, Acceso::BorrarObra, ctx.ui)) return false;
     if (!hayObra(obras) || obras.state() == Dataset::State::Insert) return false;
     const qint64 cuentas = ctx.db
                                .scalar(L("SELECT COUNT(*) FROM KRVObraCuenta WHERE Oficina = ? AND Obra = ?"),
@@ -112,7 +113,7 @@ bool BorraObraTerminada(AppContext& ctx, Dataset& obras) {
 }
 
 bool BorraPresupuestoObra(AppContext& ctx, bool obraAutorizada, Dataset& entradas) {
-    if (!VerificaAcceso(ctx.usuario, 46, ctx.ui)) return false;
+    if (!VerificaAcceso(ctx.usuario, Acceso::PresupuestoObra, ctx.ui)) return false;
     if (entradas.isEmpty() || entradas.state() == Dataset::State::Insert) return false;
     try {
         VerificaObraNoTerminada(ctx, entradas.value(L("Oficina")), entradas.value(L("Obra")));

@@ -1,6 +1,7 @@
 #include "core/works/PermisosObra.h"
 
 #include "core/data/RegUsuario.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
@@ -9,13 +10,14 @@ PermisosObra CalculaPermisosObra(const EstadoObra& obra, const RegUsuario& u) {
     const bool ACT = obra.estatus == QLatin1String("ACTIVA");
     const bool TER = obra.estatus == QLatin1String("TERMINADA");
     const bool C = obra.tipoObra == QLatin1String("CONSTRUCCION");
-    const bool p46 = u.tieneAcceso(46), p49 = u.tieneAcceso(49), p52 = u.tieneAcceso(52);
+    const bool p46 = u.tieneAcceso(Acceso::PresupuestoObra), p49 = u.tieneAcceso(Acceso::PresupuestoAgregado),
+               p52 = u.tieneAcceso(Acceso::PresupuestoPotencial);
 
     PermisosObra p;
-    p.encabezadoEditable = !TER && u.tieneAcceso(41);
+    p.encabezadoEditable = !TER && u.tieneAcceso(Acceso::EditarObra);
     p.navegadorObra = !TER;
     p.autorizar = !A && ACT;
-    p.cuentasSoloLectura = !u.tieneAcceso(45);
+    p.cuentasSoloLectura = !u.tieneAcceso(Acceso::CuentasObra);
     p.cuentasPotencial = C;
     p.presupuestoSoloLectura = !p46 && !p49 && !p52;
 

@@ -39,7 +39,7 @@ class CamposRequeridosTest : public DbTest {
 // Each table's rules refuse a record whose required field is empty, say which, and name the
 // field so the window puts the cursor there; nothing is stored and the record stays in edit.
 TEST_F(CamposRequeridosTest, EachRefusalNamesItsFieldAndStoresNothing) {
-    Dataset proveedor(db(), QStringLiteral("KRVProveedor"));
+    Dataset proveedor(db(), QStringLiteral("KRVProveedor"), nullptr); // the master, only read
     proveedor.open(QStringLiteral("Clave = '0001'"));
     ProductoRules producto(*ctx);
     ProveedorRules prov(*ctx);
@@ -108,7 +108,7 @@ TEST_F(CamposRequeridosTest, EachRefusalNamesItsFieldAndStoresNothing) {
 }
 
 TEST_F(CamposRequeridosTest, ASurveyWithItsDateIsStored) {
-    Dataset proveedor(db(), QStringLiteral("KRVProveedor"));
+    Dataset proveedor(db(), QStringLiteral("KRVProveedor"), nullptr); // the master, only read
     proveedor.open(QStringLiteral("Clave = '0001'"));
     ProveedorCalificacionRules encuesta(*ctx, proveedor);
     Dataset ds(db(), QStringLiteral("KRVProveedorCalificacion"), &encuesta);

@@ -429,7 +429,7 @@ TEST_F(CatalogosTest, TheReportListOfAModuleHoldsOnlyItsReportsInReportOrder) {
     rep(1, 1, 2, "DE OTRO MODULO");
     rep(1, 0, 1, "PRIMERO");
     rep(6, 0, 2, "DE OTRO SISTEMA");
-    Dataset ds(db(), S("KRVRep"));
+    Dataset ds(db(), S("KRVRep"), nullptr); // only read
     ds.open(ListaReportesModulo::condicion(), ListaReportesModulo::valores(1, 0));
     QStringList filas;
     for (int r = 0; r < ds.recordCount(); ++r) {

@@ -1,4 +1,5 @@
 #include "core/data/QueryTableModel.h"
+#include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -54,7 +55,7 @@ TEST_F(QueryTableModelTest, BoundFilterWithQuotes) {
 }
 
 // Both engines: column names keep the schema's spelling (PostgreSQL folds them to lower case), and
-// a money column is a number even when SQLite hands back a whole amount as an integer.
+// a money column is an amount even when SQLite hands back a whole amount as an integer.
 TEST_F(QueryTableModelTest, ColumnsKeepTheSchemaNameAndMoneyStaysANumber) {
     db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, UltimoCosto) VALUES ('000001', "
                                 "'A', 150), ('000002', 'B', 8328999.72)"));
@@ -64,15 +65,23 @@ TEST_F(QueryTableModelTest, ColumnsKeepTheSchemaNameAndMoneyStaysANumber) {
                                                QStringLiteral("UltimoCosto")}));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nombre"));
     const QVariant whole = model.data(model.index(0, 2));
-    EXPECT_EQ(whole.typeId(), QMetaType::Double);
+    EXPECT_EQ(whole.metaType(), QMetaType::fromType<Money>());
+    EXPECT_EQ(whole.value<Money>(), m("150"));
     EXPECT_EQ(whole.toDouble(), 150.0);
+    EXPECT_EQ(model.data(model.index(1, 2)).value<Money>(), m("8328999.72"));
     EXPECT_EQ(model.data(model.index(1, 2)).toDouble(), 8328999.72);
 
     // A calculated amount the window names.
     model.setDecimalColumns({QStringLiteral("Doble")});
     model.setQuery(QStringLiteral("SELECT UltimoCosto * 2 AS Doble FROM KRVProducto ORDER BY Codigo"));
-    EXPECT_EQ(model.data(model.index(0, 0)).typeId(), QMetaType::Double);
+    EXPECT_EQ(model.data(model.index(0, 0)).metaType(), QMetaType::fromType<Money>());
+    EXPECT_EQ(model.data(model.index(0, 0)).value<Money>(), m("300"));
     EXPECT_EQ(model.data(model.index(0, 0)).toDouble(), 300.0);
+
+    // A decimal the schema keeps as a real stays a double.
+    model.setDecimalColumns({});
+    model.setQuery(QStringLiteral("SELECT Existencia FROM KRVProducto ORDER BY Codigo"));
+    EXPECT_EQ(model.data(model.index(0, 0)).typeId(), QMetaType::Double);
 }
 
 // Whatever the engine hands back (SQLite: text, PostgreSQL: typed values), a list gets dates as

@@ -64,7 +64,7 @@ TEST_F(MarcoEdicionTest, ASupplierWithoutCompanyIsRefusedByTheRulesAndTheCursorG
 }
 
 TEST_F(MarcoEdicionTest, ASurveyWithoutDateIsRefusedAndTheCursorGoesToTheDate) {
-    Dataset prov(db(), QStringLiteral("KRVProveedor"));
+    Dataset prov(db(), QStringLiteral("KRVProveedor"), nullptr); // the master, only read
     prov.open(QStringLiteral("Oficina = '02' AND Clave = '0002'"));
     TfmProvCalif w(*ctx, prov);
     ASSERT_TRUE(w.nueva());
@@ -132,7 +132,7 @@ TEST_F(MarcoEdicionTest, AMainWindowHostAsksTheSaveQuestionBeforeClosing) {
 
 // The percent, lookup and calculated bindings.
 TEST_F(MarcoEdicionTest, PercentLookupAndCalculatedBindings) {
-    Dataset ds(db(), QStringLiteral("KRVProveedor"));
+    Dataset ds(*ctx, QStringLiteral("KRVProveedor"));
     ds.open(QStringLiteral("Oficina = '02' AND Clave = '0002'"));
     ASSERT_FALSE(ds.isEmpty());
     ds.edit();

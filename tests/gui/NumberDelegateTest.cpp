@@ -27,8 +27,9 @@ TEST(NumberDelegateTest, ShowsTheDecimalsTheStoredValueCarries) {
         {17.0500, "17.05"},
         {0.00005, "0.0001"}, // beyond the fourth decimal it rounds, halves away from zero
     };
+    const NumberDelegate delegate;
     for (const auto& c : cases)
-        EXPECT_EQ(NumberDelegate::formatNumber(c.value).toStdString(), c.shown) << c.value;
+        EXPECT_EQ(delegate.displayText(QVariant(c.value), QLocale::c()).toStdString(), c.shown) << c.value;
 }
 
 namespace {

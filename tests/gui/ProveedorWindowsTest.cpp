@@ -1,4 +1,5 @@
 #include "core/catalogs/ProveedorRules.h"
+#include "core/common/Formatos.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/support/MoneyLiteral.h"
 #include "ui/catalogs/ProveedorBusqueda.h"
@@ -393,7 +394,7 @@ TEST(ProveedorGridImporte, GroupsThousandsAndKeepsTwoDecimals) {
         {"-0.25", "-0.25"},
     };
     for (const auto& [in, out] : casos)
-        EXPECT_EQ(ProveedorGrid::importe(m(in)), QString::fromLatin1(out)) << in;
+        EXPECT_EQ(Formato::importe(m(in)), QString::fromLatin1(out)) << in;
 }
 
 TEST_F(ProveedorWindowsTest, ChosenOrderStaysForLaterOpeningsOfTheCatalog) {

@@ -1,5 +1,7 @@
 #include "core/common/Captura.h"
 
+#include "core/common/Formatos.h"
+
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -96,8 +98,9 @@ TEST(CapturaNumero, ShownTextReadsBackToTheSameValue) {
                  {"0.1234", "0.1234"}, {"-45000", "-45,000.00"}, {"2.125", "2.125"},
                  {"999", "999.00"},    {"1000", "1,000.00"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(TextoNumero(m(c.value)).toStdString(), c.shown);
-        const NumeroCapturado n = LeeNumeroCapturado(TextoNumero(m(c.value)), ReglaNumero::importeConSigno());
+        EXPECT_EQ(Formato::importe(m(c.value), Formato::DecimalesGuardados).toStdString(), c.shown);
+        const NumeroCapturado n = LeeNumeroCapturado(
+            Formato::importe(m(c.value), Formato::DecimalesGuardados), ReglaNumero::importeConSigno());
         ASSERT_TRUE(n.valido) << c.shown;
         EXPECT_EQ(n.valor, m(c.value)) << c.shown;
     }

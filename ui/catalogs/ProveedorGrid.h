@@ -12,8 +12,6 @@ class ListGrid;
 struct ProveedorGrid {
     // Moves the list to the row of that office and number; false (no move) when absent.
     static bool localiza(ListGrid& grid, const QString& oficina, const QString& clave);
-    // A balance as the grids show it: thousands grouped, two decimals ("-1,234.50").
-    static QString importe(Money m);
 };
 
 } // namespace krv3

@@ -3,6 +3,8 @@
 #include "core/catalogs/ProductoLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/LiberaLocks.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "ui/catalogs/ProductoBusqueda.h"
 #include "ui/catalogs/TfmProducto1.h"
 #include "ui/common/ListGrid.h"
@@ -75,7 +77,9 @@ TfmProducto::TfmProducto(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     });
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 23, ctx_.ui)) abreReportesDeLista(ctx_, this, 1, 0, *grid_->model());
+        if (VerificaAcceso(ctx_.usuario, Acceso::ReportesProductos, ctx_.ui))
+            abreReportesDeLista(ctx_, this, ReporteModulo::SistemaProductos, ReporteModulo::Productos,
+                                *grid_->model());
     });
     especiales->setObjectName(QStringLiteral("mnReportesEspeciales"));
 
@@ -110,7 +114,8 @@ void TfmProducto::showEvent(QShowEvent* event) {
 }
 
 void TfmProducto::openDetail() {
-    if (!ctx_.usuario.tieneAcceso(21) && !ctx_.usuario.tieneAcceso(22)) {
+    if (!ctx_.usuario.tieneAcceso(Acceso::AgregarProducto) &&
+        !ctx_.usuario.tieneAcceso(Acceso::BorrarProducto)) {
         ctx_.ui.beep();
         ctx_.ui.message(QStringLiteral("Nivel de Acceso 21 y 22 Restringidos"));
         return;
@@ -125,7 +130,7 @@ void TfmProducto::openDetail() {
 }
 
 void TfmProducto::addProduct() {
-    if (!VerificaAcceso(ctx_.usuario, 21, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarProducto, ctx_.ui)) return;
     TfmProducto1 detail(ctx_, grid_, this);
     if (!detail.nuevo()) return;
     detail.exec();

@@ -2,8 +2,11 @@
 
 #include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
+#include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/FieldBinder.h"
@@ -27,7 +30,7 @@ namespace krv3 {
 
 namespace {
 QString timeText(const QVariant& v) {
-    return horaSello(v, FormatosFecha().horaLarga);
+    return Formato::horaSello(v, FormatosFecha().horaLarga);
 }
 } // namespace
 
@@ -40,12 +43,13 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListCursor* list, QWidget* parent)
     binder_ = new FieldBinder(ds_, this);
     auto* layout = new QVBoxLayout(this);
     auto* menu = new QMenuBar(this);
-    QAction* reportes =
-        menu->addMenu(QStringLiteral("Reportes"))
-            ->addAction(QStringLiteral("Reportes Especiales"), this, [this] {
-                if (VerificaAcceso(ctx_.usuario, 20, ctx_.ui) && ed_.preguntaGraba())
-                    abreReportesRegistrados(ctx_, this, 1, 1, ds_.text(QStringLiteral("Codigo")));
-            });
+    QAction* reportes = menu->addMenu(QStringLiteral("Reportes"))
+                            ->addAction(QStringLiteral("Reportes Especiales"), this, [this] {
+                                if (VerificaAcceso(ctx_.usuario, Acceso::Productos, ctx_.ui) && ed_.preguntaGraba())
+                                    abreReportesRegistrados(ctx_, this, ReporteModulo::SistemaProductos,
+                                                            ReporteModulo::DetalleProducto,
+                                                            ds_.text(QStringLiteral("Codigo")));
+                            });
     reportes->setObjectName(QStringLiteral("mnReportesEspeciales"));
     layout->setMenuBar(menu);
 
@@ -97,10 +101,10 @@ TfmProducto1::TfmProducto1(AppContext& ctx, ListCursor* list, QWidget* parent)
         rf->addRow(QString::fromUtf8(caption), l);
         binder_->bindLabel(l, QLatin1String(field), f);
     };
-    stamp("Fecha Alta", "FechaAlta", fechaSello);
+    stamp("Fecha Alta", "FechaAlta", Formato::fechaSello);
     stamp("Hora", "FechaAltaHora", timeText);
     stamp("Capturó", "Capturo", {});
-    stamp("Ultimo Cambio", "UltimoCambio", fechaSello);
+    stamp("Ultimo Cambio", "UltimoCambio", Formato::fechaSello);
     stamp("Hora", "UltimoCambioHora", timeText);
     stamp("Capturó Cambio", "CapturoCambio", {});
     tabs->addTab(registro, QStringLiteral("Registro"));

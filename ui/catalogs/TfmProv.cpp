@@ -4,6 +4,8 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "ui/catalogs/ProveedorBusqueda.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/ProveedorMail.h"
@@ -46,7 +48,7 @@ void pendiente(QMenu* menu, QAction* a, const QString& tip = Pendiente) {
 } // namespace
 
 TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
-    : TfmBase(parent), ctx_(ctx), soloActivos_(!ctx.usuario.tieneAcceso(36)) {
+    : TfmBase(parent), ctx_(ctx), soloActivos_(!ctx.usuario.tieneAcceso(Acceso::ProveedoresInactivos)) {
     setObjectName(QStringLiteral("TfmProv"));
     setWindowTitle(soloActivos_ ? QStringLiteral("Catálogo de Proveedores. SOLO ACTIVOS")
                                 : QStringLiteral("Catálogo de Proveedores"));
@@ -111,8 +113,8 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     acReportes_ = action(reportes, "miReportesEspeciales", QStringLiteral("&Reportes Especiales"), {});
 
     connect(acReportes_, &QAction::triggered, this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
-            emit reportesSolicitados(this, 9, QStringLiteral("Table quProv"));
+        if (VerificaAcceso(ctx_.usuario, Acceso::ReportesProveedores, ctx_.ui))
+            emit reportesSolicitados(this, ReporteModulo::Proveedores, QStringLiteral("Table quProv"));
     });
     const auto individual = [this] {
         if (permiteEmail(true)) emit emailSolicitado(false);
@@ -130,14 +132,15 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
                     detalle->proveedor().text(QStringLiteral("Clave"));
         else if (auto* movimientos = qobject_cast<TfmProvMS*>(origen))
             clave = movimientos->claveProveedor();
-        if (modulo != 9 && clave.size() < 3) { // no supplier on screen yet
+        if (modulo != ReporteModulo::Proveedores && clave.size() < 3) { // no supplier on screen yet
             ctx_.ui.beep();
             return;
         }
-        if (modulo == 9)
-            abreReportesDeLista(ctx_, origen, 6, 9, *grid_->model());
+        if (modulo == ReporteModulo::Proveedores)
+            abreReportesDeLista(ctx_, origen, ReporteModulo::SistemaCompras, ReporteModulo::Proveedores,
+                                *grid_->model());
         else
-            abreReportesRegistrados(ctx_, origen, 6, modulo, clave);
+            abreReportesRegistrados(ctx_, origen, ReporteModulo::SistemaCompras, modulo, clave);
     });
     connect(this, &TfmProv::emailSolicitado, this, [this](bool global) {
         if (global)
@@ -176,7 +179,9 @@ void TfmProv::showEvent(QShowEvent* event) {
 }
 
 bool TfmProv::accesoDetalle() const {
-    if (ctx_.usuario.tieneAcceso(31) || ctx_.usuario.tieneAcceso(32)) return true;
+    if (ctx_.usuario.tieneAcceso(Acceso::AgregarProveedor) ||
+        ctx_.usuario.tieneAcceso(Acceso::BorrarProveedor))
+        return true;
     ctx_.ui.beep();
     ctx_.ui.message(QStringLiteral("Nivel de Acceso 31 y 32 Restringidos"));
     return false;
@@ -197,7 +202,7 @@ void TfmProv::openDetail() {
 }
 
 void TfmProv::addSupplier() {
-    if (!VerificaAcceso(ctx_.usuario, 31, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarProveedor, ctx_.ui)) return;
     TfmProv1 detail(ctx_, grid_, this);
     connect(&detail, &TfmProv1::reportesSolicitados, this, &TfmProv::reportesSolicitados);
     if (!detail.nuevo()) return;
@@ -231,7 +236,7 @@ bool TfmProv::posicionaTabla(Dataset& ds) {
 }
 
 void TfmProv::openSurveys() {
-    if (!VerificaAcceso(ctx_.usuario, 35, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::EncuestasProveedor, ctx_.ui)) return;
     // Only read, as the master the surveys follow: its own rules are not needed.
     Dataset prov(ctx_.db, QStringLiteral("KRVProveedor"), nullptr);
     if (!posicionaTabla(prov)) return;

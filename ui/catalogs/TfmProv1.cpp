@@ -2,8 +2,11 @@
 
 #include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
+#include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/catalogs/TfmProvDoc.h"
 #include "ui/common/CamposCaptura.h"
@@ -19,7 +22,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -30,13 +32,13 @@ namespace krv3 {
 
 namespace {
 QString timeText(const QVariant& v) {
-    return horaSello(v, FormatosFecha().horaLarga);
+    return Formato::horaSello(v, FormatosFecha().horaLarga);
 }
 QString moneyText(const QVariant& v) {
-    return ProveedorGrid::importe(Money::fromVariant(v));
+    return Formato::importe(Money::fromVariant(v));
 }
 QString ratingText(const QVariant& v) {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(v.toDouble(), 'f', 2);
+    return Formato::numero(v.toDouble(), 2);
 }
 
 // Text columns of the "Detalle" tab, in screen order, with their captions.
@@ -92,8 +94,8 @@ TfmProv1::TfmProv1(AppContext& ctx, ListCursor* list, QWidget* parent)
     acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
     acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
     connect(acReportes_, &QAction::triggered, this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
-            emit reportesSolicitados(this, 10, QStringLiteral("Table taProv"));
+        if (VerificaAcceso(ctx_.usuario, Acceso::ReportesProveedores, ctx_.ui))
+            emit reportesSolicitados(this, ReporteModulo::DetalleProveedor, QStringLiteral("Table taProv"));
     });
     layout->setMenuBar(menu);
 
@@ -187,11 +189,11 @@ TfmProv1::TfmProv1(AppContext& ctx, ListCursor* list, QWidget* parent)
           label(detalle, "SaldoEuros", QStringLiteral("Saldo EUROS"), moneyText));
     {
         // The survey results are shown only to users with position 35.
-        auto* ultima = label(detalle, "UltimaEncuesta", QStringLiteral("Ult.Encuesta"), fechaSello);
+        auto* ultima = label(detalle, "UltimaEncuesta", QStringLiteral("Ult.Encuesta"), Formato::fechaSello);
         auto* calif = label(detalle, "CalificacionPromedio", QStringLiteral("Calif.Prom."), ratingText);
         encuesta_ = {ultima, calif, place(QStringLiteral("Ult.Encuesta"), ultima),
                      place(QStringLiteral("Calif.Prom."), calif)};
-        const bool visible = ctx_.usuario.tieneAcceso(35);
+        const bool visible = ctx_.usuario.tieneAcceso(Acceso::EncuestasProveedor);
         for (QWidget* w : encuesta_)
             w->setVisible(visible);
     }
@@ -209,13 +211,13 @@ TfmProv1::TfmProv1(AppContext& ctx, ListCursor* list, QWidget* parent)
         rf->addRow(QString::fromUtf8(caption),
                    label(registro, field, QString::fromUtf8(caption), std::move(f)));
     };
-    stamp("Fecha Alta", "FechaAlta", fechaSello);
+    stamp("Fecha Alta", "FechaAlta", Formato::fechaSello);
     stamp("Hora", "FechaAltaHora", timeText);
     stamp("Capturó", "Capturo", {});
-    stamp("Ultimo Cambio", "UltimoCambio", fechaSello);
+    stamp("Ultimo Cambio", "UltimoCambio", Formato::fechaSello);
     stamp("Hora", "UltimoCambioHora", timeText);
     stamp("Capturó Cambio", "CapturoCambio", {});
-    stamp("Ult.Movimiento", "UltimoMov", fechaSello);
+    stamp("Ult.Movimiento", "UltimoMov", Formato::fechaSello);
     tabs->addTab(registro, QStringLiteral("Registro"));
     layout->addWidget(tabs, 1);
 
@@ -287,7 +289,7 @@ void TfmProv1::borra() {
 }
 
 void TfmProv1::documentos() {
-    if (!VerificaAcceso(ctx_.usuario, 34, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::DocumentosProveedor, ctx_.ui)) return;
     if (ds_.isEmpty() || ds_.state() == Dataset::State::Insert) return;
     TfmProvDoc dialog(ctx_, ds_, this);
     dialog.exec();

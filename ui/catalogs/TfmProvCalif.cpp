@@ -1,6 +1,7 @@
 #include "ui/catalogs/TfmProvCalif.h"
 
 #include "core/common/Fechas.h"
+#include "core/common/Formatos.h"
 #include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -24,7 +24,7 @@ namespace krv3 {
 
 namespace {
 QString dos(double v) {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(v, 'f', 2);
+    return Formato::numero(v, 2);
 }
 } // namespace
 
@@ -134,8 +134,7 @@ void TfmProvCalif::refresh() {
         ds_.moveTo(r);
         const QDate d = ds_.date(QStringLiteral("FechaEncuesta"));
         table_->setItem(r, 0, new QTableWidgetItem(ds_.text(QStringLiteral("Folio"))));
-        table_->setItem(
-            r, 1, new QTableWidgetItem(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
+        table_->setItem(r, 1, new QTableWidgetItem(Formato::fecha(d)));
         table_->setItem(r, 2, new QTableWidgetItem(dos(ds_.real(QStringLiteral("Calificacion")))));
         table_->setItem(r, 3, new QTableWidgetItem(ds_.text(QStringLiteral("Observaciones"))));
     }

@@ -2,8 +2,11 @@
 
 #include "core/catalogs/ProveedorLista.h"
 #include "core/catalogs/ProveedorRules.h"
+#include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "ui/catalogs/ProveedorGrid.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/Navigator.h"
@@ -12,7 +15,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -35,14 +37,12 @@ class MovimientoDelegate : public NumberDelegate {
         if (field.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) == 0) {
             QDate d = v.toDate();
             if (!d.isValid()) d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-            if (d.isValid())
-                option->text =
-                    QLocale(QLocale::Spanish, QLocale::Mexico).toString(d, QStringLiteral("ddd dd-MMM-yyyy"));
+            if (d.isValid()) option->text = Formato::fechaConDia(d);
         } else if (field.compare(QLatin1String("Hora"), Qt::CaseInsensitive) == 0) {
             QTime t = v.toTime();
             if (!t.isValid()) t = v.toDateTime().time();
             if (!t.isValid()) t = QTime::fromString(v.toString().left(8), Qt::ISODate);
-            if (t.isValid()) option->text = t.toString(QStringLiteral("HH:mm"));
+            if (t.isValid()) option->text = Formato::hora(t);
         }
     }
 
@@ -78,8 +78,9 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
     acReportes_ = reportesMenu->addAction(QStringLiteral("&Reportes Especiales"));
     acReportes_->setObjectName(QStringLiteral("miReportesEspeciales"));
     connect(acReportes_, &QAction::triggered, this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 33, ctx_.ui))
-            emit reportesSolicitados(this, 12, QStringLiteral("Table taProvMS"));
+        if (VerificaAcceso(ctx_.usuario, Acceso::ReportesProveedores, ctx_.ui))
+            emit reportesSolicitados(this, ReporteModulo::MovimientosProveedor,
+                                     QStringLiteral("Table taProvMS"));
     });
     layout->setMenuBar(menu);
 
@@ -135,9 +136,9 @@ void TfmProvMS::muestra() {
     }
     lbClave_->setText(clave_.isEmpty() ? QString() : oficina_ + QLatin1Char('-') + clave_);
     lbEmpresa_->setText(saldos.empresa);
-    lbPesos_->setText(ProveedorGrid::importe(saldos.pesos));
-    lbDolares_->setText(ProveedorGrid::importe(saldos.dolares));
-    lbEuros_->setText(ProveedorGrid::importe(saldos.euros));
+    lbPesos_->setText(Formato::importe(saldos.pesos));
+    lbDolares_->setText(Formato::importe(saldos.dolares));
+    lbEuros_->setText(Formato::importe(saldos.euros));
     AplicaMovimientosProveedor(grid_->query(), oficina_, clave_);
     if (grid_->reload()) grid_->setCurrentRow(grid_->rowCount() - 1);
 }

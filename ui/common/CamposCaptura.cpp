@@ -1,4 +1,5 @@
 #include "ui/common/CamposCaptura.h"
+#include "core/common/Formatos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,7 @@ void CampoNumero::setRegla(const ReglaNumero& regla) {
 }
 
 void CampoNumero::setValor(Money valor) {
-    setText(TextoNumero(valor));
+    setText(Formato::importe(valor, Formato::DecimalesGuardados));
     avisado_.clear();
     marca();
 }
@@ -113,7 +114,7 @@ CampoFecha::CampoFecha(QWidget* parent) : QLineEdit(parent) {
 }
 
 void CampoFecha::setFecha(const QDate& fecha) {
-    setText(fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    setText(Formato::fecha(fecha));
     avisado_.clear();
     marca();
 }

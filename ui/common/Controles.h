@@ -15,11 +15,6 @@ template <typename W> W* named(W* w, const QString& objectName, const QString& a
     return w;
 }
 
-// The stamp columns (FechaAlta, UltimoCambio, ...) as the detail windows show them. Both engines
-// hand dates back either typed or as ISO text, so both are read.
-QString fechaSello(const QVariant& v);
-QString horaSello(const QVariant& v, const QString& formato);
-
 // A command whose module is not installed yet: listed, disabled, and saying why.
 QAction* accionPendiente(QMenu* menu, const QString& caption, const QString& motivo);
 

@@ -1,5 +1,6 @@
 #include "ui/common/DatasetTableModel.h"
 
+#include "core/common/Formatos.h"
 #include "core/common/Money.h"
 #include "core/data/Dataset.h"
 
@@ -97,7 +98,8 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const {
     case Tipo::Monto: {
         // Edited as shown: every decimal the stored amount carries.
         const Money m = Money::fromVariant(v);
-        return role == Qt::EditRole ? QVariant(TextoNumero(m)) : QVariant(m.toDouble());
+        return role == Qt::EditRole ? QVariant(Formato::importe(m, Formato::DecimalesGuardados))
+                                    : QVariant(m.toDouble());
     }
     case Tipo::Fecha: {
         QDate d = v.toDate();
@@ -107,12 +109,13 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const {
     case Tipo::Hora: {
         QTime t = v.toTime();
         if (!t.isValid()) t = QTime::fromString(v.toString(), Qt::ISODateWithMs);
-        return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm"))) : QVariant();
+        return t.isValid() ? QVariant(Formato::hora(t)) : QVariant();
     }
     case Tipo::Numero:
         if (v.isNull()) return QVariant();
-        return role == Qt::EditRole ? QVariant(TextoNumero(Money::fromDouble(v.toDouble())))
-                                    : QVariant(v.toDouble());
+        return role == Qt::EditRole
+                   ? QVariant(Formato::importe(Money::fromDouble(v.toDouble()), Formato::DecimalesGuardados))
+                   : QVariant(v.toDouble());
     default:
         return v;
     }

@@ -3,13 +3,14 @@
 #include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/RegUsuario.h"
+#include "core/session/Accesos.h"
 #include "ui/common/DialogoArchivo.h"
 #include "ui/common/MessageBoxUiPort.h"
 
 namespace krv3 {
 
 void exportaDatos(QWidget* parent, AppContext& ctx, const QAbstractItemModel& model, const QString& titulo) {
-    if (!VerificaAcceso(ctx.usuario, 255, ctx.ui)) return;
+    if (!VerificaAcceso(ctx.usuario, Acceso::ExportarDatos, ctx.ui)) return;
     QString filter;
     const QString path = eligeArchivoGuardar(parent, QStringLiteral("Exportación de Datos"), QString(),
                                              exportFileFilters().join(QStringLiteral(";;")), &filter);

@@ -3,6 +3,7 @@
 #include "core/data/GridExport.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/session/Accesos.h"
 #include "ui/common/ExportaDatos.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/NumberDelegate.h"
@@ -73,7 +74,7 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
     exportAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(exportAction);
     menu_->addAction(QStringLiteral("Exportación al &Clipboard"), this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 255, ctx_.ui))
+        if (VerificaAcceso(ctx_.usuario, Acceso::ExportarDatos, ctx_.ui))
             QApplication::clipboard()->setText(modelAsClipboardText(*model_));
     });
     connect(view_, &QWidget::customContextMenuRequested, this,

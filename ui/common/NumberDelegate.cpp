@@ -1,5 +1,6 @@
 #include "ui/common/NumberDelegate.h"
 
+#include "core/common/Formatos.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/DatasetTableModel.h"
 
@@ -8,35 +9,24 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-#include <cmath>
-
 namespace krv3 {
 
-QString NumberDelegate::formatNumber(double value) {
-    // Two decimals, or as many as four when the stored value carries them. Decided on the value
-    // in ten-thousandths, as it is stored: a large amount's binary error must not show as 4 decimals.
-    const long long scaled = std::llround(value * 10000.0);
-    const int decimals = scaled % 100 == 0 ? 2 : scaled % 10 == 0 ? 3 : 4;
-    QLocale c(QLocale::C);
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    return c.toString(double(scaled) / 10000.0, 'f', decimals);
-}
-
 QString NumberDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return Formato::importe(value.value<Money>(), Formato::DecimalesGuardados);
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return formatNumber(value.toDouble());
+        // Two decimals, or as many as four when the stored value carries them; decided on the
+        // value in ten-thousandths, so a large amount's binary error never shows as decimals.
+        return Formato::importe(Money::fromDouble(value.toDouble()), Formato::DecimalesGuardados);
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime: {
+        return Formato::fecha(value.toDate());
+    case QMetaType::QDateTime:
         // Every list shows days as dd/MM/yyyy; the time only where the column holds one.
-        const QDateTime t = value.toDateTime();
-        return t.time() == QTime(0, 0) ? t.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                       : t.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    }
+        return Formato::fechaHoraLista(value.toDateTime());
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm"));
+        return Formato::hora(value.toTime());
     default:
         return QStyledItemDelegate::displayText(value, locale);
     }
@@ -51,7 +41,8 @@ void NumberDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelI
         return;
     }
     const int type = index.data().typeId();
-    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+        type == qMetaTypeId<Money>())
         option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }
 

@@ -3,6 +3,8 @@
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
 #include "core/data/LiberaLocks.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMValor3.h"
 #include "ui/reports/AbreReportes.h"
@@ -43,7 +45,7 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     btAgregar_->setObjectName(QStringLiteral("sbAgregar"));
     btAgregar_->setAccessibleName(QStringLiteral("Agregar Obra Nueva"));
     btAgregar_->setToolTip(QStringLiteral("Agregar Obra Nueva"));
-    btAgregar_->setVisible(ctx_.usuario.tieneAcceso(41));
+    btAgregar_->setVisible(ctx_.usuario.tieneAcceso(Acceso::EditarObra));
     top->addWidget(btAgregar_);
     lbOficina_ = new QLabel(clientPanel());
     lbOficina_->setObjectName(QStringLiteral("lbOficina"));
@@ -117,11 +119,12 @@ TfmObra::TfmObra(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     consolidada->setEnabled(false);
     consolidada->setToolTip(L(Pendiente));
     matriz->setToolTipsVisible(true);
-    matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(181));
+    matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(Acceso::MatrizObras));
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 43, ctx_.ui))
-            abreReportesDeLista(ctx_, this, 6, 21, *grid_->model());
+        if (VerificaAcceso(ctx_.usuario, Acceso::ReportesObras, ctx_.ui))
+            abreReportesDeLista(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::Obras,
+                                *grid_->model());
     });
     especiales->setObjectName(QStringLiteral("miReportesEspeciales"));
 
@@ -230,7 +233,7 @@ void TfmObra::openDetail() {
 }
 
 void TfmObra::addWork() {
-    if (!VerificaAcceso(ctx_.usuario, 41, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::EditarObra, ctx_.ui)) return;
     const QString ofrecida =
         !ctx_.usuario.Oficina.trimmed().isEmpty() ? ctx_.parametros.OficinaDefault : filtro_.oficina;
     const bool existia = editor_;

@@ -2,10 +2,13 @@
 
 #include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
-#include "core/data/GridExport.h"
+#include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/data/GridExport.h"
 #include "core/data/QueryTableModel.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "core/works/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
 #include "core/works/OperacionesObra.h"
@@ -60,7 +63,7 @@ QAction* pendiente(QMenu* menu, const QString& caption) {
 }
 
 QString montoTexto(const QVariant& v) {
-    return NumberDelegate::formatNumber(Money::fromVariant(v).toDouble());
+    return Formato::importe(Money::fromVariant(v), Formato::DecimalesGuardados);
 }
 
 using Col = DatasetTableModel::Columna;
@@ -184,7 +187,7 @@ TfmObraD::TfmObraD(AppContext& ctx, ListCursor* lista, QWidget* parent)
     navigator_ = new Navigator(Navigator::Movement | Navigator::Insert | Navigator::Post | Navigator::Cancel,
                                clientPanel());
     navigator_->setObjectName(QStringLiteral("nvObra"));
-    navigator_->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(41));
+    navigator_->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(Acceso::EditarObra));
     btAutorizar_ = named(new QPushButton(QStringLiteral("Autorizar"), clientPanel()),
                          QStringLiteral("bbAutorizar"), QStringLiteral("Autorizar"));
     bar->addWidget(navigator_);
@@ -323,7 +326,8 @@ TfmObraD::TfmObraD(AppContext& ctx, ListCursor* lista, QWidget* parent)
     connect(tabs_, &QTabWidget::currentChanged, this, &TfmObraD::alCambiarTab);
 
     // Who has neither position 41 nor 42 only looks at the work.
-    const bool visor = !ctx_.usuario.tieneAcceso(41) && !ctx_.usuario.tieneAcceso(42);
+    const bool visor =
+        !ctx_.usuario.tieneAcceso(Acceso::EditarObra) && !ctx_.usuario.tieneAcceso(Acceso::BorrarObra);
     if (visor) {
         btAutorizar_->hide();
         for (int t : {TabFichas, TabProyeccion, TabProyeccionEjercido})
@@ -502,7 +506,7 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
               {{"Autorizado", "Autorizado"}, {"Fecha", "AutorizadoFecha"}, {"Capturó", "AutorizadoCapturo"}},
               [](const QVariant& v) {
                   if (v.typeId() == QMetaType::QDate || v.toString().contains(QLatin1Char('-')))
-                      return fechaSello(v);
+                      return Formato::fechaSello(v);
                   return v.toString() == QLatin1String("1")   ? L("Sí")
                          : v.toString() == QLatin1String("0") ? L("No")
                                                               : v.toString();
@@ -518,7 +522,7 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
                             {"Capturó Cambio", "CapturoCambio"},
                             {"Ultimo Cambio", "UltimoCambio"}},
                            [](const QVariant& v) {
-                               const QString f = fechaSello(v);
+                               const QString f = Formato::fechaSello(v);
                                return f.isEmpty() ? v.toString() : f;
                            });
     auto* montos = group("",
@@ -558,7 +562,7 @@ QWidget* TfmObraD::construyeNivel(int n) {
             named(new QLabel(page), QStringLiteral("lbNombres%1").arg(n), QStringLiteral("Nombre de Cuenta"));
         l->addWidget(nombres_[n - 1]);
     }
-    const int puede = n == 3 ? 46 : 45;
+    const int puede = n == 3 ? Acceso::PresupuestoObra : Acceso::CuentasObra;
     auto* g = new DatasetGrid(nivel(n), ctx_,
                               Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
                                   Navigator::Cancel,
@@ -804,13 +808,14 @@ void TfmObraD::construyeMenus() {
     QAction* contratos =
         pendiente(procesos_, QStringLiteral("Re-Calcular Estatus Presupuesto  de Contratos Asociados"));
     bool alguna = false;
-    for (int p : {41, 45, 46, 47, 49, 52})
+    for (int p : {Acceso::EditarObra, Acceso::CuentasObra, Acceso::PresupuestoObra,
+                  Acceso::AutorizarPresupuesto, Acceso::PresupuestoAgregado, Acceso::PresupuestoPotencial})
         alguna = alguna || ctx_.usuario.tieneAcceso(p);
     contratos->setVisible(alguna);
     QMenu* documentos = menuBar()->addMenu(QStringLiteral("Documentos"));
     // The documents window comes with its module; the position is checked all the same.
     QAction* docs = documentos->addAction(QStringLiteral("Documentos Asociados de Obra"), this, [this] {
-        if (VerificaAcceso(ctx_.usuario, 44, ctx_.ui)) ctx_.ui.message(L(Pendiente));
+        if (VerificaAcceso(ctx_.usuario, Acceso::DocumentosObra, ctx_.ui)) ctx_.ui.message(L(Pendiente));
     });
     docs->setObjectName(QStringLiteral("miDocumentos"));
     docs->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
@@ -819,14 +824,17 @@ void TfmObraD::construyeMenus() {
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     QMenu* matriz = menuBar()->addMenu(QStringLiteral("Matriz"));
     pendiente(matriz, QStringLiteral("Presupuestos Iniciales Autorizados por Año"));
-    matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(182));
+    matriz->menuAction()->setVisible(ctx_.usuario.tieneAcceso(Acceso::PresupuestosPorAnio));
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     // The report reads the work with its calculated amounts and its leaves, as the editor shows them.
     reportes
         ->addAction(QStringLiteral("&Reportes Especiales"), this,
                     [this] {
-                        if (!VerificaAcceso(ctx_.usuario, 43, ctx_.ui) || obras_.recordCount() == 0) return;
-                        abreReportes(ctx_, this, 6, 22, QStringLiteral("Table taObra"),
+                        if (!VerificaAcceso(ctx_.usuario, Acceso::ReportesObras, ctx_.ui) ||
+                            obras_.recordCount() == 0)
+                            return;
+                        abreReportes(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::DetalleObra,
+                                     QStringLiteral("Table taObra"),
                                      fuentesReporteObra(ctx_.db, obras_.text(QStringLiteral("Oficina")),
                                                         obras_.text(QStringLiteral("Obra"))));
                     })
@@ -1040,7 +1048,7 @@ void TfmObraD::abreFichas() {
 bool TfmObraD::agregaFicha() {
     // Position 50, a stored work and its authorized budget: the sheet's rules check all three.
     if (obras_.recNo() < 0 || obras_.state() == Dataset::State::Insert) {
-        VerificaAcceso(ctx_.usuario, 50, ctx_.ui);
+        VerificaAcceso(ctx_.usuario, Acceso::AgregarFichaObra, ctx_.ui);
         return false;
     }
     if (!grabaPendientes()) return false;
@@ -1057,7 +1065,7 @@ bool TfmObraD::agregaFicha() {
 }
 
 void TfmObraD::abreFicha(int row) {
-    if (!VerificaAcceso(ctx_.usuario, 50, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarFichaObra, ctx_.ui)) return;
     const QVariant numero = consultas_[TabFichas - TabContratos]->valor(row, L("NumFicha"));
     try {
         fichasObra_.refresh();
@@ -1126,7 +1134,7 @@ void TfmObraD::borraNivel(int n) {
         if (BorraPresupuestoObra(ctx_, obras_.flag(L("Autorizado")), d)) refrescaTotales();
         return;
     }
-    if (!VerificaAcceso(ctx_.usuario, 45, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::CuentasObra, ctx_.ui)) return;
     try {
         VerificaObraNoTerminada(ctx_, d.value(L("Oficina")), d.value(L("Obra")));
     } catch (const Abort&) {

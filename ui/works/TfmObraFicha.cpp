@@ -1,9 +1,12 @@
 #include "ui/works/TfmObraFicha.h"
 
 #include "core/catalogs/Catalogos.h"
+#include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/reports/ReportModulos.h"
+#include "core/session/Accesos.h"
 #include "core/works/ObraReportes.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
@@ -37,7 +40,7 @@ QString L(const char* s) {
 const char* const Caption = "Ficha de Control Presupuestal";
 
 QString monto(const QVariant& v) {
-    return NumberDelegate::formatNumber(Money::fromVariant(v).toDouble());
+    return Formato::importe(Money::fromVariant(v), Formato::DecimalesGuardados);
 }
 
 // A command whose module is not installed yet: shown, disabled, and saying why.
@@ -188,8 +191,8 @@ TfmObraFicha::TfmObraFicha(AppContext& ctx, Dataset& fichas, QWidget* parent)
         auto* l = named(new QLabel(registro), QLatin1String(name), L(caption));
         const QString f = L(fecha), h = L(hora);
         loaders_.push_back([this, l, f, h] {
-            l->setText(fechaSello(ds_.value(f)) + QStringLiteral("  ") +
-                       horaSello(ds_.value(h), QStringLiteral("HH:mm")));
+            l->setText(Formato::fechaSello(ds_.value(f)) + QStringLiteral("  ") +
+                       Formato::horaSello(ds_.value(h), QStringLiteral("HH:mm")));
         });
         return l;
     };
@@ -249,9 +252,10 @@ bool TfmObraFicha::graba() {
 }
 
 void TfmObraFicha::reportes() {
-    if (!VerificaAcceso(ctx_.usuario, 50, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::AgregarFichaObra, ctx_.ui)) return;
     if (ds_.recNo() < 0 || ds_.state() == Dataset::State::Insert) return; // a sheet not stored yet
-    abreReportes(ctx_, this, 6, 28, QStringLiteral("Table taObraFicha, taObra"),
+    abreReportes(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::FichasObra,
+                 QStringLiteral("Table taObraFicha, taObra"),
                  fuentesReporteFicha(ctx_.db, ds_.text(L("Oficina")), ds_.text(L("Obra")),
                                      ds_.integer(L("NumFicha"))));
 }
@@ -263,7 +267,7 @@ void TfmObraFicha::borra() {
         return;
     }
     if (ds_.recNo() < 0) return;
-    if (!VerificaAcceso(ctx_.usuario, 51, ctx_.ui)) return;
+    if (!VerificaAcceso(ctx_.usuario, Acceso::BorrarFichaObra, ctx_.ui)) return;
     // Deleted, declined or refused, the sheet's pending changes go and the window closes.
     ed_.borra();
     if (ds_.isEditing()) ed_.cancela();
