@@ -1,7 +1,8 @@
-// Cost of one budget roll-up of a large work (2,000 sub-sub-accounts, 20,000 dated entries)
+// Cost of one budget roll-up of a large work (8,000 sub-sub-accounts, 40,000 dated entries)
 // after one entry changes, in a database of 1,000 works and in a database holding that work
-// alone. The roll-up reads only the work's own rows through the key indexes, so both figures
-// should be alike: its cost follows the size of the work, not of the database.
+// alone, and against one grouped read of the same entries. The roll-up reads only the work's
+// own rows, each level once, so the first two figures should be alike (its cost follows the
+// size of the work, not of the database) and the third not far below them.
 // Usage: krv3_bench_presupuesto sqlite | krv3_bench_presupuesto pg CONNINFO_ENV_VAR
 #include "core/data/Database.h"
 #include "core/data/SchemaInstaller.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -116,6 +118,22 @@ double rollUp(Database& db, const QString& obra, int i) {
     }
 }
 
+// Time of one grouped read of the work's entries by leaf, every row fetched: the floor a
+// roll-up of the same entries is held against.
+double lecturaAgrupada(Database& db, const QString& obra) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q = db.exec(L("SELECT Cuenta, SubCuenta, SubSubCuenta, SUM(Presupuesto), SUM(PresupuestoAgregado), "
+                            "SUM(Potencial) FROM KRVObraPresupuesto WHERE Oficina = '01' AND Obra = ? "
+                            "GROUP BY Cuenta, SubCuenta, SubSubCuenta"),
+                          {obra});
+    int filas = 0;
+    while (q.next())
+        filas += q.value(3).isValid() ? 1 : 0;
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return filas > 0 ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +156,7 @@ int main(int argc, char** argv) {
         schemas = {sola.settings.schema, muchas.settings.schema};
         {
             Transaction t(*sola.db);
-            cargaObra(*sola.db, grande, 20, 10, 10, 10);
+            cargaObra(*sola.db, grande, 20, 20, 20, 5);
             t.commit();
         }
         {
@@ -146,7 +164,7 @@ int main(int argc, char** argv) {
             for (int i = 1; i <= 1000; ++i) {
                 const QString obra = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
                 if (obra == grande)
-                    cargaObra(*muchas.db, obra, 20, 10, 10, 10);
+                    cargaObra(*muchas.db, obra, 20, 20, 20, 5);
                 else
                     cargaObra(*muchas.db, obra, 3, 4, 5, 3);
             }
@@ -161,13 +179,16 @@ int main(int argc, char** argv) {
             return db.scalar(L("SELECT COUNT(*) FROM %1").arg(L(t))).toLongLong();
         };
         // Taken in turns, so a busy moment of the machine weighs on both alike.
-        std::vector<double> a, b;
+        std::vector<double> a, b, g;
         for (int i = 0; i < 7; ++i) {
             a.push_back(rollUp(*sola.db, grande, i));
             b.push_back(rollUp(*muchas.db, grande, i));
+            g.push_back(lecturaAgrupada(*sola.db, grande));
         }
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
+        std::sort(g.begin(), g.end());
+        const double msLectura = g[g.size() / 2];
         const double msSola = a[a.size() / 2];
         const double msMuchas = b[b.size() / 2];
         std::printf("%-10s roll-up of a work with %lld sub-sub-accounts and %lld entries:\n",
@@ -177,7 +198,9 @@ int main(int argc, char** argv) {
                     cuenta(*muchas.db, "KRVObra"), cuenta(*muchas.db, "KRVObraSubSubCuenta"),
                     cuenta(*muchas.db, "KRVObraPresupuesto"), msMuchas);
         std::printf("  alone in its database:                               %8.2f ms\n", msSola);
+        std::printf("  one grouped read of its entries:                     %8.2f ms\n", msLectura);
         std::printf("  ratio among/alone: %.2f\n", msSola > 0 ? msMuchas / msSola : 0.0);
+        std::printf("  ratio roll-up/grouped read: %.2f\n", msLectura > 0 ? msSola / msLectura : 0.0);
     } catch (const DbError& e) {
         std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
         rc = 1;

@@ -115,6 +115,10 @@ void Database::openConnection(const QString& user, const QString& password) {
             exec(QStringLiteral("SET search_path TO ") + settings_.schema);
         }
         if (readOnly_) exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        // The JIT compiler starts on statements the planner thinks costly, such as a large work's
+        // roll-up, and adds hundreds of milliseconds to each while gaining nothing measurable
+        // on this program's short statements.
+        exec(QStringLiteral("SET jit = off"));
     }
     depth_ = 0;
 }

@@ -40,6 +40,17 @@ void redondeoDeImportes(Database& db) {
     }
 }
 
+// The budget roll-up reads a work's entries grouped by leaf, and its flagged added amounts
+// from the few entries that carry a flag: one index holds every column the first read needs,
+// and a partial one holds only the flagged entries, so neither read visits the table rows.
+void indicesDeRollUp(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX ix_KRVObraPresupuesto_Suma ON KRVObraPresupuesto (Oficina, Obra, Cuenta, "
+                           "SubCuenta, SubSubCuenta, Presupuesto, PresupuestoAgregado, Potencial)"));
+    db.exec(QStringLiteral("CREATE INDEX ix_KRVObraPresupuesto_Agregados ON KRVObraPresupuesto (Oficina, Obra, "
+                           "PresupuestoAgregadoC, PresupuestoAgregadoF, PresupuestoAgregado) "
+                           "WHERE PresupuestoAgregadoC = 1 OR PresupuestoAgregadoF = 1"));
+}
+
 struct Step {
     int version;
     std::function<void(Database&)> apply;
@@ -64,6 +75,7 @@ const std::vector<Step>& steps() {
              }
          }},
         {2, redondeoDeImportes},
+        {3, indicesDeRollUp},
     };
     return all;
 }

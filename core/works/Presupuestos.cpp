@@ -78,14 +78,55 @@ CalculoObra CalculaObra(const ImportesObra& i) {
     return c;
 }
 
+// The roll-up reads each level once: the leaves from one grouped read of the work's entries,
+// every level above from one grouped read of the level below, and the work's flagged added
+// amounts from the few entries that carry a flag. Each node is joined to what lies below it
+// (a node with nothing below sums to zero), so every node of the work is written exactly once
+// and ends as a fresh sum of the entries would leave it.
 void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QString& obra,
                               const QDateTime& stamp) {
+    const Dialect& d = db.dialect();
+    struct Paso {
+        const char* tabla;
+        const char* abajo; // the level summed
+        QStringList llave; // the columns a node and its children share, below Oficina and Obra
+    };
+    const std::vector<Paso> pasos = {
+        {"KRVObraSubSubCuenta", "KRVObraPresupuesto", {L("Cuenta"), L("SubCuenta"), L("SubSubCuenta")}},
+        {"KRVObraSubCuenta", "KRVObraSubSubCuenta", {L("Cuenta"), L("SubCuenta")}},
+        {"KRVObraCuenta", "KRVObraSubCuenta", {L("Cuenta")}},
+        {"KRVObra", "KRVObraCuenta", {}},
+    };
+    const QStringList importes = {L("Presupuesto"), L("PresupuestoAgregado"), L("Potencial")};
+
     Transaction t(db);
-    for (const Nivel& n : niveles()) {
-        QStringList sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
-        for (const Columna& c : columnas(n))
-            sets << L(c.nombre) + L(" = ") + sumaDe(db.dialect(), n, c);
-        db.execute(L("UPDATE %1 SET %2 WHERE Oficina = ? AND Obra = ?").arg(L(n.tabla), sets.join(L(", "))),
+    for (const Paso& p : pasos) {
+        const QString tabla = L(p.tabla);
+        const QStringList llave = QStringList{L("Oficina"), L("Obra")} + p.llave;
+        QStringList union_, nodo, enlace, sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
+        for (const QString& c : llave) {
+            nodo << L("N.") + c;
+            enlace << L("H.%1 = N.%1").arg(c);
+            union_ << L("%1.%2 = G.%2").arg(tabla, c);
+        }
+        QStringList columnas = nodo;
+        for (const QString& c : importes) {
+            columnas << d.amount(L("COALESCE(SUM(H.%1), 0)").arg(c)) + L(" AS ") + c;
+            sets << L("%1 = G.%1").arg(c);
+        }
+        if (p.llave.isEmpty()) {
+            // The work's flagged added amounts come from the entries themselves.
+            for (const char* flag : {"PresupuestoAgregadoC", "PresupuestoAgregadoF"})
+                sets << L("%1 = ").arg(L(flag)) +
+                            d.amount(L("(SELECT COALESCE(SUM(A.PresupuestoAgregado), 0) FROM KRVObraPresupuesto A "
+                                       "WHERE A.Oficina = KRVObra.Oficina AND A.Obra = KRVObra.Obra AND "
+                                       "(A.PresupuestoAgregadoC = 1 OR A.PresupuestoAgregadoF = 1) AND A.%1 = 1)")
+                                         .arg(L(flag)));
+        }
+        db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN %4 H ON %5 "
+                     "WHERE N.Oficina = ? AND N.Obra = ? GROUP BY %6) G WHERE %7")
+                       .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), L(p.abajo), enlace.join(L(" AND ")),
+                            nodo.join(L(", ")), union_.join(L(" AND "))),
                    {stamp.date(), stamp.time(), oficina, obra});
     }
     t.commit();

@@ -653,6 +653,48 @@ TEST_F(PresupuestoTest, TheBudgetCheckListsAndRepairsRollUpsThatDifferFromTheEnt
     EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0002'"), m("777"));
 }
 
+TEST_F(PresupuestoTest, TheRollUpEqualsAFreshSumOfEveryLevelAndZeroesAWorkWithoutAccounts) {
+    // A wider tree with stale amounts everywhere, entries on some leaves only, flags on a few.
+    hoja("01", "0001", "001", "01", "0003");
+    for (const char* c : {"003", "004"})
+        for (const char* sc : {"01", "02"})
+            for (const char* ssc : {"0001", "0002", "0003"})
+                hoja("01", "0001", c, sc, ssc);
+    db().execute(S("UPDATE KRVObraSubSubCuenta SET Presupuesto = 9, Potencial = 9 WHERE Obra = '0001'"));
+    db().execute(S("UPDATE KRVObraSubCuenta SET Presupuesto = 9 WHERE Obra = '0001'"));
+    db().execute(S("UPDATE KRVObraCuenta SET PresupuestoAgregado = 9 WHERE Obra = '0001'"));
+    db().execute(S("UPDATE KRVObra SET PresupuestoAgregadoC = 9, Potencial = 9 WHERE Obra = '0001'"));
+    int n = 0;
+    for (const char* c : {"001", "003"})
+        for (const char* ssc : {"0001", "0003"}) {
+            ++n;
+            db().execute(S("INSERT INTO KRVObraPresupuesto (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, Fecha, "
+                           "Presupuesto, PresupuestoAgregado, Potencial, PresupuestoAgregadoC, PresupuestoAgregadoF) "
+                           "VALUES ('01', '0001', ?, '01', ?, ?, ?, ?, ?, ?, ?)"),
+                         {S(c), S(ssc), QDate(2026, 2, n), S("%1.0001").arg(n * 100), S("%1.5").arg(n), S("0.0003"),
+                          n % 2, n == 3 ? 1 : 0});
+        }
+    RecalculaPresupuestoObra(db(), S("01"), S("0001"), QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+    for (const Diferencia& d : verificaPresupuestos(db(), false))
+        EXPECT_FALSE(d.clave.startsWith(S("01-0001"))) << d.tabla.toStdString() << " " << d.clave.toStdString()
+                                                       << " " << d.columna.toStdString();
+    EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), m("1000.0004"));
+    EXPECT_EQ(de("KRVObra", "PresupuestoAgregadoC", "Obra = '0001'"), m("5"));
+    EXPECT_EQ(de("KRVObra", "PresupuestoAgregadoF", "Obra = '0001'"), m("3.5"));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVObraSubSubCuenta WHERE Obra = '0001' AND UltimaActualizacion IS NULL")),
+              0);
+
+    // A work whose accounts are all gone keeps no stale totals, and no NULLs either.
+    obra("01", "0003");
+    db().execute(S("UPDATE KRVObra SET Presupuesto = 7, PresupuestoAgregadoF = 7 WHERE Obra = '0003'"));
+    RecalculaPresupuestoObra(db(), S("01"), S("0003"), QDateTime(QDate(2026, 6, 1), QTime(9, 0)));
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVObra WHERE Obra = '0003' AND Presupuesto = 0 AND "
+                      "PresupuestoAgregado = 0 AND Potencial = 0 AND PresupuestoAgregadoC = 0 AND "
+                      "PresupuestoAgregadoF = 0")),
+              1);
+    EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0002'"), m("5")); // the neighbour is never touched
+}
+
 } // namespace
 
 // A fault inside the roll-up, made by the database itself: every update of the account level fails.
