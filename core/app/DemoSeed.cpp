@@ -136,6 +136,9 @@ void seedDemoModulos(Database& db, const QString& passwordKey, const QString& do
         if (m.demo && modulos.contains(m.nombre)) m.demo(semilla);
 
     t.commit();
+    // Fresh statistics for the planner after the bulk load, so the first roll-ups and lists
+    // are planned on what the tables now hold.
+    db.exec(QStringLiteral("ANALYZE"));
 }
 
 } // namespace krv3

@@ -10,6 +10,12 @@
 
 namespace krv3 {
 
+// A column a grid shows: its field and its caption (empty: the field's name).
+struct ColumnaLista {
+    QString campo;
+    QString titulo;
+};
+
 // Everything a list window shows, written once beside the module's rules: the statement head,
 // the orders offered (the window can only choose among them), the captions, the columns shown
 // and in which order, the calculated amount and yes/no columns, the message when the list

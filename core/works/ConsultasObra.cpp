@@ -72,4 +72,93 @@ QString ConsultasObra::ficha() {
     return consultaFichas(L(" AND NumFicha = ?"));
 }
 
+// "Contratos Asignados de Obra", in the grid's order and with its captions.
+std::vector<ColumnaLista> ConsultasObra::columnasContratos() {
+    return {{L("Cia"), L("Cía.")},
+            {L("Contrato"), {}},
+            {L("Monto"), L("Monto Contrato")},
+            {L("MontoAgregado"), L("Monto Agregado")},
+            {L("MontoRevisado"), {}},
+            {L("ComprometidoSRet"), L("Comprometido")},
+            {L("Ejercido"), {}},
+            {L("Disponible"), {}},
+            {L("RetencionISR"), L("Retención ISR")},
+            {L("RetencionIVA"), L("Retención IVA")},
+            {L("EjercidoSRet"), L("Ejercido S/Ret.")},
+            {L("DisponibleSRet"), L("Disponible S/Ret.")},
+            {L("ContratoFecha"), {}},
+            {L("ContratoNombre"), L("Contrato.Descripción / Alcance del Contrato")},
+            {L("ContratoProveedor"), {}},
+            {L("ContratoProveedorNombre"), L("Contrato,Nombre de Proveedor")},
+            {L("ContratoEstatus"), L("Contrato.Estatus")},
+            {L("UltimaActualizacion"), L("Ult.Actualización")},
+            {L("UltimaActualizacionHora"), L("HoraU")},
+            {L("Obra"), {}}};
+}
+
+// "Recepciones de Facturas Asociadas a Obra".
+std::vector<ColumnaLista> ConsultasObra::columnasRecepciones() {
+    return {{L("Cia"), {}},
+            {L("Oficina"), {}},
+            {L("NumRec"), {}},
+            {L("Proveedor"), {}},
+            {L("ProveedorNombre"), L("Empresa")},
+            {L("Fecha"), L("Fecha Recep.")},
+            {L("Factura"), {}},
+            {L("FacturaFecha"), L("Fecha Factura")},
+            {L("SubTotal"), {}},
+            {L("Iva"), L("+ I.V.A.")},
+            {L("RetencionISR"), L("- Ret.I.S.R.")},
+            {L("RetencionIVA"), L("- Ret.I.V.A.")},
+            {L("Total"), {}},
+            {L("Moneda"), {}},
+            {L("Procesada"), {}},
+            {L("Estatus"), {}},
+            {L("Pagado"), {}},
+            {L("Paridad"), {}},
+            {L("PorcObra"), {}},
+            {L("TotalMonedaBase"), L("Total Obra PESOS")},
+            {L("PagadoMonedaBase"), L("Pagado en PESOS")},
+            {L("TotalMonedaBaseSRet"), L("Total Obra PESOS S/Ret.")},
+            {L("NumOC"), L("# O.C.")},
+            {L("Liga"), {}},
+            {L("Contrato"), {}},
+            {L("Area"), {}},
+            {L("TipoRecepcion"), L("Tipo de Recepción")},
+            {L("TipoDocumento"), L("Tipo de Documento")},
+            {L("Tipo"), {}},
+            {L("Referencia"), {}},
+            {L("Comprador"), {}},
+            {L("Concepto"), {}},
+            {L("Revisada"), {}},
+            {L("ReporteCP"), L("RCP")}};
+}
+
+// "Fichas de Control Presupuestal (Contratos)".
+std::vector<ColumnaLista> ConsultasObra::columnasFichas() {
+    return {{L("NumFicha"), {}},
+            {L("PresupuestoOriginal"), L("Presupuesto Original")},
+            {L("PresupuestoAgregado"), L("Presupuesto Agregado")},
+            {L("PresupuestoTotal"), L("Presupuesto Total")},
+            {L("MontoAcumulado"), L("Monto Acumulado")},
+            {L("DisponibleAntesContrato"), {}},
+            {L("Fecha"), {}},
+            {L("Cia"), L("Cía.")},
+            {L("Contrato"), {}},
+            {L("Proveedor"), L("Prov.")},
+            {L("ProveedorNombre"), L("Nombre de Proveedor")},
+            {L("Monto"), L("Monto Contrato")},
+            {L("OrdenCambio"), L("Ord.Cambio")},
+            {L("OrdenCambioMonto"), {}},
+            {L("MontoAcumuladoDespuesContrato"), L("Monto Acumulado D.C.")},
+            {L("DisponibleDespuesContrato"), {}},
+            {L("Capturo"), L("Capturó")},
+            {L("FechaAlta"), L("Fecha Alta")},
+            {L("FechaAltaHora"), L("HoraA")},
+            {L("CapturoCambio"), L("Capturó Cambio")},
+            {L("UltimoCambio"), L("Ult.Cambio")},
+            {L("UltimoCambioHora"), L("HoraC")}};
+}
+
+
 } // namespace krv3

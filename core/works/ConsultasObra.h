@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/data/DefinicionLista.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace krv3 {
 
@@ -16,6 +20,11 @@ struct ConsultasObra {
     static QString fichas();
     // One sheet of the work, the same columns; its NumFicha is the third bound value.
     static QString ficha();
+
+    // The columns each grid shows, in order, with their captions.
+    static std::vector<ColumnaLista> columnasContratos();
+    static std::vector<ColumnaLista> columnasRecepciones();
+    static std::vector<ColumnaLista> columnasFichas();
 };
 
 } // namespace krv3

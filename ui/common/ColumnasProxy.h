@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/DefinicionLista.h"
+
 #include <QAbstractProxyModel>
 #include <QHash>
 #include <QStringList>
@@ -14,10 +16,7 @@ namespace krv3 {
 class ColumnasProxy : public QAbstractProxyModel {
     Q_OBJECT
   public:
-    struct Columna {
-        QString campo;
-        QString titulo; // empty: the field's name
-    };
+    using Columna = ColumnaLista;
     explicit ColumnasProxy(const std::vector<Columna>& columnas, QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* source) override;
