@@ -81,6 +81,44 @@ TEST_F(MarcoEdicionTest, ASurveyWithoutDateIsRefusedAndTheCursorGoesToTheDate) {
               0);
 }
 
+// A survey typed and not yet stored is not lost when the window closes: the save question
+// comes first, and the survey stored is what the fields show.
+TEST_F(MarcoEdicionTest, ClosingTheSurveyWindowAsksAndStoresWhatTheFieldsShow) {
+    Dataset prov(db(), QStringLiteral("KRVProveedor"), nullptr); // the master, only read
+    prov.open(QStringLiteral("Oficina = '02' AND Clave = '0002'"));
+    const auto encuestas = [this] {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProveedorCalificacion WHERE Oficina = '02' "
+                                          "AND Proveedor = '0002'"))
+            .toInt();
+    };
+    const int antes = encuestas();
+    {
+        TfmProvCalif w(*ctx, prov);
+        ASSERT_TRUE(w.nueva());
+        w.fecha()->setFecha(QDate(2026, 7, 1));
+        w.calificacion()->setText(QStringLiteral("7.75"));
+        w.observaciones()->setText(QStringLiteral("Cerrada sin grabar"));
+        ui.confirmAnswers = {true};
+        w.reject();
+        EXPECT_EQ(ui.saveQuestions, QStringList{QStringLiteral("¿ Desea Grabar Cambios ?")});
+    }
+    EXPECT_EQ(encuestas(), antes + 1);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT Calificacion FROM KRVProveedorCalificacion WHERE "
+                                                "Observaciones = 'Cerrada sin grabar'"))
+                         .toDouble(),
+                     7.75);
+
+    // Declined, the typed survey goes and nothing is stored.
+    ui.clear();
+    TfmProvCalif w(*ctx, prov);
+    ASSERT_TRUE(w.nueva());
+    w.fecha()->setFecha(QDate(2026, 7, 2));
+    ui.confirmAnswers = {false};
+    w.reject();
+    EXPECT_EQ(ui.saveQuestions.size(), 1);
+    EXPECT_EQ(encuestas(), antes + 1);
+}
+
 // A main window editing a record asks before it closes, by its frame or by Escape, and stays
 // open when the save it was asked for is refused.
 TEST_F(MarcoEdicionTest, AMainWindowHostAsksTheSaveQuestionBeforeClosing) {

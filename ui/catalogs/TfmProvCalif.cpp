@@ -8,6 +8,7 @@
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
 #include "ui/common/ExportaDatos.h"
+#include "ui/common/MarcoEdicion.h"
 #include "ui/common/MessageBoxUiPort.h"
 #include "ui/common/Navigator.h"
 
@@ -29,8 +30,9 @@ QString dos(double v) {
 } // namespace
 
 TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), prov_(proveedor), rules_(ctx, proveedor),
-      ds_(ctx.db, QStringLiteral("KRVProveedorCalificacion"), &rules_) {
+    : DialogoDetalle(parent), ctx_(ctx), prov_(proveedor), rules_(ctx, proveedor),
+      ds_(ctx.db, QStringLiteral("KRVProveedorCalificacion"), &rules_), filas_(ds_),
+      ed_(ctx, ds_, QStringLiteral("Calificaciones de Encuestas a Proveedores")) {
     setObjectName(QStringLiteral("TfmProvCalif"));
     setWindowTitle(QStringLiteral("Calificaciones de Encuestas a Proveedores"));
     setModal(true);
@@ -94,25 +96,24 @@ TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
             loadFields();
         }
     });
-    connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {
-        if (b & Navigator::Movement) {
-            setCurrentRow(Navigator::targetRow(b, ds_.recNo(), ds_.recordCount()));
-            return;
-        }
-        switch (b) {
-        case Navigator::Insert:
-            nueva();
-            break;
-        case Navigator::Post:
-            graba();
-            break;
-        case Navigator::Cancel:
-            cancela();
-            break;
-        default:
-            break;
-        }
+    // The fields are written into the survey when it is stored, by the frame's save as by a
+    // save the frame asks for before moving or closing.
+    ed_.setMensajeGrabar(QStringLiteral("Error al Grabar Encuesta de Proveedor"));
+    ed_.setGrabacion(ds_, [this](QString* campo) { return escribeYGraba(campo); });
+    ed_.setAlCambiar([this] { refresh(); });
+    // The survey rules keep the supplier's rating and last survey date.
+    ed_.agregaTablaAfectada(prov_.table().name);
+    marco_ = new MarcoEdicion(ed_, this);
+    marco_->setCursor(&filas_, {}, [this] { refresh(); });
+    marco_->setEnfoque([this](Dataset*, const QString& campo) -> QWidget* {
+        if (campo == QLatin1String("FechaEncuesta")) return edFecha_;
+        if (campo == QLatin1String("Calificacion")) return edCalificacion_;
+        return nullptr;
     });
+    marco_->setAccion(Navigator::Insert, [this] { nueva(); });
+    marco_->setAccion(Navigator::Post, [this] { graba(); });
+    marco_->conecta(navigator_);
+    setMarco(marco_);
     try {
         ds_.open(QStringLiteral("Oficina = ? AND Proveedor = ?"),
                  {prov_.value(QStringLiteral("Oficina")), prov_.value(QStringLiteral("Clave"))});
@@ -156,14 +157,6 @@ void TfmProvCalif::loadFields() {
     edObservaciones_->setText(row ? ds_.text(QStringLiteral("Observaciones")) : QString());
 }
 
-void TfmProvCalif::setCurrentRow(int row) {
-    if (ds_.isEditing() || row < 0 || row >= ds_.recordCount()) return;
-    ds_.moveTo(row);
-    const QSignalBlocker block(table_);
-    table_->setCurrentCell(row, 0);
-    loadFields();
-}
-
 bool TfmProvCalif::nueva() {
     if (ds_.isEditing()) return false;
     try {
@@ -182,23 +175,32 @@ bool TfmProvCalif::nueva() {
 }
 
 bool TfmProvCalif::graba() {
+    // A save on a survey only browsed stores what its fields now show.
+    if (!ds_.isEditing()) {
+        if (ds_.isEmpty()) return false;
+        try {
+            ds_.edit();
+        } catch (const Abort&) {
+            return false;
+        }
+    }
+    return marco_->graba();
+}
+
+bool TfmProvCalif::escribeYGraba(QString* campo) {
     // Only what the fields show is stored: an unreadable rating or date is refused with its reason.
     // An empty date is the rules' to refuse.
     const NumeroCapturado calificacion = edCalificacion_->lectura();
     const FechaCapturada fecha = edFecha_->lectura();
-    for (const auto& [error, campo] : {std::pair<QString, QWidget*>{calificacion.error, edCalificacion_},
-                                       std::pair<QString, QWidget*>{fecha.error, edFecha_}}) {
+    for (const auto& [error, control] : {std::pair<QString, QWidget*>{calificacion.error, edCalificacion_},
+                                         std::pair<QString, QWidget*>{fecha.error, edFecha_}}) {
         if (error.isEmpty()) continue;
         ctx_.ui.beep();
         ctx_.ui.message(error);
-        campo->setFocus();
+        control->setFocus();
         return false;
     }
     try {
-        if (!ds_.isEditing()) {
-            if (ds_.isEmpty()) return false;
-            ds_.edit();
-        }
         ds_.setValue(QStringLiteral("FechaEncuesta"),
                      fecha.vacio ? QVariant() : QVariant(QDateTime(fecha.fecha, QTime(0, 0))));
         ds_.setValue(QStringLiteral("Calificacion"), calificacion.real());
@@ -206,19 +208,11 @@ bool TfmProvCalif::graba() {
     } catch (const Abort&) {
         return false;
     }
-    QString rechazado;
-    if (!grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Encuesta de Proveedor"), &rechazado)) {
-        if (rechazado == QLatin1String("FechaEncuesta")) edFecha_->setFocus();
-        return false;
-    }
-    ctx_.avisos.anuncia({ds_.table().name, prov_.table().name});
-    refresh();
-    return true;
+    return grabaRegistro(ds_, ctx_, QStringLiteral("Error al Grabar Encuesta de Proveedor"), campo);
 }
 
 void TfmProvCalif::cancela() {
-    if (ds_.isEditing()) ds_.cancel();
-    refresh();
+    ed_.cancela();
 }
 
 void TfmProvCalif::exporta() {

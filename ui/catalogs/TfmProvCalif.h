@@ -2,8 +2,9 @@
 
 #include "core/catalogs/ProveedorRules.h"
 #include "core/data/Dataset.h"
-
-#include <QDialog>
+#include "core/data/DatasetCursor.h"
+#include "core/data/EdicionRegistro.h"
+#include "ui/common/DialogoDetalle.h"
 
 class QLabel;
 class QLineEdit;
@@ -15,11 +16,12 @@ class CampoFecha;
 class CampoNumero;
 
 class AppContext;
+class MarcoEdicion;
 class Navigator;
 
 // "Calificaciones de Encuestas a Proveedores": one supplier's surveys. The survey posted
 // last gives the supplier its rating and survey date (by the survey rules).
-class TfmProvCalif : public QDialog {
+class TfmProvCalif : public DialogoDetalle {
     Q_OBJECT
   public:
     TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent = nullptr);
@@ -39,12 +41,16 @@ class TfmProvCalif : public QDialog {
   private:
     void refresh();
     void loadFields();
-    void setCurrentRow(int row);
+    // What the fields show, written into the survey and stored; campo names a refused field.
+    bool escribeYGraba(QString* campo);
 
     AppContext& ctx_;
     Dataset& prov_;
     ProveedorCalificacionRules rules_;
     Dataset ds_;
+    DatasetCursor filas_;
+    EdicionRegistro ed_;
+    MarcoEdicion* marco_ = nullptr;
     QLabel* lbCalif_;
     QTableWidget* table_;
     Navigator* navigator_;
