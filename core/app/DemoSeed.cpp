@@ -2,6 +2,7 @@
 
 #include "core/app/ListaModulos.h"
 #include "core/data/Database.h"
+#include "core/data/SchemaCatalog.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -137,8 +138,10 @@ void seedDemoModulos(Database& db, const QString& passwordKey, const QString& do
 
     t.commit();
     // Fresh statistics for the planner after the bulk load, so the first roll-ups and lists
-    // are planned on what the tables now hold.
-    db.exec(QStringLiteral("ANALYZE"));
+    // are planned on what the tables now hold. Table by table: a bare ANALYZE on a shared
+    // server would read every schema of the database, not only this one.
+    for (const QString& tabla : SchemaCatalog::instance().tableNames())
+        db.exec(QStringLiteral("ANALYZE ") + tabla);
 }
 
 } // namespace krv3

@@ -98,7 +98,6 @@ TfmProvCalif::TfmProvCalif(AppContext& ctx, Dataset& proveedor, QWidget* parent)
     });
     // The fields are written into the survey when it is stored, by the frame's save as by a
     // save the frame asks for before moving or closing.
-    ed_.setMensajeGrabar(QStringLiteral("Error al Grabar Encuesta de Proveedor"));
     ed_.setGrabacion(ds_, [this](QString* campo) { return escribeYGraba(campo); });
     ed_.setAlCambiar([this] { refresh(); });
     // The survey rules keep the supplier's rating and last survey date.

@@ -34,11 +34,6 @@ class ListGrid : public QWidget, public ListCursor {
     // Runs the query again (window conditions plus special filter). False after reporting an
     // error with the window's message and the error text.
     bool reload();
-    // The words before the current order's name: "Ordenado por: " unless the window says
-    // otherwise ("Ordenado Por: " in the supplier catalog and the work pickers).
-    void setEtiquetaOrden(const QString& text) { etiquetaOrden_ = text; }
-    // Message shown when the list cannot be opened ("Error al Abrir Tabla KRVProducto").
-    void setErrorMessage(const QString& text) { errorMessage_ = text; }
     // Captions by field name, and the fields shown, in order (others hidden).
     void setHeaders(const QHash<QString, QString>& headers);
     void setVisibleColumns(const QStringList& fields);

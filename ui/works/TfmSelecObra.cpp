@@ -47,7 +47,6 @@ SelecObraBase::SelecObraBase(AppContext& ctx, const QString& objectName, const Q
     boxes->addLayout(f2, 1);
     layout->addLayout(boxes);
     grid_ = new ListGrid(ctx_, Navigator::Movement, this);
-    grid_->setEtiquetaOrden(QStringLiteral("Ordenado Por: "));
     layout->addWidget(grid_, 1);
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QStringLiteral("Selecciona"), QDialogButtonBox::AcceptRole);
