@@ -9,6 +9,7 @@ namespace krv3 {
 // One manifest per module, each in its own folder.
 ManifiestoModulo manifiestoCatalogos();
 ManifiestoModulo manifiestoObras();
+ManifiestoModulo manifiestoContratos();
 ManifiestoModulo manifiestoSesion();
 ManifiestoModulo manifiestoReportes();
 
@@ -16,6 +17,7 @@ const std::vector<ManifiestoModulo>& manifiestos() {
     static const std::vector<ManifiestoModulo> all = {
         manifiestoCatalogos(),
         manifiestoObras(),
+        manifiestoContratos(),
         manifiestoSesion(),
         manifiestoReportes(),
     };
