@@ -4,6 +4,7 @@
 // own rows, each level once, so the first two figures should be alike (its cost follows the
 // size of the work, not of the database) and the third not far below them.
 // Usage: krv3_bench_presupuesto sqlite | krv3_bench_presupuesto pg CONNINFO_ENV_VAR
+// With KRV3_BENCH_KEEP set, the databases (files or schemas) are kept for inspection.
 #include "core/data/Database.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/works/ObraRules.h"
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     const bool pg = args.value(1) == QLatin1String("pg");
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("KRV3_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        std::printf("kept in %s\n", qPrintable(dir.path()));
+    }
     std::unique_ptr<Database> admin;
     if (pg)
         admin = Database::open(
@@ -206,7 +211,7 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     if (admin) admin->exec(QStringLiteral("SET client_min_messages = warning"));
-    if (admin)
+    if (admin && !qEnvironmentVariableIsSet("KRV3_BENCH_KEEP"))
         for (const QString& s : schemas)
             if (!s.isEmpty()) admin->exec(QStringLiteral("DROP SCHEMA ") + s + QStringLiteral(" CASCADE"));
     return rc;

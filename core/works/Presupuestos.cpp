@@ -81,8 +81,8 @@ CalculoObra CalculaObra(const ImportesObra& i) {
 // The roll-up reads each level once: the leaves from one grouped read of the work's entries,
 // every level above from one grouped read of the level below, and the work's flagged added
 // amounts from the few entries that carry a flag. Each node is joined to what lies below it
-// (a node with nothing below sums to zero), so every node of the work is written exactly once
-// and ends as a fresh sum of the entries would leave it.
+// (a node with nothing below sums to zero), so every node of the work ends as a fresh sum of
+// the entries would leave it; nodes whose sums did not change are not rewritten.
 void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QString& obra,
                               const QDateTime& stamp) {
     const Dialect& d = db.dialect();
@@ -103,17 +103,28 @@ void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QStrin
     for (const Paso& p : pasos) {
         const QString tabla = L(p.tabla);
         const QStringList llave = QStringList{L("Oficina"), L("Obra")} + p.llave;
-        QStringList union_, nodo, enlace, sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
+        QStringList nodo, enlace, union_, grupo, sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
         for (const QString& c : llave) {
             nodo << L("N.") + c;
-            enlace << L("H.%1 = N.%1").arg(c);
+            grupo << c;
+            enlace << L("S.%1 = N.%1").arg(c);
             union_ << L("%1.%2 = G.%2").arg(tabla, c);
         }
-        QStringList columnas = nodo;
+        QStringList columnas = nodo, sumas = grupo;
+        QStringList cambia = {tabla + L(".UltimaActualizacion IS NULL")};
         for (const QString& c : importes) {
-            columnas << d.amount(L("COALESCE(SUM(H.%1), 0)").arg(c)) + L(" AS ") + c;
+            sumas << d.amount(L("SUM(%1)").arg(c)) + L(" AS ") + c;
+            columnas << L("COALESCE(S.%1, 0) AS %1").arg(c);
             sets << L("%1 = G.%1").arg(c);
+            cambia << L("NOT (") + d.nullSafeEquals(tabla + L(".") + c, L("G.") + c) + L(")");
         }
+        // The target is named by its own key too, so the engine reads only the work's nodes.
+        union_ << tabla + L(".Oficina = ?") << tabla + L(".Obra = ?");
+        // Below the work, a node is written only when its amounts change (or it was never
+        // rolled up): a large work whose one entry changed rewrites that entry's branch, not
+        // every node, and its stamp says when its amounts last changed. The work itself is
+        // always written; its stamp is the time of the last roll-up.
+        if (!p.llave.isEmpty()) union_ << L("(") + cambia.join(L(" OR ")) + L(")");
         if (p.llave.isEmpty()) {
             // The work's flagged added amounts come from the entries themselves.
             for (const char* flag : {"PresupuestoAgregadoC", "PresupuestoAgregadoF"})
@@ -123,11 +134,14 @@ void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QStrin
                                        "(A.PresupuestoAgregadoC = 1 OR A.PresupuestoAgregadoF = 1) AND A.%1 = 1)")
                                          .arg(L(flag)));
         }
-        db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN %4 H ON %5 "
-                     "WHERE N.Oficina = ? AND N.Obra = ? GROUP BY %6) G WHERE %7")
-                       .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), L(p.abajo), enlace.join(L(" AND ")),
-                            nodo.join(L(", ")), union_.join(L(" AND "))),
-                   {stamp.date(), stamp.time(), oficina, obra});
+        // One grouped read of the level below (S), every node of the level joined to it (a node
+        // with nothing below sums to zero).
+        db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN (SELECT %4 FROM %5 "
+                     "WHERE Oficina = ? AND Obra = ? GROUP BY %6) S ON %7 WHERE N.Oficina = ? AND N.Obra = ?) G "
+                     "WHERE %8")
+                       .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), sumas.join(L(", ")), L(p.abajo),
+                            grupo.join(L(", ")), enlace.join(L(" AND ")), union_.join(L(" AND "))),
+                   {stamp.date(), stamp.time(), oficina, obra, oficina, obra, oficina, obra});
     }
     t.commit();
 }

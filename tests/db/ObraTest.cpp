@@ -695,6 +695,43 @@ TEST_F(PresupuestoTest, TheRollUpEqualsAFreshSumOfEveryLevelAndZeroesAWorkWithou
     EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0002'"), m("5")); // the neighbour is never touched
 }
 
+// A roll-up after one entry changed rewrites that entry's branch and the work; the other nodes
+// keep their amounts and the stamp of the roll-up that last changed them.
+TEST_F(PresupuestoTest, ARollUpRewritesOnlyTheBranchWhoseSumsChangedAndAlwaysTheWork) {
+    hoja("01", "0001", "003", "01", "0001");
+    for (const char* c : {"001", "003"})
+        db().execute(S("INSERT INTO KRVObraPresupuesto (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, Fecha, "
+                       "Presupuesto) VALUES ('01', '0001', ?, '01', '0001', ?, 10)"),
+                     {S(c), QDate(2026, 2, 1)});
+    const QDateTime primera(QDate(2026, 6, 1), QTime(9, 0)), segunda(QDate(2026, 6, 2), QTime(10, 30));
+    RecalculaPresupuestoObra(db(), S("01"), S("0001"), primera);
+    db().execute(S("UPDATE KRVObraPresupuesto SET Presupuesto = 25 WHERE Obra = '0001' AND Cuenta = '003'"));
+    RecalculaPresupuestoObra(db(), S("01"), S("0001"), segunda);
+
+    struct Caso {
+        const char* tabla;
+        const char* donde;
+        QDate sello;
+    } casos[] = {
+        {"KRVObraSubSubCuenta", "Cuenta = '003'", segunda.date()},
+        {"KRVObraSubCuenta", "Cuenta = '003'", segunda.date()},
+        {"KRVObraCuenta", "Cuenta = '003'", segunda.date()},
+        {"KRVObra", "1 = 1", segunda.date()},
+        {"KRVObraSubSubCuenta", "Cuenta = '001' AND SubSubCuenta = '0001'", primera.date()},
+        {"KRVObraSubCuenta", "Cuenta = '001'", primera.date()},
+        {"KRVObraCuenta", "Cuenta = '001'", primera.date()},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(db().scalar(S("SELECT UltimaActualizacion FROM %1 WHERE Oficina = '01' AND Obra = '0001' AND %2")
+                                  .arg(S(c.tabla), S(c.donde)))
+                      .toDate(),
+                  c.sello)
+            << c.tabla << " " << c.donde;
+    EXPECT_EQ(de("KRVObra", "Presupuesto", "Obra = '0001'"), m("35"));
+    for (const Diferencia& d : verificaPresupuestos(db(), false))
+        EXPECT_FALSE(d.clave.startsWith(S("01-0001"))) << d.tabla.toStdString() << " " << d.clave.toStdString();
+}
+
 } // namespace
 
 // A fault inside the roll-up, made by the database itself: every update of the account level fails.
