@@ -502,6 +502,10 @@ int main(int argc, char** argv) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;
     }
+    if (!o.user.isEmpty() && command != QLatin1String("contract")) {
+        err << "krv3-admin: --user solo aplica a los comandos de documentos (contract)" << Qt::endl;
+        return ExitUsage;
+    }
     // These two work on the settings file only.
     if (command == QLatin1String("config")) return cmdConfig(o, rest);
     if (command == QLatin1String("security") && rest.value(0) != QLatin1String("cipher-key"))

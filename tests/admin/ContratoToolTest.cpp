@@ -205,6 +205,7 @@ TEST_F(ContratoToolTest, DeleteNeedsTheRightAClosedStatusAndConfirmation) {
 
 TEST_F(ContratoToolTest, ArgumentsUsersAndSchemaAreCheckedFirst) {
     EXPECT_EQ(admin({S("contract")}).code, 2);
+    EXPECT_EQ(admin({S("--user"), S("SINALTA"), S("info")}).code, 2); // --user is for documents only
     EXPECT_EQ(admin({S("contract"), S("show"), S("SINGUIONES")}).code, 2);
     EXPECT_EQ(admin({S("contract"), S("show"), S("AB0001-01-X"), S("--yes")}).code, 2);
     EXPECT_EQ(admin({S("contract"), S("add"), tdb->folder() + S("/no-existe.json")}).code, 2);

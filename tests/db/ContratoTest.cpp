@@ -113,6 +113,22 @@ TEST_F(ContratoTest, NumberComesFromTheCompanyCounterOfTheYearAndTheTypeCode) {
     EXPECT_EQ(audit().first(), S("Alta Contrato: AB0001-01-AB-24-001-OB"));
 }
 
+TEST_F(ContratoTest, EditingKeepsTheNumberAndStampsAndAuditsTheChange) {
+    const QString numero = nuevo("AB0001", QDate(2024, 5, 10));
+    ctx->usuario.Usuario = S("LUIS GOMEZ");
+    Dataset ds(*ctx, S("KRVContrato"));
+    ds.open(S("Contrato = ?"), {numero});
+    ds.edit();
+    ds.setValue(S("Nombre"), S("CIMENTACION TORRE B"));
+    ds.post();
+    EXPECT_EQ(ds.text(S("Contrato")), numero);
+    EXPECT_EQ(ds.text(S("Capturo")), S("ANA LOPEZ"));
+    EXPECT_EQ(ds.text(S("CapturoCambio")), S("LUIS GOMEZ"));
+    EXPECT_EQ(count(S("SELECT FolioContrato FROM KRVCiaFolio")), 1);
+    EXPECT_EQ(audit(), (QStringList{S("Alta Contrato: AB0001-01-AB-24-001-OB"),
+                                    S("Modificó Contrato: AB0001-01-AB-24-001-OB")}));
+}
+
 TEST_F(ContratoTest, ATypedNumberIsKeptAndCheckedBeforeUse) {
     EXPECT_EQ(nuevo("AB0001", QDate(2024, 5, 10), "OBRA CIVIL", "C-100"), S("C-100"));
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVCiaFolio")), 0); // no number was drawn
