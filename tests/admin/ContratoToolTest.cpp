@@ -124,6 +124,56 @@ TEST_F(ContratoToolTest, AddStoresTheDocumentThroughTheRulesAndShowReadsItBack) 
               1);
 }
 
+// Account rows name the work, account and sub-account they hang from; each is stored under
+// that parent row, and a row whose parent is not in the document refuses the whole document.
+TEST_F(ContratoToolTest, DetailRowsAreStoredUnderTheParentRowsTheyName) {
+    Database& db = tdb->db();
+    db.execute(S("INSERT INTO KRVObra (Oficina, Obra, Nombre, Estatus, Autorizado, TipoObra) VALUES ('01', '0001', "
+                 "'TORRE', 'ACTIVA', 1, 'EDIFICACION')"));
+    db.execute(S("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES ('01', '0001', '000001', 'C')"));
+    db.execute(S("INSERT INTO KRVObraSubCuenta (Oficina, Obra, Cuenta, SubCuenta, Nombre) VALUES ('01', '0001', "
+                 "'000001', '001', 'S')"));
+    db.execute(S("INSERT INTO KRVObraSubSubCuenta (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, Nombre) VALUES "
+                 "('01', '0001', '000001', '001', '01', 'SS')"));
+    const auto arbol = [](const char* obraCuenta) {
+        return QJsonObject{
+            {S("KRVContratoObra"), QJsonArray{QJsonObject{{S("Obra"), S("0001")}, {S("ObraNombre"), S("TORRE")}}}},
+            {S("KRVContratoCuenta"),
+             QJsonArray{QJsonObject{{S("Obra"), S(obraCuenta)}, {S("Cuenta"), S("000001")}, {S("Nombre"), S("C")}}}},
+            {S("KRVContratoSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
+                                                               {S("Cuenta"), S("000001")},
+                                                               {S("SubCuenta"), S("001")},
+                                                               {S("Nombre"), S("S")}}}},
+            {S("KRVContratoSubSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
+                                                                  {S("Cuenta"), S("000001")},
+                                                                  {S("SubCuenta"), S("001")},
+                                                                  {S("SubSubCuenta"), S("01")},
+                                                                  {S("Nombre"), S("SS")},
+                                                                  {S("Monto"), 500}}}}};
+    };
+    // The account names a work the document does not carry.
+    ToolRun r = admin({S("contract"), S("add"), S("-")}, documento(arbol("0009")));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(S("KRVContratoCuenta renglón 1: no existe el renglón de KRVContratoObra")))
+        << r.err.toStdString();
+    for (const char* t : {"KRVContrato", "KRVContratoObra", "KRVContratoCuenta", "KRVContratoSubSubCuenta"})
+        EXPECT_EQ(count(S("SELECT COUNT(*) FROM %1").arg(S(t))), 0) << t;
+
+    r = admin({S("contract"), S("add"), S("-")}, documento(arbol("0001")));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString key = r.out.trimmed();
+    r = admin({S("contract"), S("show"), key});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject hoja = o.value(S("KRVContratoSubSubCuenta")).toArray().at(0).toObject();
+    EXPECT_EQ(hoja.value(S("Contrato")).toString(), o.value(S("Contrato")).toString());
+    EXPECT_EQ(hoja.value(S("SubCuenta")).toString(), S("001"));
+    EXPECT_DOUBLE_EQ(hoja.value(S("Monto")).toDouble(), 500.0);
+    EXPECT_EQ(o.value(S("KRVContratoCuenta")).toArray().size(), 1);
+    EXPECT_EQ(o.value(S("KRVContratoObra")).toArray().at(0).toObject().value(S("Contrato")).toString(),
+              o.value(S("Contrato")).toString());
+}
+
 TEST_F(ContratoToolTest, ARefusedDocumentStoresNothing) {
     const struct {
         const char* caso;
