@@ -72,11 +72,12 @@ QString cargaUsuario(AppContext& ctx, const AdminOptions& o) {
         ctx.usuario = u;
         return {};
     }
-    QSqlQuery q = ctx.db.exec(L("SELECT UserId, Activado, Usuario, Tipo, NumAcceso, NivelAcceso, Oficina, Cia, "
-                                "TipoObra FROM KRVUsuario WHERE ") +
-                                  ctx.db.dialect().equalsNoCase(L("UserId")) +
-                                  L(" ORDER BY CASE WHEN UserId = ? THEN 0 ELSE 1 END, UserId"),
-                              {Dialect::foldCase(o.user), o.user});
+    QSqlQuery q =
+        ctx.db.exec(L("SELECT UserId, Activado, Usuario, Tipo, NumAcceso, NivelAcceso, Oficina, Cia, "
+                      "TipoObra FROM KRVUsuario WHERE ") +
+                        ctx.db.dialect().equalsNoCase(L("UserId")) +
+                        L(" ORDER BY CASE WHEN UserId = ? THEN 0 ELSE 1 END, UserId"),
+                    {Dialect::foldCase(o.user), o.user});
     if (!q.next()) return L("No existe el usuario ") + o.user + L(".");
     if (q.value(1).toInt() == 0) return L("Usuario No Activado. Acceso Negado.");
     u.UserId = q.value(0).toString();
@@ -148,9 +149,12 @@ int agrega(AppContext& ctx, const QJsonObject& doc) {
     const struct {
         const char* tabla;
         int posicion;
-    } derechos[] = {{"KRVContratoObra", 65},          {"KRVContratoCuenta", 65},
-                    {"KRVContratoSubCuenta", 65},     {"KRVContratoSubSubCuenta", 65},
-                    {"KRVContratoSubSubCuentaA", 69}, {"KRVContratoDoc", Acceso::DocumentosContrato},
+    } derechos[] = {{"KRVContratoObra", 65},
+                    {"KRVContratoCuenta", 65},
+                    {"KRVContratoSubCuenta", 65},
+                    {"KRVContratoSubSubCuenta", 65},
+                    {"KRVContratoSubSubCuentaA", 69},
+                    {"KRVContratoDoc", Acceso::DocumentosContrato},
                     {"KRVContratoAnexo", Acceso::DocumentosContrato},
                     {"KRVContratoCalificacion", Acceso::EncuestasContrato}};
     for (const auto& d : derechos)
@@ -175,8 +179,8 @@ int agrega(AppContext& ctx, const QJsonObject& doc) {
         return ExitFailed;
     }
     QTextStream out(stdout);
-    out << r.clave.value(0).toString() << "-" << r.clave.value(1).toString() << "-" << r.clave.value(2).toString()
-        << Qt::endl;
+    out << r.clave.value(0).toString() << "-" << r.clave.value(1).toString() << "-"
+        << r.clave.value(2).toString() << Qt::endl;
     return ExitOk;
 }
 
@@ -211,7 +215,8 @@ int cmdContract(Database& db, const AdminOptions& o, const QStringList& words) {
     if (!args.error().isEmpty()) return fail(ExitUsage, args.error());
     static const QStringList verbs = {L("add"), L("show"), L("refresh"), L("delete")};
     if (!verbs.contains(verb) || args.positional().size() != 1)
-        return fail(ExitUsage, L("use: contract add ARCHIVO|- | show CLAVE | refresh CLAVE | delete CLAVE [--yes]"));
+        return fail(ExitUsage,
+                    L("use: contract add ARCHIVO|- | show CLAVE | refresh CLAVE | delete CLAVE [--yes]"));
     if (args.has(L("--yes")) && verb != QLatin1String("delete"))
         return fail(ExitUsage, L("--yes solo aplica a contract delete"));
     const QString arg = args.positional().first();
@@ -233,7 +238,8 @@ int cmdContract(Database& db, const AdminOptions& o, const QStringList& words) {
     if (verb == QLatin1String("add")) return agrega(ctx, doc);
     if (!existe(db, clave)) return fail(ExitFailed, L("No existe el contrato ") + textoClave(clave) + L("."));
     if (verb == QLatin1String("show")) {
-        const QJsonObject o2 = DocumentoJson::lee(ctx, DocumentoContrato(), {clave.Cia, clave.Oficina, clave.Contrato});
+        const QJsonObject o2 =
+            DocumentoJson::lee(ctx, DocumentoContrato(), {clave.Cia, clave.Oficina, clave.Contrato});
         QTextStream(stdout) << QString::fromUtf8(QJsonDocument(o2).toJson(QJsonDocument::Indented));
         return ExitOk;
     }

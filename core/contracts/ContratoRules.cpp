@@ -63,10 +63,9 @@ void pon(Dataset& ds, const QVariantList& k) {
 }
 
 qint64 siguiente(Database& db, const char* tabla, const char* columna, const QVariantList& k) {
-    const QVariant max =
-        db.scalar(L("SELECT MAX(%1) FROM %2 WHERE Cia = ? AND Oficina = ? AND Contrato = ?")
-                      .arg(L(columna), L(tabla)),
-                  k);
+    const QVariant max = db.scalar(
+        L("SELECT MAX(%1) FROM %2 WHERE Cia = ? AND Oficina = ? AND Contrato = ?").arg(L(columna), L(tabla)),
+        k);
     return (max.isNull() ? 0 : max.toLongLong()) + 1;
 }
 
@@ -84,8 +83,7 @@ std::optional<QString> AsignaNumeroContrato(AppContext& ctx, const QString& cia,
     const int year = fecha.year();
     const auto folio = FolioCia(ctx, cia, L("FolioContrato"), year);
     if (!folio) return std::nullopt;
-    const QVariant code =
-        ctx.db.LeeValor(L("KRVContratoTipo"), L("Clave"), L("Nombre = ?"), {tipoContrato});
+    const QVariant code = ctx.db.LeeValor(L("KRVContratoTipo"), L("Clave"), L("Nombre = ?"), {tipoContrato});
     return NumeroContrato(cia, year, *folio, TextoOValor(code, L("0")));
 }
 
@@ -118,10 +116,10 @@ void ContratoRules::onNewRecord(Dataset& ds) {
     for (const char* c : {"FormatoAnexosCompletos", "FianzaAnticipo", "FianzaCumplimiento",
                           "FianzaViciosOcultos", "Encuesta", "EncuestaTM"})
         ds.setValue(L(c), 0);
-    for (const char* c : {"Monto", "MontoAgregado", "MontoDolares", "MontoRevisado", "OrdenesCambio", "Otros",
-                          "Pagado", "Aditivas", "Fianza", "RetencionFG", "AmortizadoFG", "Comprometido",
-                          "RetencionIVA", "RetencionISR", "MontoDolaresEjercido", "MontoDolaresAgregado",
-                          "MontoDolaresComprometido"})
+    for (const char* c :
+         {"Monto", "MontoAgregado", "MontoDolares", "MontoRevisado", "OrdenesCambio", "Otros", "Pagado",
+          "Aditivas", "Fianza", "RetencionFG", "AmortizadoFG", "Comprometido", "RetencionIVA", "RetencionISR",
+          "MontoDolaresEjercido", "MontoDolaresAgregado", "MontoDolaresComprometido"})
         ds.setMoney(L(c), Money());
     for (const char* c : {"AnticipoPorc", "RetencionPorc", "CalificacionPromedio"})
         ds.setValue(L(c), 0.0);
@@ -132,9 +130,11 @@ void ContratoRules::beforePost(Dataset& ds) {
     audit_.clear();
     // An empty date is the earliest one: a start without an end is refused too.
     if (fechaOMinima(ds.date(L("FechaInicio"))) > fechaOMinima(ds.date(L("FechaFin"))))
-        rechaza(ctx_, L("Fecha de Inicio debe ser menor a Fecha Fin. No Factible..."), true, L("FechaInicio"));
-    static const char* const requeridos[] = {"Cia",       "Oficina",    "Nombre", "Fecha",       "TipoContrato",
-                                             "Proveedor", "ProveedorNombre", "Moneda", "Responsable", "TipoObra"};
+        rechaza(ctx_, L("Fecha de Inicio debe ser menor a Fecha Fin. No Factible..."), true,
+                L("FechaInicio"));
+    static const char* const requeridos[] = {"Cia",          "Oficina",   "Nombre",          "Fecha",
+                                             "TipoContrato", "Proveedor", "ProveedorNombre", "Moneda",
+                                             "Responsable",  "TipoObra"};
     for (const char* c : requeridos) {
         const QVariant v = ds.value(L(c));
         if (v.isNull() || v.toString().trimmed().isEmpty())
@@ -163,21 +163,21 @@ void ContratoRules::afterPost(Dataset& ds) {
 }
 
 void ContratoRules::beforeDelete(Dataset& ds) {
-    const QVariant obras =
-        ctx_.db.scalar(L("SELECT COUNT(*) FROM KRVContratoObra WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
-                       {ds.value(L("Cia")), ds.value(L("Oficina")), ds.value(L("Contrato"))});
+    const QVariant obras = ctx_.db.scalar(
+        L("SELECT COUNT(*) FROM KRVContratoObra WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
+        {ds.value(L("Cia")), ds.value(L("Oficina")), ds.value(L("Contrato"))});
     if (obras.toLongLong() > 0) rechaza(ctx_, SinInformacion, true);
 }
 
 void ContratoRules::afterDelete(Dataset& ds) {
-    const Binds k = {ds.deletedValue(L("Cia")), ds.deletedValue(L("Oficina")), ds.deletedValue(L("Contrato"))};
+    const Binds k = {ds.deletedValue(L("Cia")), ds.deletedValue(L("Oficina")),
+                     ds.deletedValue(L("Contrato"))};
     Transaction t(ctx_.db);
     ctx_.RegistraLogUsuario(L("Baja Contrato: ") + clave(k[0], k[1], k[2]), false);
     // The surveys stay: they qualify the supplier beyond this contract.
-    static const char* const detalles[] = {"KRVContratoObra",         "KRVContratoCuenta",
-                                           "KRVContratoSubCuenta",    "KRVContratoSubSubCuenta",
-                                           "KRVContratoSubSubCuentaA", "KRVContratoDoc",
-                                           "KRVContratoAnexo"};
+    static const char* const detalles[] = {
+        "KRVContratoObra",          "KRVContratoCuenta", "KRVContratoSubCuenta", "KRVContratoSubSubCuenta",
+        "KRVContratoSubSubCuentaA", "KRVContratoDoc",    "KRVContratoAnexo"};
     for (const char* tabla : detalles)
         ctx_.db.execute(L("DELETE FROM %1 WHERE Cia = ? AND Oficina = ? AND Contrato = ?").arg(L(tabla)), k);
     t.commit();
@@ -324,7 +324,8 @@ void ContratoRules::calcFields(Dataset& ds) {
 
 bool EliminaContrato(AppContext& ctx, Dataset& contratos) {
     if (contratos.recNo() < 0) return false;
-    const QString failure = L("Error al Eliminar Tablas Asociadas a KRVContrato de Contrato: ") + claveDe(contratos);
+    const QString failure =
+        L("Error al Eliminar Tablas Asociadas a KRVContrato de Contrato: ") + claveDe(contratos);
     try {
         Transaction t(ctx.db);
         contratos.remove();
@@ -452,8 +453,7 @@ void ActualizaAnexosCompletos(Database& db, const QVariant& cia, const QVariant&
 
 namespace {
 // After a change of an annex: the contract's status, or the change is refused with the message.
-void anexosDe(AppContext& ctx, const QVariant& cia, const QVariant& oficina,
-              const QVariant& contrato) {
+void anexosDe(AppContext& ctx, const QVariant& cia, const QVariant& oficina, const QVariant& contrato) {
     try {
         ctx.db.withSavepoint([&] { ActualizaAnexosCompletos(ctx.db, cia, oficina, contrato); });
     } catch (const DbError& e) {
@@ -497,14 +497,16 @@ void ContratoCalificacionRules::onNewRecord(Dataset& ds) {
 }
 
 void ContratoCalificacionRules::beforePost(Dataset& ds) {
-    if (ds.state() == Dataset::State::Insert && (ds.value(L("Folio")).isNull() || ds.integer(L("Folio")) <= 0)) {
+    if (ds.state() == Dataset::State::Insert &&
+        (ds.value(L("Folio")).isNull() || ds.integer(L("Folio")) <= 0)) {
         const QVariantList k = claveContrato(ds);
         pon(ds, k);
         numera(ds);
         if (ds.text(L("Proveedor")).isEmpty())
-            ds.setValue(L("Proveedor"), ctx_.db.scalar(L("SELECT Proveedor FROM KRVContrato WHERE Cia = ? AND "
-                                                         "Oficina = ? AND Contrato = ?"),
-                                                       k));
+            ds.setValue(L("Proveedor"),
+                        ctx_.db.scalar(L("SELECT Proveedor FROM KRVContrato WHERE Cia = ? AND "
+                                         "Oficina = ? AND Contrato = ?"),
+                                       k));
     }
     if (!ds.date(L("FechaEncuesta")).isValid())
         rechaza(ctx_, L("Falta Capturar la Fecha de Encuesta. No Factible..."), true, L("FechaEncuesta"));
@@ -521,9 +523,10 @@ Rules::PostErrorAction ContratoCalificacionRules::onPostError(Dataset& ds, const
 void ActualizaResumenEncuestas(Database& db, const QVariant& cia, const QVariant& oficina,
                                const QVariant& contrato) {
     const Binds k = {cia, oficina, contrato};
-    QSqlQuery q = db.exec(L("SELECT COUNT(*), SUM(Calificacion), MAX(FechaEncuesta) FROM KRVContratoCalificacion "
-                            "WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
-                          k);
+    QSqlQuery q =
+        db.exec(L("SELECT COUNT(*), SUM(Calificacion), MAX(FechaEncuesta) FROM KRVContratoCalificacion "
+                  "WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
+                k);
     qint64 n = 0;
     double suma = 0;
     QVariant ultima;
@@ -542,10 +545,11 @@ void ActualizaResumenEncuestas(Database& db, const QVariant& cia, const QVariant
     const double promedio = std::round(suma / double(n) * 10000.0) / 10000.0;
     QDate fecha = ultima.toDate();
     if (!fecha.isValid()) fecha = QDate::fromString(ultima.toString().left(10), Qt::ISODate);
-    db.execute(L("UPDATE KRVContrato SET Encuesta = 1, UltimaEncuesta = ?, CalificacionPromedio = ? WHERE Cia = ? "
-                 "AND Oficina = ? AND Contrato = ?"),
-               {fecha.isValid() ? QVariant(fecha) : QVariant(QMetaType(QMetaType::QDate)), promedio, cia, oficina,
-                contrato});
+    db.execute(
+        L("UPDATE KRVContrato SET Encuesta = 1, UltimaEncuesta = ?, CalificacionPromedio = ? WHERE Cia = ? "
+          "AND Oficina = ? AND Contrato = ?"),
+        {fecha.isValid() ? QVariant(fecha) : QVariant(QMetaType(QMetaType::QDate)), promedio, cia, oficina,
+         contrato});
 }
 
 namespace {
@@ -553,7 +557,8 @@ void resumenDe(AppContext& ctx, const QVariant& cia, const QVariant& oficina, co
     try {
         ctx.db.withSavepoint([&] { ActualizaResumenEncuestas(ctx.db, cia, oficina, contrato); });
     } catch (const DbError& e) {
-        reportaErrorBD(ctx, L("Error al Actualizar Encuestas de Contrato: ") + clave(cia, oficina, contrato), e);
+        reportaErrorBD(ctx, L("Error al Actualizar Encuestas de Contrato: ") + clave(cia, oficina, contrato),
+                       e);
         throw Abort(); // the survey is not kept without its summary
     }
 }

@@ -9,15 +9,33 @@ QString L(const char* s) {
 } // namespace
 
 QStringList CalculadosContrato() {
-    return {L("MontoSIva"),           L("MontoDolaresSIva"),     L("AnticipoMonto"),
-            L("RetencionMonto"),      L("IvaMonto"),             L("IVAMontoDolares"),
-            L("AnticipoMontoDolares"), L("RetencionMontoDolares"), L("Disponible"),
-            L("ComprometidoSRet"),    L("EjercidoSRet"),         L("DisponibleSRet"),
-            L("Disponible2"),         L("MontoDolaresRevisado"), L("MontoDolaresRestante"),
-            L("EstatusDisponible"),   L("DisponibleDolares"),    L("RetencionIVADolares"),
-            L("RetencionISRDolares"), L("AmortizadoFGDolares"),  L("RetencionFGDolares"),
-            L("MontoDolaresComprometidoSRet"), L("PorcEjercido"), L("PorcDisponible"),
-            L("PorcEjercidoSRet"),    L("PorcDisponibleSRet"),   L("PorcDolaresEjercido"),
+    return {L("MontoSIva"),
+            L("MontoDolaresSIva"),
+            L("AnticipoMonto"),
+            L("RetencionMonto"),
+            L("IvaMonto"),
+            L("IVAMontoDolares"),
+            L("AnticipoMontoDolares"),
+            L("RetencionMontoDolares"),
+            L("Disponible"),
+            L("ComprometidoSRet"),
+            L("EjercidoSRet"),
+            L("DisponibleSRet"),
+            L("Disponible2"),
+            L("MontoDolaresRevisado"),
+            L("MontoDolaresRestante"),
+            L("EstatusDisponible"),
+            L("DisponibleDolares"),
+            L("RetencionIVADolares"),
+            L("RetencionISRDolares"),
+            L("AmortizadoFGDolares"),
+            L("RetencionFGDolares"),
+            L("MontoDolaresComprometidoSRet"),
+            L("PorcEjercido"),
+            L("PorcDisponible"),
+            L("PorcEjercidoSRet"),
+            L("PorcDisponibleSRet"),
+            L("PorcDolaresEjercido"),
             L("PorcDolaresRestante")};
 }
 
@@ -28,8 +46,11 @@ DescripcionDocumento DocumentoContrato() {
     d.tabla = L("KRVContrato");
     d.calculados = CalculadosContrato();
     d.detalles = {
-        {L("KRVContratoObra"), L("KRVContrato"), contrato,
-         {L("MontoRevisado"), L("Disponible"), L("ComprometidoSRet"), L("EjercidoSRet"), L("DisponibleSRet")}},
+        {L("KRVContratoObra"),
+         L("KRVContrato"),
+         contrato,
+         {L("MontoRevisado"), L("Disponible"), L("ComprometidoSRet"), L("EjercidoSRet"),
+          L("DisponibleSRet")}},
         {L("KRVContratoCuenta"), L("KRVContratoObra"), contrato + QStringList{L("Obra")}, disponible},
         {L("KRVContratoSubCuenta"), L("KRVContratoCuenta"), contrato + QStringList{L("Obra"), L("Cuenta")},
          disponible},

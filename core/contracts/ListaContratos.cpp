@@ -41,11 +41,25 @@ DefinicionLista SelecContrato::definicion() {
                  {L("Nombre"), L("Alcance de Contrato")},
                  {L("UltimaActualizacion"), L("Ult.Actualización")},
                  {L("UltimaActualizacionHora"), L("Hora")}};
-    d.visibles = {L("Cia"),           L("Oficina"),         L("Contrato"),       L("Proveedor"),
-                  L("Fecha"),         L("FechaInicio"),     L("FechaFin"),       L("TipoContrato"),
-                  L("Monto"),         L("MontoAgregado"),   L("Estatus"),        L("ProveedorNombre"),
-                  L("TipoObra"),      L("Moneda"),          L("MontoRevisado"),  L("Pagado"),
-                  L("Nombre"),        L("UltimaActualizacion"), L("UltimaActualizacionHora")};
+    d.visibles = {L("Cia"),
+                  L("Oficina"),
+                  L("Contrato"),
+                  L("Proveedor"),
+                  L("Fecha"),
+                  L("FechaInicio"),
+                  L("FechaFin"),
+                  L("TipoContrato"),
+                  L("Monto"),
+                  L("MontoAgregado"),
+                  L("Estatus"),
+                  L("ProveedorNombre"),
+                  L("TipoObra"),
+                  L("Moneda"),
+                  L("MontoRevisado"),
+                  L("Pagado"),
+                  L("Nombre"),
+                  L("UltimaActualizacion"),
+                  L("UltimaActualizacionHora")};
     d.tablas = {L("KRVContrato")};
     d.claves = {L("Cia"), L("Oficina"), L("Contrato")};
     return d;
@@ -64,7 +78,8 @@ DefinicionLista SelecContrato::definicionObras() {
 }
 
 QString SelecContrato::titulo(const FiltroSelecContrato& f) {
-    return L("Selecciona Contrato. Cía: ") + f.cia + L(" Oficina: ") + f.oficina + L(" Estatus: ") + f.estatus;
+    return L("Selecciona Contrato. Cía: ") + f.cia + L(" Oficina: ") + f.oficina + L(" Estatus: ") +
+           f.estatus;
 }
 
 void SelecContrato::construye(ListQuery& q, const FiltroSelecContrato& f, const RegUsuario& u) {
@@ -136,7 +151,8 @@ QString SelecCuentaContrato::titulo(const FiltroSelecCuentaContrato& f) {
     case NivelCuenta::SubSubCuenta:
         break;
     }
-    return L("Selecciona SubSubCuenta Contable.") + base + L(" Cta: ") + f.cuenta + L(" SubCta: ") + f.subCuenta;
+    return L("Selecciona SubSubCuenta Contable.") + base + L(" Cta: ") + f.cuenta + L(" SubCta: ") +
+           f.subCuenta;
 }
 
 namespace {
@@ -175,10 +191,9 @@ DefinicionLista SelecOrdenCambioContrato::definicion() {
                  {L("MontoAgregado"), L("Monto Ord.Cambio")},
                  {L("Dolares"), L("Dólares")},
                  {L("TipoCambio"), L("T.Cambio")}};
-    d.visibles = {L("Cia"),   L("Oficina"),      L("Contrato"),    L("Obra"),
-                  L("Cuenta"), L("SubCuenta"),   L("SubSubCuenta"), L("OrdenCambio"),
-                  L("Fecha"), L("Nombre"),       L("MontoAgregado"), L("Tipo"),
-                  L("Dolares"), L("TipoCambio"), L("Comentario")};
+    d.visibles = {L("Cia"),           L("Oficina"),      L("Contrato"),    L("Obra"),       L("Cuenta"),
+                  L("SubCuenta"),     L("SubSubCuenta"), L("OrdenCambio"), L("Fecha"),      L("Nombre"),
+                  L("MontoAgregado"), L("Tipo"),         L("Dolares"),     L("TipoCambio"), L("Comentario")};
     d.tablas = {L("KRVContratoSubSubCuentaA")};
     d.claves = {L("Obra"), L("Cuenta"), L("SubCuenta"), L("SubSubCuenta"), L("OrdenCambio")};
     return d;
@@ -189,7 +204,8 @@ QString SelecOrdenCambioContrato::titulo(const FiltroSelecCuentaContrato& f) {
            L(" Contrato: ") + f.contrato + L(" Obra: ") + f.obra;
 }
 
-void SelecOrdenCambioContrato::construye(ListQuery& q, const FiltroSelecCuentaContrato& f, const Parametros& p) {
+void SelecOrdenCambioContrato::construye(ListQuery& q, const FiltroSelecCuentaContrato& f,
+                                         const Parametros& p) {
     definicion().prepara(q);
     condicionesContrato(q, f);
     if (!f.codigo.isEmpty())

@@ -13,7 +13,7 @@ struct RegUsuario;
 // Inputs of the contract picker: the caller's parameters (each may be empty) and the two boxes.
 struct FiltroSelecContrato {
     QString cia, oficina, proveedor, estatus, obra, tipoObra; // parameters
-    QString contrato, nombre;                                  // "Contrato", "Nombre de Contrato"
+    QString contrato, nombre;                                 // "Contrato", "Nombre de Contrato"
 };
 
 // The contract picker: contracts (KRVContrato) and the works of the current one (KRVContratoObra).
@@ -34,7 +34,7 @@ struct SelecContrato {
 struct FiltroSelecCuentaContrato {
     NivelCuenta nivel = NivelCuenta::Cuenta;
     QString cia, oficina, contrato, obra, cuenta, subCuenta; // parameters, parents as the level needs
-    QString codigo, nombre;                                   // the two boxes
+    QString codigo, nombre;                                  // the two boxes
     int orden = 0;
 };
 

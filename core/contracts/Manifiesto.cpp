@@ -1,7 +1,7 @@
 // The contracts module: contracts with subcontractors, their works and account trees, change
 // orders, documents, annexes and qualification surveys.
-#include "core/contracts/ContratoRules.h"
 #include "core/data/Manifiesto.h"
+#include "core/contracts/ContratoRules.h"
 #include "core/data/RegistroReglas.h"
 
 namespace krv3 {
@@ -10,7 +10,8 @@ ManifiestoModulo manifiestoContratos() {
     ManifiestoModulo m;
     m.nombre = QStringLiteral("contracts");
     m.reglas = [](RegistroReglas& r) {
-        r.registra(QStringLiteral("KRVContrato"), [](AppContext& c) { return std::make_unique<ContratoRules>(c); });
+        r.registra(QStringLiteral("KRVContrato"),
+                   [](AppContext& c) { return std::make_unique<ContratoRules>(c); });
         r.registra(QStringLiteral("KRVContratoDoc"),
                    [](AppContext& c) { return std::make_unique<ContratoDocRules>(c); });
         r.registra(QStringLiteral("KRVContratoAnexo"),

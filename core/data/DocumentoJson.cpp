@@ -193,7 +193,9 @@ DocumentoJson::Resultado DocumentoJson::agrega(AppContext& ctx, const Descripcio
         };
         for (const DetalleDocumento& det : d.detalles) {
             Dataset* maestro = datasetDe(det.maestro);
-            if (!maestro) throw Rechazo{L("El detalle %1 sigue a %2, que no se grabó antes.").arg(det.tabla, det.maestro)};
+            if (!maestro)
+                throw Rechazo{
+                    L("El detalle %1 sigue a %2, que no se grabó antes.").arg(det.tabla, det.maestro)};
             auto ds = std::make_unique<Dataset>(ctx, det.tabla);
             ds->setMaster(maestro, det.enlace);
             ds->open();
@@ -219,11 +221,13 @@ DocumentoJson::Resultado DocumentoJson::agrega(AppContext& ctx, const Descripcio
                         QString error;
                         const QVariant v = c ? valorDe(*c, fila.value(e), &error) : QVariant();
                         if (!error.isEmpty() || v.isNull())
-                            throw Rechazo{donde + L(": falta ") + e + L(", que lo liga a ") + det.maestro + L(".")};
+                            throw Rechazo{donde + L(": falta ") + e + L(", que lo liga a ") + det.maestro +
+                                          L(".")};
                         valores << v;
                     }
                     if (!maestro->locate(columnas, valores))
-                        throw Rechazo{donde + L(": no existe el renglón de ") + det.maestro + L(" al que se liga.")};
+                        throw Rechazo{donde + L(": no existe el renglón de ") + det.maestro +
+                                      L(" al que se liga.")};
                 }
                 detalle->append();
                 QStringList propias;

@@ -31,7 +31,7 @@ struct DetalleDocumento {
 // stored exactly as a window would store it.
 struct DescripcionDocumento {
     QString tabla;
-    QStringList calculados; // the header's calculated fields
+    QStringList calculados;                 // the header's calculated fields
     std::vector<DetalleDocumento> detalles; // in storing order: masters before their details
 };
 

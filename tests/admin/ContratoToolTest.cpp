@@ -91,13 +91,13 @@ class ContratoToolTest : public ::testing::Test {
 
 TEST_F(ContratoToolTest, AddStoresTheDocumentThroughTheRulesAndShowReadsItBack) {
     const QJsonObject detalles{
-        {S("KRVContratoAnexo"),
-         QJsonArray{QJsonObject{{S("Descripcion"), S("ACTA")}, {S("Entregado"), true}},
-                    QJsonObject{{S("Descripcion"), S("PLANOS")}}}},
+        {S("KRVContratoAnexo"), QJsonArray{QJsonObject{{S("Descripcion"), S("ACTA")}, {S("Entregado"), true}},
+                                           QJsonObject{{S("Descripcion"), S("PLANOS")}}}},
         {S("KRVContratoCalificacion"),
          QJsonArray{QJsonObject{{S("Calificacion"), 8}, {S("FechaEncuesta"), S("2024-09-30")}},
                     QJsonObject{{S("Calificacion"), 9}, {S("FechaEncuesta"), S("01/06/2024")}}}},
-        {S("KRVContratoDoc"), QJsonArray{QJsonObject{{S("Descripcion"), S("FIRMADO")}, {S("Tipo"), S("CONTRATO")}}}}};
+        {S("KRVContratoDoc"),
+         QJsonArray{QJsonObject{{S("Descripcion"), S("FIRMADO")}, {S("Tipo"), S("CONTRATO")}}}}};
     const ToolRun add = admin({S("contract"), S("add"), S("-")}, documento(detalles));
     ASSERT_EQ(add.code, 0) << add.err.toStdString();
     EXPECT_EQ(add.out.trimmed(), S("AB0001-01-AB-24-001-OB"));
@@ -120,36 +120,43 @@ TEST_F(ContratoToolTest, AddStoresTheDocumentThroughTheRulesAndShowReadsItBack) 
     EXPECT_EQ(o.value(S("KRVContratoAnexo")).toArray().size(), 2);
     EXPECT_EQ(o.value(S("KRVContratoDoc")).toArray().at(0).toObject().value(S("Nombre")).toString(),
               S("Cont-AB-24-001-OB-01"));
-    EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVUsuarioLog WHERE Referencia = 'Alta Contrato: AB0001-01-AB-24-001-OB'")),
-              1);
+    EXPECT_EQ(
+        count(S(
+            "SELECT COUNT(*) FROM KRVUsuarioLog WHERE Referencia = 'Alta Contrato: AB0001-01-AB-24-001-OB'")),
+        1);
 }
 
 // Account rows name the work, account and sub-account they hang from; each is stored under
 // that parent row, and a row whose parent is not in the document refuses the whole document.
 TEST_F(ContratoToolTest, DetailRowsAreStoredUnderTheParentRowsTheyName) {
     Database& db = tdb->db();
-    db.execute(S("INSERT INTO KRVObra (Oficina, Obra, Nombre, Estatus, Autorizado, TipoObra) VALUES ('01', '0001', "
-                 "'TORRE', 'ACTIVA', 1, 'EDIFICACION')"));
-    db.execute(S("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES ('01', '0001', '000001', 'C')"));
-    db.execute(S("INSERT INTO KRVObraSubCuenta (Oficina, Obra, Cuenta, SubCuenta, Nombre) VALUES ('01', '0001', "
-                 "'000001', '001', 'S')"));
-    db.execute(S("INSERT INTO KRVObraSubSubCuenta (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, Nombre) VALUES "
-                 "('01', '0001', '000001', '001', '01', 'SS')"));
+    db.execute(
+        S("INSERT INTO KRVObra (Oficina, Obra, Nombre, Estatus, Autorizado, TipoObra) VALUES ('01', '0001', "
+          "'TORRE', 'ACTIVA', 1, 'EDIFICACION')"));
+    db.execute(
+        S("INSERT INTO KRVObraCuenta (Oficina, Obra, Cuenta, Nombre) VALUES ('01', '0001', '000001', 'C')"));
+    db.execute(
+        S("INSERT INTO KRVObraSubCuenta (Oficina, Obra, Cuenta, SubCuenta, Nombre) VALUES ('01', '0001', "
+          "'000001', '001', 'S')"));
+    db.execute(
+        S("INSERT INTO KRVObraSubSubCuenta (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, Nombre) VALUES "
+          "('01', '0001', '000001', '001', '01', 'SS')"));
     const auto arbol = [](const char* obraCuenta) {
-        return QJsonObject{
-            {S("KRVContratoObra"), QJsonArray{QJsonObject{{S("Obra"), S("0001")}, {S("ObraNombre"), S("TORRE")}}}},
-            {S("KRVContratoCuenta"),
-             QJsonArray{QJsonObject{{S("Obra"), S(obraCuenta)}, {S("Cuenta"), S("000001")}, {S("Nombre"), S("C")}}}},
-            {S("KRVContratoSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
-                                                               {S("Cuenta"), S("000001")},
-                                                               {S("SubCuenta"), S("001")},
-                                                               {S("Nombre"), S("S")}}}},
-            {S("KRVContratoSubSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
-                                                                  {S("Cuenta"), S("000001")},
-                                                                  {S("SubCuenta"), S("001")},
-                                                                  {S("SubSubCuenta"), S("01")},
-                                                                  {S("Nombre"), S("SS")},
-                                                                  {S("Monto"), 500}}}}};
+        return QJsonObject{{S("KRVContratoObra"),
+                            QJsonArray{QJsonObject{{S("Obra"), S("0001")}, {S("ObraNombre"), S("TORRE")}}}},
+                           {S("KRVContratoCuenta"), QJsonArray{QJsonObject{{S("Obra"), S(obraCuenta)},
+                                                                           {S("Cuenta"), S("000001")},
+                                                                           {S("Nombre"), S("C")}}}},
+                           {S("KRVContratoSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
+                                                                              {S("Cuenta"), S("000001")},
+                                                                              {S("SubCuenta"), S("001")},
+                                                                              {S("Nombre"), S("S")}}}},
+                           {S("KRVContratoSubSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
+                                                                                 {S("Cuenta"), S("000001")},
+                                                                                 {S("SubCuenta"), S("001")},
+                                                                                 {S("SubSubCuenta"), S("01")},
+                                                                                 {S("Nombre"), S("SS")},
+                                                                                 {S("Monto"), 500}}}}};
     };
     // The account names a work the document does not carry.
     ToolRun r = admin({S("contract"), S("add"), S("-")}, documento(arbol("0009")));
@@ -182,11 +189,21 @@ TEST_F(ContratoToolTest, ARefusedDocumentStoresNothing) {
         int code;
         const char* mensaje;
     } casos[] = {
-        {"fecha de inicio sin fin", documento({{S("FechaInicio"), S("01/06/2024")}}), {}, 1,
+        {"fecha de inicio sin fin",
+         documento({{S("FechaInicio"), S("01/06/2024")}}),
+         {},
+         1,
          "Fecha de Inicio debe ser menor a Fecha Fin. No Factible..."},
-        {"un anexo sin descripción", documento({{S("KRVContratoAnexo"), QJsonArray{QJsonObject{}}}}), {}, 1,
+        {"un anexo sin descripción",
+         documento({{S("KRVContratoAnexo"), QJsonArray{QJsonObject{}}}}),
+         {},
+         1,
          "Falta Capturar Descripcion del Anexo"},
-        {"columna desconocida", documento({{S("Colonia"), S("X")}}), {}, 1, "No existe la columna ni el detalle Colonia"},
+        {"columna desconocida",
+         documento({{S("Colonia"), S("X")}}),
+         {},
+         1,
+         "No existe la columna ni el detalle Colonia"},
         {"importe con cinco decimales", documento({{S("Monto"), 1.23456}}), {}, 1, "4 decimales"},
         {"fecha imposible", documento({{S("Fecha"), S("31/02/2024")}}), {}, 1, "Fecha"},
         {"número NA escrito", documento({{S("Contrato"), S(" NA")}}), {}, 1, "NA"},
@@ -219,17 +236,21 @@ TEST_F(ContratoToolTest, DeleteNeedsTheRightAClosedStatusAndConfirmation) {
     Database& db = tdb->db();
     const QString hostil = S("' OR 1=1--");
     for (const QString& c : {hostil, S("C-OTRO")}) {
-        db.execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus) VALUES ('AB0001', '01', ?, 'ABIERTO')"),
+        db.execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus) VALUES ('AB0001', '01', ?, "
+                     "'ABIERTO')"),
                    {c});
-        db.execute(S("INSERT INTO KRVContratoAnexo (Cia, Oficina, Contrato, Documento) VALUES ('AB0001', '01', ?, 1)"),
+        db.execute(S("INSERT INTO KRVContratoAnexo (Cia, Oficina, Contrato, Documento) VALUES ('AB0001', "
+                     "'01', ?, 1)"),
                    {c});
-        db.execute(S("INSERT INTO KRVContratoCalificacion (Cia, Oficina, Contrato, Folio) VALUES ('AB0001', '01', ?, 1)"),
+        db.execute(S("INSERT INTO KRVContratoCalificacion (Cia, Oficina, Contrato, Folio) VALUES ('AB0001', "
+                     "'01', ?, 1)"),
                    {c});
     }
     const QString key = S("AB0001-01-") + hostil;
     ToolRun r = admin({S("contract"), S("delete"), key, S("--yes")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(S("No Factible Borrar Contrato. Debe estar en Estatus CERRADO ó CANCELADO...")))
+    EXPECT_TRUE(
+        r.err.contains(S("No Factible Borrar Contrato. Debe estar en Estatus CERRADO ó CANCELADO...")))
         << r.err.toStdString();
     db.execute(S("UPDATE KRVContrato SET Estatus = 'CERRADO'"));
     r = admin({S("contract"), S("delete"), key});
@@ -266,9 +287,9 @@ TEST_F(ContratoToolTest, ArgumentsUsersAndSchemaAreCheckedFirst) {
     EXPECT_EQ(r.code, 1);
 
     TestDatabase vacia(false);
-    QStringList conn = testEngine() == Engine::SQLite
-                           ? QStringList{S("--sqlite"), vacia.settings().database}
-                           : QStringList{S("--pg-env"), S("KRV3_TEST_PG"), S("--schema"), vacia.settings().schema};
+    QStringList conn = testEngine() == Engine::SQLite ? QStringList{S("--sqlite"), vacia.settings().database}
+                                                      : QStringList{S("--pg-env"), S("KRV3_TEST_PG"),
+                                                                    S("--schema"), vacia.settings().schema};
     QProcess p;
     p.start(S(KRV3_ADMIN_PATH), conn + QStringList{S("contract"), S("show"), S("AB0001-01-X")});
     ASSERT_TRUE(p.waitForFinished(60000));

@@ -22,7 +22,8 @@ class ContratoTest : public DbTest {
     void SetUp() override {
         DbTest::SetUp();
         if (IsSkipped()) return;
-        db().execute(S("INSERT INTO KRVContratoTipo (Nombre, Clave) VALUES ('OBRA CIVIL', 'OB'), ('SIN CLAVE', ' ')"));
+        db().execute(
+            S("INSERT INTO KRVContratoTipo (Nombre, Clave) VALUES ('OBRA CIVIL', 'OB'), ('SIN CLAVE', ' ')"));
         prepara(*ctx);
         ui.clear();
     }
@@ -46,7 +47,8 @@ class ContratoTest : public DbTest {
         ds.setValue(S("Responsable"), S("ING. RUIZ"));
     }
     // A new contract through the rules; its number.
-    QString nuevo(const char* cia, const QDate& fecha, const char* tipo = "OBRA CIVIL", const char* numero = nullptr) {
+    QString nuevo(const char* cia, const QDate& fecha, const char* tipo = "OBRA CIVIL",
+                  const char* numero = nullptr) {
         Dataset ds(*ctx, S("KRVContrato"));
         ds.open(S("1 = 0"));
         ds.append();
@@ -109,7 +111,8 @@ TEST_F(ContratoTest, NumberComesFromTheCompanyCounterOfTheYearAndTheTypeCode) {
     for (const auto& c : casos)
         EXPECT_EQ(nuevo(c.cia, c.fecha, c.tipo), S(c.esperado)) << c.esperado;
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVCiaFolio")), 4);
-    EXPECT_EQ(count(S("SELECT FolioContrato FROM KRVCiaFolio WHERE Clave = 'AB0001' AND PeriodoAge = 2024")), 2);
+    EXPECT_EQ(count(S("SELECT FolioContrato FROM KRVCiaFolio WHERE Clave = 'AB0001' AND PeriodoAge = 2024")),
+              2);
     EXPECT_EQ(audit().first(), S("Alta Contrato: AB0001-01-AB-24-001-OB"));
 }
 
@@ -135,8 +138,13 @@ TEST_F(ContratoTest, ATypedNumberIsKeptAndCheckedBeforeUse) {
     const struct {
         const char* numero;
         bool valido;
-    } casos[] = {{"", false}, {"  ", false}, {"NA", false}, {"C-100", false}, {"1234567890123456", false},
-                 {"C-101", true},  {"123456789012345", true}};
+    } casos[] = {{"", false},
+                 {"  ", false},
+                 {"NA", false},
+                 {"C-100", false},
+                 {"1234567890123456", false},
+                 {"C-101", true},
+                 {"123456789012345", true}};
     for (const auto& c : casos) {
         const QString problema = VerificaNumeroContrato(db(), S("AB0001"), S(c.numero));
         EXPECT_EQ(problema.isEmpty(), c.valido) << c.numero << " " << problema.toStdString();
@@ -151,12 +159,12 @@ TEST_F(ContratoTest, StartAndEndDatesAreCheckedBeforeANumberIsDrawn) {
         QDate inicio, fin;
         bool aceptado;
     } casos[] = {
-        {d, d, true},                  // the same day
-        {d, d.addDays(1), true},       // in order
-        {QDate(), QDate(), true},      // neither
-        {QDate(), d, true},            // an end alone
-        {d, QDate(), false},           // a start without an end
-        {d.addDays(1), d, false},      // out of order
+        {d, d, true},             // the same day
+        {d, d.addDays(1), true},  // in order
+        {QDate(), QDate(), true}, // neither
+        {QDate(), d, true},       // an end alone
+        {d, QDate(), false},      // a start without an end
+        {d.addDays(1), d, false}, // out of order
     };
     int numerados = 0;
     for (const auto& c : casos) {
@@ -173,7 +181,8 @@ TEST_F(ContratoTest, StartAndEndDatesAreCheckedBeforeANumberIsDrawn) {
             EXPECT_TRUE(ui.messages.isEmpty());
         } else {
             EXPECT_THROW(ds.post(), Abort);
-            EXPECT_EQ(ui.messages, QStringList{S("Fecha de Inicio debe ser menor a Fecha Fin. No Factible...")});
+            EXPECT_EQ(ui.messages,
+                      QStringList{S("Fecha de Inicio debe ser menor a Fecha Fin. No Factible...")});
             EXPECT_EQ(ds.state(), Dataset::State::Insert);
         }
     }
@@ -245,9 +254,10 @@ TEST_F(ContratoTest, SurveysGiveTheAverageAndTheLatestDateAndDeletingAllResets) 
     encuestas.setMaster(&cab, {S("Cia"), S("Oficina"), S("Contrato")});
     encuestas.open();
     const auto resumen = [&] {
-        QSqlQuery q = db().exec(S("SELECT Encuesta, UltimaEncuesta, CalificacionPromedio FROM KRVContrato WHERE "
-                                  "Cia = ? AND Oficina = ? AND Contrato = ?"),
-                                clave(contrato));
+        QSqlQuery q =
+            db().exec(S("SELECT Encuesta, UltimaEncuesta, CalificacionPromedio FROM KRVContrato WHERE "
+                        "Cia = ? AND Oficina = ? AND Contrato = ?"),
+                      clave(contrato));
         EXPECT_TRUE(q.next());
         QDate f = q.value(1).toDate();
         if (!f.isValid()) f = QDate::fromString(q.value(1).toString().left(10), Qt::ISODate);
@@ -284,12 +294,16 @@ TEST_F(ContratoTest, AvailableAmountCountsDownToMinusOneCent) {
         const char* comprometido;
         const char* disponible;
         bool estatus;
-    } casos[] = {{"100", "0", true},         {"100.005", "-0.005", true}, {"100.01", "-0.01", true},
-                 {"100.02", "-0.02", false}, {"100.0101", "-0.0101", false}};
+    } casos[] = {{"100", "0", true},
+                 {"100.005", "-0.005", true},
+                 {"100.01", "-0.01", true},
+                 {"100.02", "-0.02", false},
+                 {"100.0101", "-0.0101", false}};
     for (const auto& c : casos) {
         db().execute(S("DELETE FROM KRVContrato"));
         db().execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Monto, MontoAgregado, Comprometido, "
-                       "Pagado, IvaPorc, AnticipoPorc, RetencionPorc, Paridad) VALUES ('AB0001', '01', 'C1', 90, 10, ?, "
+                       "Pagado, IvaPorc, AnticipoPorc, RetencionPorc, Paridad) VALUES ('AB0001', '01', 'C1', "
+                       "90, 10, ?, "
                        "0, 16, 0, 0, 1)"),
                      {m(c.comprometido).toSqlText()});
         Dataset ds(*ctx, S("KRVContrato"));
@@ -354,8 +368,10 @@ TEST_F(ContratoTest, CalculatedAmountsFollowTheirFormulas) {
     // A missing value or an impossible division: the shown amounts are 0 and not available.
     for (int caso = 0; caso < 2; ++caso) {
         ImportesContrato f = i;
-        if (caso == 0) f.ivaPorc = -100;
-        else f.pagado.reset();
+        if (caso == 0)
+            f.ivaPorc = -100;
+        else
+            f.pagado.reset();
         c = CalculaContrato(f);
         EXPECT_TRUE(c.fallo) << caso;
         EXPECT_EQ(*c.anticipoMonto, Money());
@@ -369,13 +385,19 @@ namespace {
 void contratoConDetalles(Database& db, const QString& contrato, bool conObra) {
     const Binds k = {S("AB0001"), S("01"), contrato};
     db.execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus) VALUES (?, ?, ?, 'CERRADO')"), k);
-    if (conObra) db.execute(S("INSERT INTO KRVContratoObra (Cia, Oficina, Contrato, Obra) VALUES (?, ?, ?, '0001')"), k);
-    db.execute(S("INSERT INTO KRVContratoSubSubCuentaA (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, SubSubCuenta, "
+    if (conObra)
+        db.execute(S("INSERT INTO KRVContratoObra (Cia, Oficina, Contrato, Obra) VALUES (?, ?, ?, '0001')"),
+                   k);
+    db.execute(S("INSERT INTO KRVContratoSubSubCuentaA (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, "
+                 "SubSubCuenta, "
                  "OrdenCambio, MontoAgregado) VALUES (?, ?, ?, '0001', '001', '01', '0001', 1, 50)"),
                k);
-    db.execute(S("INSERT INTO KRVContratoDoc (Cia, Oficina, Contrato, Documento, Nombre) VALUES (?, ?, ?, 1, 'D')"), k);
+    db.execute(
+        S("INSERT INTO KRVContratoDoc (Cia, Oficina, Contrato, Documento, Nombre) VALUES (?, ?, ?, 1, 'D')"),
+        k);
     db.execute(S("INSERT INTO KRVContratoAnexo (Cia, Oficina, Contrato, Documento) VALUES (?, ?, ?, 1)"), k);
-    db.execute(S("INSERT INTO KRVContratoCalificacion (Cia, Oficina, Contrato, Folio, Calificacion) VALUES (?, ?, ?, "
+    db.execute(S("INSERT INTO KRVContratoCalificacion (Cia, Oficina, Contrato, Folio, Calificacion) VALUES "
+                 "(?, ?, ?, "
                  "1, 9)"),
                k);
 }
@@ -387,15 +409,17 @@ TEST_F(ContratoTest, DeletingAContractWithWorksIsRefusedAndWithoutWorksTakesItsD
     contratoConDetalles(db(), hostil, false);
     contratoConDetalles(db(), S("C-OTRO"), false);
     const auto filas = [&](const char* tabla, const QString& contrato) {
-        return count(S("SELECT COUNT(*) FROM %1 WHERE Cia = ? AND Oficina = ? AND Contrato = ?").arg(S(tabla)),
-                     clave(contrato));
+        return count(
+            S("SELECT COUNT(*) FROM %1 WHERE Cia = ? AND Oficina = ? AND Contrato = ?").arg(S(tabla)),
+            clave(contrato));
     };
     const char* const detalles[] = {"KRVContratoSubSubCuentaA", "KRVContratoDoc", "KRVContratoAnexo"};
 
     Dataset ds(*ctx, S("KRVContrato"));
     ds.open(S("Contrato = ?"), {S("C-OBRA")});
     EXPECT_FALSE(EliminaContrato(*ctx, ds));
-    EXPECT_EQ(ui.messages, QStringList{S("No Factible Eliminar porque tiene Información Asociada. Verificar...")});
+    EXPECT_EQ(ui.messages,
+              QStringList{S("No Factible Eliminar porque tiene Información Asociada. Verificar...")});
     EXPECT_EQ(filas("KRVContrato", S("C-OBRA")), 1);
     for (const char* t : detalles)
         EXPECT_EQ(filas(t, S("C-OBRA")), 1) << t;

@@ -23,21 +23,25 @@ class ListaContratosTest : public DbTest {
                          {"AB0001", "02", "AB-24-003-OB", "ABIERTO", "0002", "CONSTRUCCION", "ACABADOS"},
                          {"CD0001", "01", "' OR 1=1--", "ABIERTO", "0001", "EDIFICACION", "O'HARA"}};
         for (const auto& c : contratos)
-            db().execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus, Proveedor, TipoObra, Nombre) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         {S(c.cia), S(c.oficina), S(c.contrato), S(c.estatus), S(c.proveedor), S(c.tipoObra),
-                          S(c.nombre)});
-        db().execute(S("INSERT INTO KRVContratoObra (Cia, Oficina, Contrato, Obra, ObraNombre) VALUES "
-                       "('AB0001', '01', 'AB-24-001-OB', '0002', 'B'), ('AB0001', '01', 'AB-24-001-OB', '0001', 'A')"));
+            db().execute(
+                S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus, Proveedor, TipoObra, Nombre) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {S(c.cia), S(c.oficina), S(c.contrato), S(c.estatus), S(c.proveedor), S(c.tipoObra),
+                 S(c.nombre)});
+        db().execute(S(
+            "INSERT INTO KRVContratoObra (Cia, Oficina, Contrato, Obra, ObraNombre) VALUES "
+            "('AB0001', '01', 'AB-24-001-OB', '0002', 'B'), ('AB0001', '01', 'AB-24-001-OB', '0001', 'A')"));
         for (const char* cuenta : {"000005", "000050", "000500"})
-            db().execute(S("INSERT INTO KRVContratoCuenta (Cia, Oficina, Contrato, Obra, Cuenta, Nombre) VALUES "
-                           "('AB0001', '01', 'AB-24-001-OB', '0001', ?, ?)"),
-                         {S(cuenta), S("CTA ") + S(cuenta)});
+            db().execute(
+                S("INSERT INTO KRVContratoCuenta (Cia, Oficina, Contrato, Obra, Cuenta, Nombre) VALUES "
+                  "('AB0001', '01', 'AB-24-001-OB', '0001', ?, ?)"),
+                {S(cuenta), S("CTA ") + S(cuenta)});
         for (int orden : {2, 1})
-            db().execute(S("INSERT INTO KRVContratoSubSubCuentaA (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, "
-                           "SubSubCuenta, OrdenCambio, Nombre) VALUES ('AB0001', '01', 'AB-24-001-OB', '0001', "
-                           "'000005', '001', '07', ?, 'CAMBIO')"),
-                         {orden});
+            db().execute(
+                S("INSERT INTO KRVContratoSubSubCuentaA (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, "
+                  "SubSubCuenta, OrdenCambio, Nombre) VALUES ('AB0001', '01', 'AB-24-001-OB', '0001', "
+                  "'000005', '001', '07', ?, 'CAMBIO')"),
+                {orden});
         p.SICDigitosCuenta = 6;
         p.SICDigitosSubCuenta = 3;
         p.SICDigitosSubSubCuenta = 2;
@@ -65,18 +69,38 @@ TEST_F(ListaContratosTest, TheContractPickerFiltersByItsParametersBoxesAndWorkTy
         const char* tipoObraUsuario;
         QStringList esperado;
     } casos[] = {
-        {"todos", {}, "ADMINISTRADOR", "", {S("AB-24-001-OB"), S("AB-24-002-OB"), S("AB-24-003-OB"), S("' OR 1=1--")}},
+        {"todos",
+         {},
+         "ADMINISTRADOR",
+         "",
+         {S("AB-24-001-OB"), S("AB-24-002-OB"), S("AB-24-003-OB"), S("' OR 1=1--")}},
         {"abiertos de AB0001",
          {S("AB0001"), QString(), QString(), S("ABIERTO")},
          "ADMINISTRADOR",
          "",
          {S("AB-24-001-OB"), S("AB-24-003-OB")}},
-        {"oficina y proveedor", {QString(), S("01"), S("0001")}, "ADMINISTRADOR", "", {S("AB-24-001-OB"), S("AB-24-002-OB"), S("' OR 1=1--")}},
-        {"caja de número", {.contrato = S("ab-24-00")}, "ADMINISTRADOR", "", {S("AB-24-001-OB"), S("AB-24-002-OB"), S("AB-24-003-OB")}},
+        {"oficina y proveedor",
+         {QString(), S("01"), S("0001")},
+         "ADMINISTRADOR",
+         "",
+         {S("AB-24-001-OB"), S("AB-24-002-OB"), S("' OR 1=1--")}},
+        {"caja de número",
+         {.contrato = S("ab-24-00")},
+         "ADMINISTRADOR",
+         "",
+         {S("AB-24-001-OB"), S("AB-24-002-OB"), S("AB-24-003-OB")}},
         {"caja de nombre", {.nombre = S("ESTR  ")}, "ADMINISTRADOR", "", {S("AB-24-002-OB")}},
         {"tipo de obra del operador", {}, "OPERADOR", "CONSTRUCCION ", {S("AB-24-003-OB")}},
-        {"el administrador no queda atado", {}, "ADMINISTRADOR", "CONSTRUCCION", {S("AB-24-001-OB"), S("AB-24-002-OB"), S("AB-24-003-OB"), S("' OR 1=1--")}},
-        {"parámetro tipo de obra", {.tipoObra = S("EDIFICACION")}, "SUPERVISOR", "", {S("AB-24-001-OB"), S("AB-24-002-OB"), S("' OR 1=1--")}},
+        {"el administrador no queda atado",
+         {},
+         "ADMINISTRADOR",
+         "CONSTRUCCION",
+         {S("AB-24-001-OB"), S("AB-24-002-OB"), S("AB-24-003-OB"), S("' OR 1=1--")}},
+        {"parámetro tipo de obra",
+         {.tipoObra = S("EDIFICACION")},
+         "SUPERVISOR",
+         "",
+         {S("AB-24-001-OB"), S("AB-24-002-OB"), S("' OR 1=1--")}},
         {"un texto que parece SQL", {.contrato = S("' OR 1=1--")}, "ADMINISTRADOR", "", {S("' OR 1=1--")}},
         {"comilla en el nombre", {.nombre = S("O'H")}, "ADMINISTRADOR", "", {S("' OR 1=1--")}},
     };
@@ -135,9 +159,10 @@ TEST_F(ListaContratosTest, AccountPickersPadTheTypedCodeAndOfferTwoOrders) {
     f.nivel = NivelCuenta::SubSubCuenta;
     f.cuenta = S("000005");
     f.subCuenta = S("001");
-    EXPECT_EQ(SelecCuentaContrato::titulo(f),
-              S("Selecciona SubSubCuenta Contable. Cía: AB0001 Oficina: 01 Contrato: AB-24-001-OB Obra: 0001 Cta: "
-                "000005 SubCta: 001"));
+    EXPECT_EQ(
+        SelecCuentaContrato::titulo(f),
+        S("Selecciona SubSubCuenta Contable. Cía: AB0001 Oficina: 01 Contrato: AB-24-001-OB Obra: 0001 Cta: "
+          "000005 SubCta: 001"));
 }
 
 TEST_F(ListaContratosTest, TheChangeOrderPickerListsByOrderAndTakesASubSubAccountCode) {
@@ -155,6 +180,6 @@ TEST_F(ListaContratosTest, TheChangeOrderPickerListsByOrderAndTakesASubSubAccoun
     f.codigo = S("8");
     SelecOrdenCambioContrato::construye(q, f, p);
     EXPECT_TRUE(corre(q, "OrdenCambio").isEmpty());
-    EXPECT_EQ(SelecOrdenCambioContrato::titulo(f),
-              S("Selecciona Orden de Cambio de Contrato. Cía: AB0001 Oficina: 01 Contrato: AB-24-001-OB Obra: 0001"));
+    EXPECT_EQ(SelecOrdenCambioContrato::titulo(f), S("Selecciona Orden de Cambio de Contrato. Cía: AB0001 "
+                                                     "Oficina: 01 Contrato: AB-24-001-OB Obra: 0001"));
 }

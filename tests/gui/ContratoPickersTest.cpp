@@ -22,17 +22,19 @@ class ContratoPickersTest : public GuiTest {
                               "KRVContratoCuenta", "KRVContratoObra", "KRVContrato"})
             db().execute(S("DELETE FROM %1").arg(S(t)));
         for (const char* c : {"C-ABIERTO", "C-SIN-OBRAS", "C-CERRADO"})
-            db().execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus, Nombre) VALUES ('AB0001', "
-                           "'01', ?, ?, 'CONTRATO')"),
-                         {S(c), S(c) == S("C-CERRADO") ? S("CERRADO") : S("ABIERTO")});
+            db().execute(
+                S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus, Nombre) VALUES ('AB0001', "
+                  "'01', ?, ?, 'CONTRATO')"),
+                {S(c), S(c) == S("C-CERRADO") ? S("CERRADO") : S("ABIERTO")});
         for (const char* c : {"C-ABIERTO", "C-CERRADO"})
             db().execute(S("INSERT INTO KRVContratoObra (Cia, Oficina, Contrato, Obra, ObraNombre) VALUES "
                            "('AB0001', '01', ?, '0001', 'TORRE')"),
                          {S(c)});
         ctx->parametros.SICDigitosCuenta = 6;
-        db().execute(S("INSERT INTO KRVContratoCuenta (Cia, Oficina, Contrato, Obra, Cuenta, Nombre) VALUES "
-                       "('AB0001', '01', 'C-ABIERTO', '0001', '000005', 'CINCO'), ('AB0001', '01', 'C-ABIERTO', "
-                       "'0001', '000050', 'CINCUENTA')"));
+        db().execute(
+            S("INSERT INTO KRVContratoCuenta (Cia, Oficina, Contrato, Obra, Cuenta, Nombre) VALUES "
+              "('AB0001', '01', 'C-ABIERTO', '0001', '000005', 'CINCO'), ('AB0001', '01', 'C-ABIERTO', "
+              "'0001', '000050', 'CINCUENTA')"));
     }
 };
 

@@ -90,8 +90,7 @@ struct Info {
     const char* codeCaption;
 };
 Info info(NivelCuenta n, bool ordenCambio) {
-    if (ordenCambio)
-        return {"TfmSelecContratoSSCtaA", "Selecciona Orden de Cambio de Contrato", "SSubCta."};
+    if (ordenCambio) return {"TfmSelecContratoSSCtaA", "Selecciona Orden de Cambio de Contrato", "SSubCta."};
     switch (n) {
     case NivelCuenta::Cuenta:
         return {"TfmSelecContratoCta", "Selecciona Cuenta Contable de Contrato", "Cuenta"};
@@ -110,7 +109,8 @@ TfmSelecContratoCuenta::TfmSelecContratoCuenta(AppContext& ctx, NivelCuenta nive
                     L(info(nivel, ordenCambio).codeCaption), parent),
       ordenCambio_(ordenCambio) {
     filtro_.nivel = nivel;
-    grid_->setDefinicion(ordenCambio ? SelecOrdenCambioContrato::definicion() : SelecCuentaContrato::definicion(nivel));
+    grid_->setDefinicion(ordenCambio ? SelecOrdenCambioContrato::definicion()
+                                     : SelecCuentaContrato::definicion(nivel));
     menuSql(this);
 }
 
