@@ -6,7 +6,7 @@ namespace krv3 {
 
 AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& programFolder) {
     AdminOptions o;
-    QString config, sqlite, pgEnv, schema, engine, databaseOverride;
+    QString config, sqlite, pgEnv, schema, engine, databaseOverride, user;
     // Connection options come before the command; everything from the command on is its own.
     qsizetype i = 1;
     for (; i < arguments.size(); ++i) {
@@ -22,6 +22,8 @@ AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& pr
             target = &schema;
         else if (a == QLatin1String("--engine"))
             target = &engine;
+        else if (a == QLatin1String("--user"))
+            target = &user;
         else if (a == QLatin1String("-d"))
             target = &databaseOverride; // a trailing "-d" is ignored
         else
@@ -57,6 +59,7 @@ AdminOptions AdminOptions::parse(const QStringList& arguments, const QString& pr
         }
     }
     if (!schema.isEmpty()) o.settings.schema = schema;
+    o.user = user;
     if (!databaseOverride.isEmpty()) o.settings.database = databaseOverride;
     if (o.command.isEmpty() && o.error.isEmpty()) o.error = QStringLiteral("Falta el comando");
     return o;
@@ -95,6 +98,8 @@ QString usageText() {
         "  --schema NOMBRE       esquema de PostgreSQL\n"
         "  --engine MOTOR        exige que la conexión sea de ese motor (sqlite, postgresql)\n"
         "  -d NOMBRE             otra base de datos\n"
+        "  --user USERID         usuario cuyas posiciones de acceso aplican a los comandos de\n"
+        "                        documentos (sin él actúa el administrador integrado)\n"
         "\n"
         "Comandos:\n"
         "  init [--replace]      crea el esquema; --replace borra primero las tablas existentes\n"
@@ -131,6 +136,17 @@ QString usageText() {
         "           [--filter TEXTO] [--filter2 TEXTO]\n"
         "                        genera un reporte del catálogo: PDF, o los renglones de detalle\n"
         "                        en CSV, HTML, TXT o XLSX según la extensión de ARCHIVO\n"
+        "  contract add ARCHIVO|-\n"
+        "                        agrega un contrato desde JSON (columnas del encabezado y detalles\n"
+        "                        como listas nombradas por su tabla: KRVContratoObra,\n"
+        "                        KRVContratoCuenta, KRVContratoSubCuenta, KRVContratoSubSubCuenta,\n"
+        "                        KRVContratoSubSubCuentaA, KRVContratoDoc, KRVContratoAnexo,\n"
+        "                        KRVContratoCalificacion); imprime la clave Cia-Oficina-Contrato\n"
+        "  contract show CLAVE   el contrato guardado en JSON, con detalles y campos calculados\n"
+        "  contract refresh CLAVE\n"
+        "                        recalcula totales y retenciones del contrato\n"
+        "  contract delete CLAVE [--yes]\n"
+        "                        borra un contrato CERRADO o CANCELADO sin obras; --yes confirma\n"
         "\n"
         "Salida: 0 bien, 1 falló o hay diferencias, 2 uso incorrecto, 3 sin base de datos,\n"
         "        4 estado incorrecto (sin esquema, esquema ya existente, o motor distinto del pedido).\n");

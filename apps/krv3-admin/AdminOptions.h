@@ -14,6 +14,7 @@ enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoDatabase = 3, E
 // The connection options every command shares, and what is left for the command itself.
 struct AdminOptions {
     ConnectionSettings settings;
+    QString user;        // --user: whose access positions a document command acts with
     QStringList command; // command words and their own options, in order
     QString error;       // a usage error, when not empty
     int errorCode = ExitUsage;

@@ -1,5 +1,6 @@
 // krv3-admin: creates and maintains a KRV3 database without a display.
 #include "AdminOptions.h"
+#include "ContractCommand.h"
 #include "ReportCommand.h"
 
 #include "core/common/Money.h"
@@ -449,6 +450,10 @@ int run(Database& db, const AdminOptions& o, const QString& command, const QStri
         if (command == QLatin1String("verify")) return cmdVerify(db, rest);
         if (command == QLatin1String("db-account")) return cmdDbAccount(db, rest);
         if (command == QLatin1String("security")) return cmdCipherKey(db, o, rest);
+        if (command == QLatin1String("contract")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdContract(db, o, rest);
+        }
         if (command == QLatin1String("report")) {
             if (const int rc = needSchema(db)) return rc;
             return cmdReport(db, o.settings, rest);
@@ -491,9 +496,14 @@ int main(int argc, char** argv) {
                                       QStringLiteral("seed-demo"), QStringLiteral("user"),
                                       QStringLiteral("verify"),    QStringLiteral("info"),
                                       QStringLiteral("report"),    QStringLiteral("db-account"),
-                                      QStringLiteral("config"),    QStringLiteral("security")};
+                                      QStringLiteral("config"),    QStringLiteral("security"),
+                                      QStringLiteral("contract")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
+        return ExitUsage;
+    }
+    if (!o.user.isEmpty() && command != QLatin1String("contract")) {
+        err << "krv3-admin: --user solo aplica a los comandos de documentos (contract)" << Qt::endl;
         return ExitUsage;
     }
     // These two work on the settings file only.

@@ -1,6 +1,7 @@
 // The contracts module: contracts with subcontractors, their works and account trees, change
 // orders, documents, annexes and qualification surveys.
 #include "core/data/Manifiesto.h"
+#include "core/contracts/ContratoRules.h"
 #include "core/data/RegistroReglas.h"
 
 namespace krv3 {
@@ -8,7 +9,16 @@ namespace krv3 {
 ManifiestoModulo manifiestoContratos() {
     ManifiestoModulo m;
     m.nombre = QStringLiteral("contracts");
-    m.reglas = [](RegistroReglas&) {};
+    m.reglas = [](RegistroReglas& r) {
+        r.registra(QStringLiteral("KRVContrato"),
+                   [](AppContext& c) { return std::make_unique<ContratoRules>(c); });
+        r.registra(QStringLiteral("KRVContratoDoc"),
+                   [](AppContext& c) { return std::make_unique<ContratoDocRules>(c); });
+        r.registra(QStringLiteral("KRVContratoAnexo"),
+                   [](AppContext& c) { return std::make_unique<ContratoAnexoRules>(c); });
+        r.registra(QStringLiteral("KRVContratoCalificacion"),
+                   [](AppContext& c) { return std::make_unique<ContratoCalificacionRules>(c); });
+    };
     return m;
 }
 

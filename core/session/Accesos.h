@@ -37,6 +37,11 @@ inline constexpr int ExcederObra = 54;
 inline constexpr int GrabarPresupuesto = 55; // posting budget rows
 
 inline constexpr int Contratos = 60;
+inline constexpr int EditarContrato = 61; // adding a contract, its general data, back to ABIERTO
+inline constexpr int BorrarContrato = 62;
+inline constexpr int DocumentosContrato = 64;    // documents and required annexes
+inline constexpr int NumeraContrato = 67;        // automatic number; without it the number is typed
+inline constexpr int EncuestasContrato = 71;     // qualification surveys
 
 inline constexpr int OrdenesCompra = 111;
 inline constexpr int Recepciones = 121;
