@@ -1,5 +1,8 @@
 // The contracts module: contracts with subcontractors, their works and account trees, change
 // orders, documents, annexes and qualification surveys.
+#include "core/contracts/CuentasContratoRules.h"
+#include "core/contracts/DemoContratos.h"
+#include "core/contracts/TotalesContrato.h"
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
 
@@ -8,7 +11,9 @@ namespace krv3 {
 ManifiestoModulo manifiestoContratos() {
     ManifiestoModulo m;
     m.nombre = QStringLiteral("contracts");
-    m.reglas = [](RegistroReglas&) {};
+    m.reglas = [](RegistroReglas& r) { registraReglasCuentasContrato(r); };
+    m.verificaciones = {{QStringLiteral("Contratos"), verificaContratos}};
+    m.demo = [](const SemillaDemo& s) { seedDemoContratos(s.db); };
     return m;
 }
 

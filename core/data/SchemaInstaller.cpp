@@ -51,6 +51,20 @@ void indicesDeRollUp(Database& db) {
                            "WHERE PresupuestoAgregadoC = 1 OR PresupuestoAgregadoF = 1"));
 }
 
+// The contract refresh sums the contract rows of a work by node, across all the work's contracts,
+// and a contract's change orders by sub-sub-account: each read is held by one index that carries
+// the amounts it sums.
+void indicesDeContratos(Database& db) {
+    db.exec(QStringLiteral("CREATE INDEX ix_KRVContratoSubSubCuenta_Suma ON KRVContratoSubSubCuenta (Oficina, Obra, "
+                           "Cuenta, SubCuenta, SubSubCuenta, Monto, MontoAgregado, Ejercido)"));
+    db.exec(QStringLiteral("CREATE INDEX ix_KRVContratoSubCuenta_Suma ON KRVContratoSubCuenta (Oficina, Obra, Cuenta, "
+                           "SubCuenta, Monto, MontoAgregado, Ejercido)"));
+    db.exec(QStringLiteral("CREATE INDEX ix_KRVContratoCuenta_Suma ON KRVContratoCuenta (Oficina, Obra, Cuenta, "
+                           "Monto, MontoAgregado, Ejercido)"));
+    db.exec(QStringLiteral("CREATE INDEX ix_KRVContratoSubSubCuentaA_Suma ON KRVContratoSubSubCuentaA (Cia, Oficina, "
+                           "Contrato, Obra, Cuenta, SubCuenta, SubSubCuenta, MontoAgregado, Dolares)"));
+}
+
 struct Step {
     int version;
     std::function<void(Database&)> apply;
@@ -76,6 +90,7 @@ const std::vector<Step>& steps() {
          }},
         {2, redondeoDeImportes},
         {3, indicesDeRollUp},
+        {4, indicesDeContratos},
     };
     return all;
 }
