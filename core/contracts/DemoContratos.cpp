@@ -60,21 +60,21 @@ void seedDemoContratos(Database& db) {
     const std::vector<DemoContrato> contratos = {
         {"CI-26-001-PA", "CIMENTACION Y ESTRUCTURA DE NAVE INDUSTRIAL", "OBRA A PRECIO ALZADO", "ABIERTO", "0005",
          "SUBCONTRATOS ESTRUCTURALES DEL BAJIO", "PESOS", 1.0, QDate(2026, 3, 16),
-         {{"000200", "001", "01", 0.55}, {"000200", "002", "03", 0.6}, {"000300", "001", "01", 0.5}},
-         {{0, "48500.00", "0", "AMPLIACION DE EXCAVACION POR ROCA"},
+         {{"000200", "001", "02", 0.55}, {"000200", "002", "02", 0.6}, {"000300", "002", "01", 0.5}},
+         {{0, "12500.00", "0", "AMPLIACION DE EXCAVACION POR ROCA"},
           {2, "-12750.00", "0", "DEDUCTIVA POR SUMINISTRO DE ACERO DIRECTO"},
           {0, "9800.50", "0", "ACARREO ADICIONAL"}},
          {{"PROGRAMA DE OBRA", true}, {"CATALOGO DE CONCEPTOS FIRMADO", true}},
          {9.0}},
         {"CI-26-002-PU", "INSTALACION ELECTRICA DE NAVE", "PRECIOS UNITARIOS", "PENDIENTE", "0003",
          "MATERIALES ELECTRICOS GARZA SA DE CV", "DOLARES", 18.5, QDate(2026, 4, 6),
-         {{"000500", "001", "01", 0.3}, {"000500", "001", "03", 0.25}},
+         {{"000500", "001", "02", 0.3}, {"000500", "001", "04", 0.25}},
          {{1, "0", "1500.00", "TABLERO ADICIONAL DE ALUMBRADO"}},
          {{"FIANZA DE CUMPLIMIENTO", true}, {"POLIZA DE RESPONSABILIDAD CIVIL", false}},
          {}},
         {"CI-26-003-PA", "TRAZO, NIVELACION Y LIMPIEZA DE TERRENO", "OBRA A PRECIO ALZADO", "CERRADO", "0008",
          "FLETES Y ACARREOS SANCHEZ", "PESOS", 1.0, QDate(2026, 3, 2),
-         {{"000100", "001", "01", 0.7}, {"000100", "002", "02", 0.65}},
+         {{"000100", "001", "01", 0.7}, {"000100", "001", "02", 0.65}},
          {},
          {{"PROGRAMA DE OBRA", true}},
          {8.0, 9.0}},
@@ -136,12 +136,12 @@ void seedDemoContratos(Database& db) {
                             "Oficina = ? AND Obra = ? AND Cuenta = ? AND SubCuenta = ? AND SubSubCuenta = ?"),
                           {oficina, obra, cuenta, sub, hoja}));
             Money monto = Money::fromUnits(libre.times(p.parte).units() / Money::Scale * Money::Scale);
+            if (monto <= Money()) monto = Money::fromCents(1500000);
             Money enDolares;
             if (dolares) {
                 enDolares = Money::fromUnits(monto.times(1.0 / c.paridad).units() / Money::Scale * Money::Scale);
                 monto = enDolares.times(c.paridad);
             }
-            if (monto <= Money()) monto = Money::fromCents(1500000);
             montos.push_back(monto);
             db.execute(L("INSERT INTO KRVContratoSubSubCuenta (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, "
                          "SubSubCuenta, Nombre, Monto, Dolares, TipoCambio, EstatusPresupuesto, %1) VALUES (?, ?, ?, ?, "

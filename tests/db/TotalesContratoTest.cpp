@@ -1,3 +1,4 @@
+#include "core/app/DemoSeed.h"
 #include "core/app/ListaModulos.h"
 #include "core/contracts/CuentasContratoRules.h"
 #include "core/contracts/TotalesContrato.h"
@@ -642,6 +643,37 @@ TEST_F(TotalesContratoTest, VerifyLeavesTheOrdersCommittedAmountsAlone) {
     exec("UPDATE KRVContrato SET Comprometido = 4");
     for (const Diferencia& d : verificaContratos(db(), false))
         ADD_FAILURE() << (d.tabla + S(" ") + d.clave + S(" ") + d.columna).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class DemoContratosTest : public DbTest {};
+
+// The demo's contracts come refreshed: the checks find nothing to mend, and they show what the
+// module holds (statuses, currencies, change orders of both signs, annexes, surveys).
+TEST_F(DemoContratosTest, TheDemoContractsAreConsistentAndVaried) {
+    seedDemo(db(), S("PLYHUD5072"), tdb->folder() + S("/documentos"));
+    for (const Diferencia& d : verificaTodo(db(), false))
+        ADD_FAILURE() << (d.tabla + S(" ") + d.clave + S(" ") + d.columna + S(": ") + d.guardado + S(" ") + d.calculado)
+                             .toStdString();
+    const auto n = [&](const char* sql) { return db().scalar(S(sql)).toInt(); };
+    EXPECT_EQ(n("SELECT COUNT(*) FROM KRVContrato WHERE Estatus IN ('ABIERTO', 'PENDIENTE')"), 2);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM KRVContrato WHERE Estatus = 'CERRADO'"), 1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM KRVContrato WHERE Moneda = 'DOLARES' AND MontoDolares > 0"), 1);
+    EXPECT_GE(n("SELECT COUNT(*) FROM KRVContratoSubSubCuentaA WHERE Tipo = 'ADITIVA' AND MontoAgregado > 0"), 1);
+    EXPECT_GE(n("SELECT COUNT(*) FROM KRVContratoSubSubCuentaA WHERE Tipo = 'DEDUCTIVA' AND MontoAgregado < 0"), 1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM KRVContratoAnexo WHERE Entregado = 0"), 1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM KRVContrato WHERE FormatoAnexosCompletos = 1"), 2);
+    EXPECT_GE(n("SELECT COUNT(*) FROM KRVContratoCalificacion"), 2);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM KRVContrato WHERE MontoRevisado <> Monto + MontoAgregado OR Monto <= 0"), 0);
+    // The construction work's committed amount is what its contracts still owe.
+    EXPECT_EQ(Money::fromVariant(db().scalar(S("SELECT Comprometido FROM KRVObra WHERE Oficina = '02' AND Obra = '0001'"))),
+              Money::fromVariant(db().scalar(S("SELECT SUM(Monto + MontoAgregado - Ejercido) FROM KRVContratoSubSubCuenta "
+                                               "WHERE Oficina = '02' AND Obra = '0001'"))));
+    EXPECT_GT(Money::fromVariant(db().scalar(S("SELECT ContratosMonto FROM KRVObra WHERE Oficina = '02' AND Obra = '0001'"))),
+              Money());
 }
 
 } // namespace
