@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <functional>
+
 namespace krv3 {
 
 namespace {
@@ -35,14 +37,24 @@ struct Suma {
 };
 
 // One set-based roll-up: every node of `tabla` that `filtro` (over alias N) selects is joined to
-// the rows of `abajo` that share `llave`, grouped, and written once. A node with nothing below
-// it sums to zero. `extra` are further assignments (they may read G.S0, G.S1, … by position and
-// the node's own columns through the table's name).
+// the rows of `abajo` that share `llave` and grouped; a node with nothing below it sums to zero.
+// Only the nodes whose sums differ from what they hold are written (and stamped), so a refresh
+// after a small change writes a few rows, not the whole tree. `extra` are further assignments,
+// each with the condition under which it changes the node (they may read G.S0, G.S1, … by
+// position and the node's own columns through the table's name).
+struct Extra {
+    QString asignacion;
+    QString cambia;
+};
+// `filtro` names the nodes for a given alias; it restricts both the grouped read and the rows
+// updated, so that neither visits rows of other contracts or works.
+using Filtro = std::function<QString(const QString& alias)>;
+
 void rollUp(Database& db, const QString& tabla, const QString& abajo, const QStringList& llave,
-            const std::vector<Suma>& sumas, const QStringList& extra, const QString& filtro, const Binds& binds,
+            const std::vector<Suma>& sumas, const std::vector<Extra>& extra, const Filtro& filtro, const Binds& binds,
             const QDateTime* stamp) {
     const Dialect& d = db.dialect();
-    QStringList nodo, enlace, union_, columnas, sets;
+    QStringList nodo, enlace, union_, columnas, sets, cambios;
     for (const QString& c : llave) {
         nodo << L("N.") + c;
         enlace << L("H.%1 = N.%1").arg(c);
@@ -51,24 +63,31 @@ void rollUp(Database& db, const QString& tabla, const QString& abajo, const QStr
     columnas = nodo;
     for (size_t i = 0; i < sumas.size(); ++i) {
         columnas << d.amount(L("COALESCE(SUM(%1), 0)").arg(sumas[i].expresion)) + L(" AS S%1").arg(i);
-        if (!sumas[i].columna.isEmpty()) sets << L("%1 = G.S%2").arg(sumas[i].columna).arg(i);
+        if (sumas[i].columna.isEmpty()) continue;
+        sets << L("%1 = G.S%2").arg(sumas[i].columna).arg(i);
+        cambios << L("%1.%2 IS NULL OR %1.%2 <> G.S%3").arg(tabla, sumas[i].columna).arg(i);
     }
-    sets += extra;
+    for (const Extra& e : extra) {
+        sets << e.asignacion;
+        cambios << e.cambia;
+    }
     Binds all;
     if (stamp) {
         sets << L("UltimaActualizacion = ?") << L("UltimaActualizacionHora = ?");
         all << stamp->date() << stamp->time();
     }
     all += binds;
+    all += binds;
     db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN %4 H ON %5 WHERE %6 GROUP BY %7) G "
-                 "WHERE %8")
+                 "WHERE %8 AND %9 AND (%10)")
                    .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), abajo, enlace.join(L(" AND ")),
-                        filtro, nodo.join(L(", ")), union_.join(L(" AND "))),
+                        filtro(L("N")), nodo.join(L(", ")), filtro(tabla), union_.join(L(" AND ")))
+                   .arg(cambios.join(L(" OR "))),
                all);
 }
 
-QString filtroContrato() {
-    return L("N.Cia = ? AND N.Oficina = ? AND N.Contrato = ?");
+QString filtroContrato(const QString& alias = QStringLiteral("N")) {
+    return L("%1.Cia = ? AND %1.Oficina = ? AND %1.Contrato = ?").arg(alias);
 }
 Binds bindsContrato(const ClaveContrato& k) {
     return {k.Cia, k.Oficina, k.Contrato};
@@ -85,7 +104,7 @@ QString disponible(const char* alias) {
 // The contract amounts of the works that `filtro` (over alias N, a work node) selects, at every
 // level of their trees, from the contract rows of all their contracts; with comprometido, the
 // committed amounts of those that are CONSTRUCCION works as well.
-void alimentaObras(Database& db, const QString& filtro, const Binds& binds, bool comprometido,
+void alimentaObras(Database& db, const Filtro& filtro, const Binds& binds, bool comprometido,
                    const QDateTime& stamp) {
     struct Nivel {
         const char* obra;
@@ -99,15 +118,17 @@ void alimentaObras(Database& db, const QString& filtro, const Binds& binds, bool
     for (const Nivel& n : niveles) {
         const QString tabla = L(n.obra);
         std::vector<Suma> sumas = {{L("ContratosMonto"), L("H.Monto + H.MontoAgregado")}};
-        QStringList extra;
+        std::vector<Extra> extra;
         if (comprometido) {
             sumas.push_back({QString(), L("H.Monto + H.MontoAgregado - H.Ejercido")});
             const QString tipo = n.codigos == 0 ? L("KRVObra.TipoObra")
                                                 : L("(SELECT W.TipoObra FROM KRVObra W WHERE W.Oficina = "
                                                     "%1.Oficina AND W.Obra = %1.Obra)")
                                                       .arg(tabla);
-            extra << L("Comprometido = CASE WHEN %1 = '%2' THEN G.S1 ELSE %3.Comprometido END")
-                         .arg(tipo, Construccion, tabla);
+            extra.push_back({L("Comprometido = CASE WHEN %1 = '%2' THEN G.S1 ELSE %3.Comprometido END")
+                                 .arg(tipo, Construccion, tabla),
+                             L("(%1 = '%2' AND (%3.Comprometido IS NULL OR %3.Comprometido <> G.S1))")
+                                 .arg(tipo, Construccion, tabla)});
         }
         rollUp(db, tabla, L(n.contrato), QStringList{L("Oficina"), L("Obra")} + codigos(n.codigos), sumas, extra,
                filtro, binds, &stamp);
@@ -155,7 +176,8 @@ QString cabeEnObra(const Dialect& d) {
         .arg(d.amount(L("N.Monto + N.MontoAgregado")), d.amount(disponible("C")));
 }
 
-// Writes the budget flags of one level of the contract's rows (or of its works, level 0).
+// Writes the budget flags of one level of the contract's rows (or of its works, level 0); a row
+// whose flag holds already is left as it is.
 void banderas(Database& db, const ClaveContrato& k, int nivel) {
     static const char* const tablas[] = {"KRVContratoObra", "KRVContratoCuenta", "KRVContratoSubCuenta",
                                          "KRVContratoSubSubCuenta"};
@@ -172,16 +194,15 @@ void banderas(Database& db, const ClaveContrato& k, int nivel) {
     for (const QString& c : QStringList{L("Oficina"), L("Obra")} + codigos(nivel))
         enlace << L("C.%1 = N.%1").arg(c);
     db.execute(L("UPDATE %1 SET %2 = G.Cabe FROM (SELECT %3, %4 AS Cabe FROM %1 N LEFT JOIN %5 C ON %6 WHERE %7) G "
-                 "WHERE %8")
+                 "WHERE %8 AND %9 AND COALESCE(%1.%2, -1) <> G.Cabe")
                    .arg(tabla, columna, nodo.join(L(", ")), nivel == 0 ? cabeEnObra(d) : cabeEnCuenta(d),
-                        L(obras[nivel]), enlace.join(L(" AND ")), filtroContrato(), union_.join(L(" AND "))),
-               bindsContrato(k));
+                        L(obras[nivel]), enlace.join(L(" AND ")), filtroContrato(), filtroContrato(tabla),
+                        union_.join(L(" AND "))),
+               bindsContrato(k) + bindsContrato(k));
 }
 
-QString obrasDelContrato() {
-    return L("N.Oficina = ? AND N.Obra IN (SELECT W.Obra FROM KRVContratoObra W WHERE W.Cia = ? AND W.Oficina = ? "
-             "AND W.Contrato = ? UNION SELECT X.Obra FROM KRVContratoCuenta X WHERE X.Cia = ? AND X.Oficina = ? "
-             "AND X.Contrato = ?)");
+QString unaObra(const QString& alias) {
+    return L("%1.Oficina = ? AND %1.Obra = ?").arg(alias);
 }
 
 } // namespace
@@ -199,7 +220,7 @@ void RecalculaTotalesContrato(Database& db, const ClaveContrato& k, const QDateT
         return; // closed and cancelled contracts keep their amounts as they were
     }
     const bool construccion = c.tipoObra == Construccion;
-    const QString filtro = filtroContrato();
+    const Filtro filtro = [](const QString& alias) { return filtroContrato(alias); };
     const Binds binds = bindsContrato(k);
     const QStringList base = llaveContrato() + QStringList{L("Obra")};
 
@@ -237,8 +258,13 @@ void RecalculaTotalesContrato(Database& db, const ClaveContrato& k, const QDateT
                    .arg(sets.join(L(", ")), sumas.join(L(", "))),
                {stamp.date(), stamp.time(), k.Cia, k.Oficina, k.Contrato, k.Cia, k.Oficina, k.Contrato});
 
-    alimentaObras(db, obrasDelContrato(), {k.Oficina, k.Cia, k.Oficina, k.Contrato, k.Cia, k.Oficina, k.Contrato},
-                  construccion, stamp);
+    // Work by work: each statement then names one work, and the planner sees how large it is.
+    const QStringList obras = db.column(L("SELECT Obra FROM KRVContratoObra WHERE Cia = ? AND Oficina = ? AND Contrato = ? "
+                                          "UNION SELECT Obra FROM KRVContratoCuenta WHERE Cia = ? AND Oficina = ? AND "
+                                          "Contrato = ?"),
+                                        {k.Cia, k.Oficina, k.Contrato, k.Cia, k.Oficina, k.Contrato});
+    for (const QString& obra : obras)
+        alimentaObras(db, unaObra, {k.Oficina, obra}, construccion, stamp);
 
     for (int nivel = 0; nivel <= 3; ++nivel)
         banderas(db, k, nivel);
@@ -261,7 +287,7 @@ void RecalculaTotalesContrato(Database& db, const ClaveContrato& k, const QDateT
 void RecalculaContratosObra(Database& db, const QString& oficina, const QString& obra, bool comprometido,
                             const QDateTime& stamp) {
     Transaction t(db);
-    alimentaObras(db, L("N.Oficina = ? AND N.Obra = ?"), {oficina, obra}, comprometido, stamp);
+    alimentaObras(db, unaObra, {oficina, obra}, comprometido, stamp);
     t.commit();
 }
 

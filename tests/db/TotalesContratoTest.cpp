@@ -180,7 +180,7 @@ TEST_F(TotalesContratoTest, AmountsAndChangeOrdersRollUpToTheContractAndItsConst
         {"SELECT Comprometido FROM KRVObra", "1650"},
         {"SELECT ContratosMonto FROM KRVObraCuenta WHERE Cuenta = '100'", "1650"},
         {"SELECT Comprometido FROM KRVObraCuenta WHERE Cuenta = '100'", "1650"},
-        {"SELECT ContratosMonto FROM KRVObraSubCuenta WHERE SubCuenta = '01'", "1200"},
+        {"SELECT ContratosMonto FROM KRVObraSubCuenta WHERE Cuenta = '100' AND SubCuenta = '01'", "1200"},
         {"SELECT Comprometido FROM KRVObraSubSubCuenta WHERE Cuenta = '100' AND SubCuenta = '02'", "450"},
         {"SELECT ContratosMonto FROM KRVObraCuenta WHERE Cuenta = '200'", "0"},
     };
