@@ -578,6 +578,35 @@ TEST_F(TotalesContratoTest, DeletingALeafDeletesItsChangeOrdersAndRefreshes) {
     EXPECT_TRUE(auditoria().contains(S("Baja  Obra: 0001 Cta: 100 SCta: 02 SSCta: 01 Ord.Cambio: 1 Contrato: CIA1-01-C1")));
 }
 
+// A work row of a contract: its defaults and audit; deleting an empty one recomputes the contract.
+TEST_F(TotalesContratoTest, AWorkOfTheContractIsAddedAuditedAndDeletedWithARefresh) {
+    contratoBase();
+    RecalculaTotalesContrato(db(), C1, stamp);
+    Dataset obras(*ctx, S("KRVContratoObra"));
+    obras.open();
+    obras.append();
+    EXPECT_TRUE(obras.flag(S("EstatusPresupuestoG")));
+    for (const char* c : {"Monto", "MontoAgregado", "Ejercido", "Comprometido", "RetencionIVA", "RetencionISR"})
+        EXPECT_EQ(obras.money(S(c)), Money()) << c;
+    for (const auto& [col, v] : {std::pair{"Cia", "CIA1"}, {"Oficina", "01"}, {"Contrato", "C1"}, {"Obra", "0002"},
+                                 {"ObraNombre", "OTRA"}})
+        obras.setValue(S(col), S(v));
+    obras.post();
+    EXPECT_TRUE(auditoria().contains(S("Alta Obra: 0002 en Contrato: CIA1-01-C1")));
+    exec("UPDATE KRVContrato SET Monto = 5");
+    ASSERT_TRUE(obras.locate({S("Obra")}, {S("0002")}));
+    obras.remove();
+    EXPECT_TRUE(auditoria().contains(S("Baja Obra: 0002 en Contrato: CIA1-01-C1")));
+    EXPECT_EQ(monto("SELECT Monto FROM KRVContrato"), m("1500"));
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVContratoObra"), 1);
+    // The remaining work, changed by that refresh, is edited again without a clash.
+    obras.first();
+    obras.edit();
+    obras.setValue(S("ObraNombre"), S("OBRA PRINCIPAL"));
+    obras.post();
+    EXPECT_EQ(obras.calc(S("MontoRevisado")).value<Money>(), m("1650"));
+}
+
 // Exceeding the budget is told and audited; the row stays posted.
 TEST_F(TotalesContratoTest, ExceedingTheBudgetWarnsAndKeepsTheRow) {
     obra("0001", "CONSTRUCCION");
