@@ -54,15 +54,18 @@ void rollUp(Database& db, const QString& tabla, const QString& abajo, const QStr
             const std::vector<Suma>& sumas, const std::vector<Extra>& extra, const Filtro& filtro, const Binds& binds,
             const QDateTime* stamp) {
     const Dialect& d = db.dialect();
-    QStringList nodo, enlace, union_, columnas, sets, cambios;
+    QStringList nodo, grupo, enlace, union_, columnas, sumadas, sets, cambios;
     for (const QString& c : llave) {
         nodo << L("N.") + c;
-        enlace << L("H.%1 = N.%1").arg(c);
+        grupo << L("H.") + c;
+        enlace << L("A.%1 = N.%1").arg(c);
         union_ << L("%1.%2 = G.%2").arg(tabla, c);
     }
     columnas = nodo;
+    sumadas = grupo;
     for (size_t i = 0; i < sumas.size(); ++i) {
-        columnas << d.amount(L("COALESCE(SUM(%1), 0)").arg(sumas[i].expresion)) + L(" AS S%1").arg(i);
+        sumadas << d.amount(L("COALESCE(SUM(%1), 0)").arg(sumas[i].expresion)) + L(" AS S%1").arg(i);
+        columnas << L("COALESCE(A.S%1, 0) AS S%1").arg(i);
         if (sumas[i].columna.isEmpty()) continue;
         sets << L("%1 = G.S%2").arg(sumas[i].columna).arg(i);
         cambios << L("%1.%2 IS NULL OR %1.%2 <> G.S%3").arg(tabla, sumas[i].columna).arg(i);
@@ -76,13 +79,16 @@ void rollUp(Database& db, const QString& tabla, const QString& abajo, const QStr
         sets << L("UltimaActualizacion = ?") << L("UltimaActualizacionHora = ?");
         all << stamp->date() << stamp->time();
     }
+    // The rows below are read once, restricted by the same values and summed by node, before
+    // they meet the nodes: no node probes the level below on its own.
     all += binds;
     all += binds;
-    db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN %4 H ON %5 WHERE %6 GROUP BY %7) G "
-                 "WHERE %8 AND %9 AND (%10)")
-                   .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), abajo, enlace.join(L(" AND ")),
-                        filtro(L("N")), nodo.join(L(", ")), filtro(tabla), union_.join(L(" AND ")))
-                   .arg(cambios.join(L(" OR "))),
+    all += binds;
+    db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN (SELECT %4 FROM %5 H WHERE %6 GROUP BY %7) A "
+                 "ON %8 WHERE %9) G WHERE %10 AND %11 AND (%12)")
+                   .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), sumadas.join(L(", ")), abajo, filtro(L("H")),
+                        grupo.join(L(", ")), enlace.join(L(" AND ")), filtro(L("N")))
+                   .arg(filtro(tabla), union_.join(L(" AND ")), cambios.join(L(" OR "))),
                all);
 }
 
@@ -178,7 +184,7 @@ QString cabeEnObra(const Dialect& d) {
 
 // Writes the budget flags of one level of the contract's rows (or of its works, level 0); a row
 // whose flag holds already is left as it is.
-void banderas(Database& db, const ClaveContrato& k, int nivel) {
+void banderas(Database& db, const ClaveContrato& k, int nivel, const QString& obra) {
     static const char* const tablas[] = {"KRVContratoObra", "KRVContratoCuenta", "KRVContratoSubCuenta",
                                          "KRVContratoSubSubCuenta"};
     static const char* const obras[] = {"KRVObra", "KRVObraCuenta", "KRVObraSubCuenta", "KRVObraSubSubCuenta"};
@@ -193,12 +199,14 @@ void banderas(Database& db, const ClaveContrato& k, int nivel) {
     }
     for (const QString& c : QStringList{L("Oficina"), L("Obra")} + codigos(nivel))
         enlace << L("C.%1 = N.%1").arg(c);
-    db.execute(L("UPDATE %1 SET %2 = G.Cabe FROM (SELECT %3, %4 AS Cabe FROM %1 N LEFT JOIN %5 C ON %6 WHERE %7) G "
-                 "WHERE %8 AND %9 AND COALESCE(%1.%2, -1) <> G.Cabe")
+    const auto filas = [&](const QString& alias) { return filtroContrato(alias) + L(" AND %1.Obra = ?").arg(alias); };
+    const Binds binds = bindsContrato(k) + Binds{obra};
+    // The work's nodes are read once, by the work's key, and meet the contract's rows by code.
+    db.execute(L("UPDATE %1 SET %2 = G.Cabe FROM (SELECT %3, %4 AS Cabe FROM %1 N LEFT JOIN (SELECT * FROM %5 X WHERE "
+                 "X.Oficina = ? AND X.Obra = ?) C ON %6 WHERE %7) G WHERE %8 AND %9 AND COALESCE(%1.%2, -1) <> G.Cabe")
                    .arg(tabla, columna, nodo.join(L(", ")), nivel == 0 ? cabeEnObra(d) : cabeEnCuenta(d),
-                        L(obras[nivel]), enlace.join(L(" AND ")), filtroContrato(), filtroContrato(tabla),
-                        union_.join(L(" AND "))),
-               bindsContrato(k) + bindsContrato(k));
+                        L(obras[nivel]), enlace.join(L(" AND ")), filas(L("N")), filas(tabla), union_.join(L(" AND "))),
+               Binds{k.Oficina, obra} + binds + binds);
 }
 
 QString unaObra(const QString& alias) {
@@ -259,15 +267,19 @@ void RecalculaTotalesContrato(Database& db, const ClaveContrato& k, const QDateT
                {stamp.date(), stamp.time(), k.Cia, k.Oficina, k.Contrato, k.Cia, k.Oficina, k.Contrato});
 
     // Work by work: each statement then names one work, and the planner sees how large it is.
-    const QStringList obras = db.column(L("SELECT Obra FROM KRVContratoObra WHERE Cia = ? AND Oficina = ? AND Contrato = ? "
-                                          "UNION SELECT Obra FROM KRVContratoCuenta WHERE Cia = ? AND Oficina = ? AND "
-                                          "Contrato = ?"),
-                                        {k.Cia, k.Oficina, k.Contrato, k.Cia, k.Oficina, k.Contrato});
+    QStringList porTabla;
+    Binds claves;
+    for (const char* t : {"KRVContratoObra", "KRVContratoCuenta", "KRVContratoSubCuenta", "KRVContratoSubSubCuenta"}) {
+        porTabla << L("SELECT Obra FROM %1 WHERE Cia = ? AND Oficina = ? AND Contrato = ?").arg(L(t));
+        claves += binds;
+    }
+    const QStringList obras = db.column(porTabla.join(L(" UNION ")), claves);
     for (const QString& obra : obras)
         alimentaObras(db, unaObra, {k.Oficina, obra}, construccion, stamp);
 
-    for (int nivel = 0; nivel <= 3; ++nivel)
-        banderas(db, k, nivel);
+    for (const QString& obra : obras)
+        for (int nivel = 0; nivel <= 3; ++nivel)
+            banderas(db, k, nivel, obra);
     const auto falla = [](const char* tabla, const char* columna) {
         return L("EXISTS (SELECT 1 FROM %1 F WHERE F.Cia = KRVContrato.Cia AND F.Oficina = KRVContrato.Oficina AND "
                  "F.Contrato = KRVContrato.Contrato AND COALESCE(F.%2, 0) <> 1)")
