@@ -123,7 +123,9 @@ void alimentaObras(Database& db, const Filtro& filtro, const Binds& binds, bool 
                                     {"KRVObra", "KRVContratoSubSubCuenta", 0}};
     for (const Nivel& n : niveles) {
         const QString tabla = L(n.obra);
-        std::vector<Suma> sumas = {{L("ContratosMonto"), L("H.Monto + H.MontoAgregado")}};
+        std::vector<Suma> sumas;
+        sumas.reserve(2);
+        sumas.push_back({L("ContratosMonto"), L("H.Monto + H.MontoAgregado")});
         std::vector<Extra> extra;
         if (comprometido) {
             sumas.push_back({QString(), L("H.Monto + H.MontoAgregado - H.Ejercido")});
