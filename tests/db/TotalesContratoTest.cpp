@@ -607,6 +607,23 @@ TEST_F(TotalesContratoTest, AWorkOfTheContractIsAddedAuditedAndDeletedWithARefre
     EXPECT_EQ(obras.calc(S("MontoRevisado")).value<Money>(), m("1650"));
 }
 
+// A leaf and its refresh are one unit: when the refresh fails, the leaf is not stored either.
+TEST_F(TotalesContratoTest, ALeafWhoseRefreshFailsIsNotStored) {
+    contratoBase();
+    exec("DROP TABLE KRVContratoSubSubCuentaA");
+    Dataset hojas(*ctx, S("KRVContratoSubSubCuenta"));
+    hojas.open(S("1 = 0"));
+    hojas.append();
+    for (const auto& [col, v] : {std::pair{"Cia", "CIA1"}, {"Oficina", "01"}, {"Contrato", "C1"}, {"Obra", "0001"},
+                                 {"Cuenta", "200"}, {"SubCuenta", "01"}, {"SubSubCuenta", "01"}, {"Nombre", "P"}})
+        hojas.setValue(S(col), S(v));
+    hojas.setMoney(S("Monto"), m("10"));
+    EXPECT_THROW(hojas.post(), Abort);
+    EXPECT_TRUE(hojas.isEditing());
+    EXPECT_TRUE(ui.messages.contains(S("Error al Actualizar Totales de Contrato: CIA1-01-C1")));
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVContratoSubSubCuenta WHERE Cuenta = '200'"), 0);
+}
+
 // Exceeding the budget is told and audited; the row stays posted.
 TEST_F(TotalesContratoTest, ExceedingTheBudgetWarnsAndKeepsTheRow) {
     obra("0001", "CONSTRUCCION");
