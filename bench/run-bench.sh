@@ -14,3 +14,5 @@ build/bench/krv3_bench_catalog "${CATALOG_ROWS:-200000}"
 build/bench/krv3_bench_report "${REPORT_ROWS:-10000}"
 build/bench/krv3_bench_presupuesto sqlite
 build/bench/krv3_bench_presupuesto pg KRV3_TEST_PG
+build/bench/krv3_bench_contrato sqlite
+build/bench/krv3_bench_contrato pg KRV3_TEST_PG

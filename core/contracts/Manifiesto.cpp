@@ -1,7 +1,10 @@
 // The contracts module: contracts with subcontractors, their works and account trees, change
 // orders, documents, annexes and qualification surveys.
-#include "core/data/Manifiesto.h"
 #include "core/contracts/ContratoRules.h"
+#include "core/contracts/CuentasContratoRules.h"
+#include "core/contracts/DemoContratos.h"
+#include "core/contracts/TotalesContrato.h"
+#include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
 
 namespace krv3 {
@@ -18,7 +21,10 @@ ManifiestoModulo manifiestoContratos() {
                    [](AppContext& c) { return std::make_unique<ContratoAnexoRules>(c); });
         r.registra(QStringLiteral("KRVContratoCalificacion"),
                    [](AppContext& c) { return std::make_unique<ContratoCalificacionRules>(c); });
+        registraReglasCuentasContrato(r);
     };
+    m.verificaciones = {{QStringLiteral("Contratos"), verificaContratos}};
+    m.demo = [](const SemillaDemo& s) { seedDemoContratos(s.db); };
     return m;
 }
 

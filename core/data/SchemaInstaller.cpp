@@ -51,6 +51,29 @@ void indicesDeRollUp(Database& db) {
                            "WHERE PresupuestoAgregadoC = 1 OR PresupuestoAgregadoF = 1"));
 }
 
+// The contract refresh sums the contract rows of a work by node, across all the work's contracts,
+// and a contract's change orders by sub-sub-account: each read is held by one index that carries
+// the amounts it sums (the narrower indexes they replace were their prefixes). A work's leaf is
+// found by its whole key: the search index by sub-sub-account code carries the rest of the key,
+// so a lookup of one leaf never walks every leaf of the work with the same code.
+void indicesDeContratos(Database& db) {
+    const auto exec = [&](const char* sql) { db.exec(QString::fromUtf8(sql)); };
+    exec("DROP INDEX ix_KRVContratoSubSubCuenta_Oficina_Obra_Cuenta_SubCuenta");
+    exec("DROP INDEX ix_KRVContratoSubCuenta_Oficina_Obra_Cuenta_SubCuenta");
+    exec("DROP INDEX ix_KRVContratoCuenta_Oficina_Obra_Cuenta");
+    exec("CREATE INDEX ix_KRVContratoSubSubCuenta_Suma ON KRVContratoSubSubCuenta (Oficina, Obra, Cuenta, SubCuenta, "
+         "SubSubCuenta, Monto, MontoAgregado, Ejercido)");
+    exec("CREATE INDEX ix_KRVContratoSubCuenta_Suma ON KRVContratoSubCuenta (Oficina, Obra, Cuenta, SubCuenta, Monto, "
+         "MontoAgregado, Ejercido)");
+    exec("CREATE INDEX ix_KRVContratoCuenta_Suma ON KRVContratoCuenta (Oficina, Obra, Cuenta, Monto, MontoAgregado, "
+         "Ejercido)");
+    exec("CREATE INDEX ix_KRVContratoSubSubCuentaA_Suma ON KRVContratoSubSubCuentaA (Cia, Oficina, Contrato, Obra, "
+         "Cuenta, SubCuenta, SubSubCuenta, MontoAgregado, Dolares)");
+    exec("DROP INDEX ix_KRVObraSubSubCuenta_Oficina_Obra_SubSubCuenta");
+    exec("CREATE INDEX ix_KRVObraSubSubCuenta_Oficina_Obra_SubSubCuenta ON KRVObraSubSubCuenta (Oficina, Obra, "
+         "SubSubCuenta, Cuenta, SubCuenta)");
+}
+
 struct Step {
     int version;
     std::function<void(Database&)> apply;
@@ -76,6 +99,7 @@ const std::vector<Step>& steps() {
          }},
         {2, redondeoDeImportes},
         {3, indicesDeRollUp},
+        {4, indicesDeContratos},
     };
     return all;
 }

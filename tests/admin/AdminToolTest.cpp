@@ -1,3 +1,4 @@
+#include "core/common/Money.h"
 #include "core/common/PasswordCipher.h"
 #include "core/data/ConnectionSettings.h"
 #include "core/data/SchemaInstaller.h"
@@ -174,6 +175,35 @@ TEST_F(AdminToolTest, VerifyFindsAndRepairsLaggingCounters) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT FolioObra FROM KRVOficina")).toInt(), 5);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT FolioProducto FROM KRVFolio")).toInt(), 7);
     EXPECT_EQ(admin({QStringLiteral("verify")}).code, 0);
+}
+
+// The demo's contracts pass the check; a tampered contract total and a work's contract amount are
+// listed, and --repair recomputes them from the contract rows.
+TEST_F(AdminToolTest, VerifyFindsAndRepairsContractAmounts) {
+    ASSERT_EQ(admin({QStringLiteral("init")}).code, 0);
+    ASSERT_EQ(admin({QStringLiteral("seed-demo")}).code, 0);
+    const ToolRun limpio = admin({QStringLiteral("verify")});
+    EXPECT_EQ(limpio.code, 0) << limpio.out.toStdString();
+    Database& db = tdb->db();
+    const Money monto = Money::fromVariant(
+        db.scalar(QStringLiteral("SELECT Monto FROM KRVContrato WHERE Contrato = 'CI-26-001-PA'")));
+    db.execute(QStringLiteral("UPDATE KRVContrato SET Monto = 1 WHERE Contrato = 'CI-26-001-PA'"));
+    db.execute(QStringLiteral("UPDATE KRVObra SET ContratosMonto = 2 WHERE Oficina = '02' AND Obra = '0001'"));
+
+    const ToolRun found = admin({QStringLiteral("verify")});
+    EXPECT_EQ(found.code, 1);
+    EXPECT_TRUE(found.out.contains(QStringLiteral("KRVContrato CIA1-02-CI-26-001-PA Monto: guardado 1.0000, calculado ") +
+                                   monto.toString(4)))
+        << found.out.toStdString();
+    EXPECT_TRUE(found.out.contains(QLatin1String("KRVObra 02-0001 ContratosMonto: guardado 2.0000")))
+        << found.out.toStdString();
+
+    EXPECT_EQ(admin({QStringLiteral("verify"), QStringLiteral("--repair")}).code, 0);
+    EXPECT_EQ(Money::fromVariant(
+                  db.scalar(QStringLiteral("SELECT Monto FROM KRVContrato WHERE Contrato = 'CI-26-001-PA'"))),
+              monto);
+    const ToolRun despues = admin({QStringLiteral("verify")});
+    EXPECT_EQ(despues.code, 0) << despues.out.toStdString();
 }
 
 TEST_F(AdminToolTest, ClearExitCodesForBadCalls) {
