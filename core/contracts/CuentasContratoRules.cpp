@@ -6,6 +6,7 @@
 #include "core/data/Dataset.h"
 #include "core/data/RegistroReglas.h"
 #include "core/data/Sellos.h"
+#include "core/session/Accesos.h"
 
 namespace krv3 {
 
@@ -14,10 +15,6 @@ namespace {
 QString L(const char* s) {
     return QString::fromUtf8(s);
 }
-
-// Access positions of the contract's distribution.
-constexpr int CuentasContrato = 65; // works and accounts of a contract, their amounts
-constexpr int OrdenesCambio = 69;   // adding change orders
 
 const QString SinInformacion =
     QStringLiteral("No Factible Eliminar porque tiene Información Asociada. Verificar...");
@@ -99,7 +96,7 @@ void ObraContratoRules::onNewRecord(Dataset& ds) {
 }
 
 void ObraContratoRules::beforeInsert(Dataset&) {
-    verificaAcceso(ctx_, CuentasContrato);
+    verificaAcceso(ctx_, Acceso::CuentasContrato);
 }
 
 void ObraContratoRules::beforePost(Dataset& ds) {
@@ -114,7 +111,7 @@ void ObraContratoRules::afterPost(Dataset&) {
 }
 
 void ObraContratoRules::beforeDelete(Dataset& ds) {
-    verificaAcceso(ctx_, CuentasContrato);
+    verificaAcceso(ctx_, Acceso::CuentasContrato);
     const QVariant cuentas = ctx_.db.scalar(
         L("SELECT COUNT(*) FROM KRVContratoCuenta WHERE Cia = ? AND Oficina = ? AND Contrato = ? AND Obra = ?"),
         {ds.value(L("Cia")), ds.value(L("Oficina")), ds.value(L("Contrato")), ds.value(L("Obra"))});
@@ -161,7 +158,7 @@ void CuentaContratoRules::onNewRecord(Dataset& ds) {
 }
 
 void CuentaContratoRules::beforeInsert(Dataset&) {
-    verificaAcceso(ctx_, CuentasContrato);
+    verificaAcceso(ctx_, Acceso::CuentasContrato);
 }
 
 void CuentaContratoRules::beforePost(Dataset& ds) {
@@ -185,7 +182,7 @@ void CuentaContratoRules::afterPost(Dataset& ds) {
 }
 
 void CuentaContratoRules::beforeDelete(Dataset& ds) {
-    verificaAcceso(ctx_, CuentasContrato);
+    verificaAcceso(ctx_, Acceso::CuentasContrato);
     if (nivel_ == 3) return; // deleted with its change orders
     QString sql = L("SELECT COUNT(*) FROM %1 WHERE Cia = ? AND Oficina = ? AND Contrato = ? AND Obra = ? AND Cuenta = ?")
                       .arg(tabla(nivel_ + 1));
@@ -231,7 +228,7 @@ void OrdenCambioRules::onNewRecord(Dataset& ds) {
 }
 
 void OrdenCambioRules::beforeInsert(Dataset&) {
-    verificaAcceso(ctx_, OrdenesCambio);
+    verificaAcceso(ctx_, Acceso::OrdenesCambio);
 }
 
 void OrdenCambioRules::numera(Dataset& ds) {

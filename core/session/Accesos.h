@@ -40,7 +40,9 @@ inline constexpr int Contratos = 60;
 inline constexpr int EditarContrato = 61; // adding a contract, its general data, back to ABIERTO
 inline constexpr int BorrarContrato = 62;
 inline constexpr int DocumentosContrato = 64;    // documents and required annexes
+inline constexpr int CuentasContrato = 65;       // works and accounts of a contract, their amounts
 inline constexpr int NumeraContrato = 67;        // automatic number; without it the number is typed
+inline constexpr int OrdenesCambio = 69;         // adding change orders
 inline constexpr int EncuestasContrato = 71;     // qualification surveys
 
 inline constexpr int OrdenesCompra = 111;
