@@ -1,6 +1,7 @@
 // Opening the product catalog over a large table: time to the first painted page of the real
-// window beside a bare "SELECT ... LIMIT" of one page, and the peak memory while scrolling the
-// whole list to its end.
+// window beside a bare "SELECT ... LIMIT" of one page; the time to scroll the whole list to its
+// end, page by page, beside one bare read of every row in the same order; the time to jump
+// straight to the last row of a freshly loaded list; and the peak memory while scrolling.
 // Usage: krv3_bench_catalog [ROWS]   (QT_QPA_PLATFORM=offscreen is set when no display is named)
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -76,13 +79,26 @@ int main(int argc, char** argv) {
             n += q.value(0).isValid();
     }
     const qint64 rawNs = t.nsecsElapsed();
+    // Baseline of the scroll: every row and every value straight from the driver, in one read.
+    t.start();
+    {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo"));
+        const int columns = q.record().count();
+        int n = 0;
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                n += q.value(c).isValid();
+    }
+    const qint64 rawAllNs = t.nsecsElapsed();
 
     // The real window: built, shown and painted once.
     t.start();
     TfmProducto window(ctx, nullptr);
     const qint64 constructNs = t.nsecsElapsed();
+    fprintf(stderr, "constructed at %.2f ms\n", t.nsecsElapsed()/1e6);
     window.resize(1280, 900);
     window.show();
+    fprintf(stderr, "show at %.2f ms\n", t.nsecsElapsed()/1e6);
     window.grab();
     const qint64 windowNs = t.nsecsElapsed();
     const long openKb = peakKb();
@@ -101,6 +117,17 @@ int main(int argc, char** argv) {
     grid->setCurrentRow(total - 1);
     window.grab();
     const qint64 scrollNs = t.nsecsElapsed();
+    const int scrollPages = grid->model()->pagesFetched();
+    const int scrollCached = grid->model()->cachedPages();
+
+    // Ctrl+End on a list just loaded: straight to the last row.
+    grid->reload();
+    const int pagesBeforeJump = grid->model()->pagesFetched();
+    t.start();
+    grid->setCurrentRow(total - 1);
+    window.grab();
+    const qint64 jumpNs = t.nsecsElapsed();
+    const int jumpPages = grid->model()->pagesFetched() - pagesBeforeJump;
 
     QTextStream out(stdout);
     out << QStringLiteral("catalog rows=%1 (listed %2)\n").arg(rows).arg(total);
@@ -111,8 +138,14 @@ int main(int argc, char** argv) {
     out << QStringLiteral("  (of which building the window %1 ms)\n").arg(constructNs / 1e6, 0, 'f', 1);
     out << QStringLiteral("  scroll to end: %1 ms; pages fetched %2, pages kept %3\n")
                .arg(scrollNs / 1e6, 0, 'f', 0)
-               .arg(grid->model()->pagesFetched())
-               .arg(grid->model()->cachedPages());
+               .arg(scrollPages)
+               .arg(scrollCached);
+    out << QStringLiteral("  raw read of all rows %1 ms   scroll/raw %2\n")
+               .arg(rawAllNs / 1e6, 0, 'f', 0)
+               .arg(double(scrollNs) / double(std::max<qint64>(rawAllNs, 1)), 0, 'f', 2);
+    out << QStringLiteral("  jump to the last row of a fresh list: %1 ms, pages fetched %2\n")
+               .arg(jumpNs / 1e6, 0, 'f', 1)
+               .arg(jumpPages);
     out << QStringLiteral(
                "  peak memory: after loading data %1 MB, window open %2 MB, after scrolling %3 MB\n")
                .arg(baseKb / 1024.0, 0, 'f', 1)
