@@ -6,6 +6,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/app/DemoSeed.h"
+#include "core/catalogs/ProductoLista.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/session/Usuarios.h"
 #include "ui/catalogs/TfmProducto.h"
@@ -103,6 +104,20 @@ int main(int argc, char** argv) {
     const qint64 windowNs = t.nsecsElapsed();
     const long openKb = peakKb();
 
+    // The list's own share of the first page, on a grid of its own: count, first page, column
+    // sizing and painting it (the rest of the window's time is building and painting its widgets).
+    qint64 gridNs = 0;
+    {
+        ListGrid own(ctx, Navigator::Movement);
+        own.setDefinicion(ListaProductos::catalogo());
+        own.resize(1280, 800);
+        t.start();
+        own.reload();
+        own.show();
+        own.grab();
+        gridNs = t.nsecsElapsed();
+    }
+
     // Scroll the whole list to its end, page by page as a person paging down would.
     ListGrid* grid = window.grid();
     const int total = grid->rowCount();
@@ -136,6 +151,9 @@ int main(int argc, char** argv) {
                .arg(rawNs / 1e6, 0, 'f', 2)
                .arg(double(windowNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  (of which building the window %1 ms)\n").arg(constructNs / 1e6, 0, 'f', 1);
+    out << QStringLiteral("  first page of the list alone: grid %1 ms   grid/raw %2\n")
+               .arg(gridNs / 1e6, 0, 'f', 1)
+               .arg(double(gridNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  scroll to end: %1 ms; pages fetched %2, pages kept %3\n")
                .arg(scrollNs / 1e6, 0, 'f', 0)
                .arg(scrollPages)
