@@ -1,10 +1,12 @@
 // Opening the product catalog over a large table: time to the first painted page of the real
-// window beside a bare "SELECT ... LIMIT" of one page, and the peak memory while scrolling the
-// whole list to its end.
+// window beside a bare "SELECT ... LIMIT" of one page; the time to scroll the whole list to its
+// end, page by page, beside one bare read of every row in the same order; the time to jump
+// straight to the last row of a freshly loaded list; and the peak memory while scrolling.
 // Usage: krv3_bench_catalog [ROWS]   (QT_QPA_PLATFORM=offscreen is set when no display is named)
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/app/DemoSeed.h"
+#include "core/catalogs/ProductoLista.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/session/Usuarios.h"
 #include "ui/catalogs/TfmProducto.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -76,16 +80,43 @@ int main(int argc, char** argv) {
             n += q.value(0).isValid();
     }
     const qint64 rawNs = t.nsecsElapsed();
+    // Baseline of the scroll: every row and every value straight from the driver, in one read.
+    t.start();
+    {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo"));
+        const int columns = q.record().count();
+        int n = 0;
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                n += q.value(c).isValid();
+    }
+    const qint64 rawAllNs = t.nsecsElapsed();
 
     // The real window: built, shown and painted once.
     t.start();
     TfmProducto window(ctx, nullptr);
     const qint64 constructNs = t.nsecsElapsed();
+    fprintf(stderr, "constructed at %.2f ms\n", t.nsecsElapsed()/1e6);
     window.resize(1280, 900);
     window.show();
+    fprintf(stderr, "show at %.2f ms\n", t.nsecsElapsed()/1e6);
     window.grab();
     const qint64 windowNs = t.nsecsElapsed();
     const long openKb = peakKb();
+
+    // The list's own share of the first page, on a grid of its own: count, first page, column
+    // sizing and painting it (the rest of the window's time is building and painting its widgets).
+    qint64 gridNs = 0;
+    {
+        ListGrid own(ctx, Navigator::Movement);
+        own.setDefinicion(ListaProductos::catalogo());
+        own.resize(1280, 800);
+        t.start();
+        own.reload();
+        own.show();
+        own.grab();
+        gridNs = t.nsecsElapsed();
+    }
 
     // Scroll the whole list to its end, page by page as a person paging down would.
     ListGrid* grid = window.grid();
@@ -101,6 +132,17 @@ int main(int argc, char** argv) {
     grid->setCurrentRow(total - 1);
     window.grab();
     const qint64 scrollNs = t.nsecsElapsed();
+    const int scrollPages = grid->model()->pagesFetched();
+    const int scrollCached = grid->model()->cachedPages();
+
+    // Ctrl+End on a list just loaded: straight to the last row.
+    grid->reload();
+    const int pagesBeforeJump = grid->model()->pagesFetched();
+    t.start();
+    grid->setCurrentRow(total - 1);
+    window.grab();
+    const qint64 jumpNs = t.nsecsElapsed();
+    const int jumpPages = grid->model()->pagesFetched() - pagesBeforeJump;
 
     QTextStream out(stdout);
     out << QStringLiteral("catalog rows=%1 (listed %2)\n").arg(rows).arg(total);
@@ -109,10 +151,19 @@ int main(int argc, char** argv) {
                .arg(rawNs / 1e6, 0, 'f', 2)
                .arg(double(windowNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  (of which building the window %1 ms)\n").arg(constructNs / 1e6, 0, 'f', 1);
+    out << QStringLiteral("  first page of the list alone: grid %1 ms   grid/raw %2\n")
+               .arg(gridNs / 1e6, 0, 'f', 1)
+               .arg(double(gridNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  scroll to end: %1 ms; pages fetched %2, pages kept %3\n")
                .arg(scrollNs / 1e6, 0, 'f', 0)
-               .arg(grid->model()->pagesFetched())
-               .arg(grid->model()->cachedPages());
+               .arg(scrollPages)
+               .arg(scrollCached);
+    out << QStringLiteral("  raw read of all rows %1 ms   scroll/raw %2\n")
+               .arg(rawAllNs / 1e6, 0, 'f', 0)
+               .arg(double(scrollNs) / double(std::max<qint64>(rawAllNs, 1)), 0, 'f', 2);
+    out << QStringLiteral("  jump to the last row of a fresh list: %1 ms, pages fetched %2\n")
+               .arg(jumpNs / 1e6, 0, 'f', 1)
+               .arg(jumpPages);
     out << QStringLiteral(
                "  peak memory: after loading data %1 MB, window open %2 MB, after scrolling %3 MB\n")
                .arg(baseKb / 1024.0, 0, 'f', 1)

@@ -8,6 +8,7 @@ void DefinicionLista::prepara(ListQuery& q) const {
     q.setOrdenes(ordenes);
     q.setOrden(orden);
     q.setTablas(tablas);
+    q.setClaves(claves);
 }
 
 ListQuery DefinicionLista::consulta(const Dialect& dialect) const {

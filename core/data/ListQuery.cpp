@@ -1,6 +1,7 @@
 #include "core/data/ListQuery.h"
 
 #include "core/common/Texto.h"
+#include "core/data/SchemaCatalog.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -59,8 +60,125 @@ QString ListQuery::sqlSinOrden() const {
     return s;
 }
 
+namespace {
+
+// "Nombre" or "Nombre DESC": the column and its direction; false for anything else.
+bool leeColumnaOrden(const QString& parte, QString* columna, bool* descendente) {
+    const QStringList w = parte.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty() || w.size() > 2 || !isPlainIdentifier(w.at(0))) return false;
+    *descendente = false;
+    if (w.size() == 2) {
+        if (w.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+            *descendente = true;
+        else if (w.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    *columna = w.at(0);
+    return true;
+}
+
+// "column greater than the value" (mayor) or "less than", in the engine's sort order, where
+// NULL is the largest value (nulosMayores, PostgreSQL) or the smallest (SQLite).
+QString comparaColumna(const ListQuery::ColumnaOrden& c, const QVariant& v, bool mayor, bool nulosMayores,
+                       Binds* binds) {
+    if (v.isNull()) // everything but NULL lies on the side away from the NULLs
+        return mayor == nulosMayores ? QStringLiteral("1=0") : c.columna + QStringLiteral(" IS NOT NULL");
+    *binds << v;
+    const QString op = c.columna + (mayor ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+    if (!c.puedeSerNula || mayor != nulosMayores) return op;
+    return QStringLiteral("(%1 OR %2 IS NULL)").arg(op, c.columna);
+}
+
+QString igualColumna(const ListQuery::ColumnaOrden& c, const QVariant& v, Binds* binds) {
+    if (v.isNull()) return c.columna + QStringLiteral(" IS NULL");
+    *binds << v;
+    return c.columna + QStringLiteral(" = ?");
+}
+
+// The rows after (or before) the values from column i on: beyond on column i, or equal on it
+// and beyond on the rest.
+QString condicionDesde(const std::vector<ListQuery::ColumnaOrden>& cols, const QVariantList& valores, size_t i,
+                       bool antes, bool inclusive, bool nulosMayores, Binds* binds) {
+    if (i == cols.size()) return inclusive ? QStringLiteral("1=1") : QStringLiteral("1=0");
+    const bool mayor = cols[i].descendente == antes;
+    // A row value comparison reads an index as a range; it is exact when no value is NULL and
+    // the NULLs of every column lie on the side the comparison leaves out (a NULL in the
+    // deciding pair makes the comparison unknown, so the row is left out).
+    bool fila = true;
+    for (size_t j = i; j < cols.size() && fila; ++j)
+        fila = cols[j].descendente == cols[i].descendente && !valores.at(int(j)).isNull() &&
+               (!cols[j].puedeSerNula || mayor != nulosMayores);
+    if (fila) {
+        QStringList nombres, marcas;
+        for (size_t j = i; j < cols.size(); ++j) {
+            nombres << cols[j].columna;
+            marcas << QStringLiteral("?");
+            *binds << valores.at(int(j));
+        }
+        const QString op = QLatin1String(mayor ? ">" : "<") + QLatin1String(inclusive ? "=" : "");
+        if (nombres.size() == 1) return QStringLiteral("%1 %2 ?").arg(nombres.first(), op);
+        return QStringLiteral("(%1) %2 (%3)")
+            .arg(nombres.join(QStringLiteral(", ")), op, marcas.join(QStringLiteral(", ")));
+    }
+    const QString compara = comparaColumna(cols[i], valores.at(int(i)), mayor, nulosMayores, binds);
+    if (i + 1 == cols.size() && !inclusive) return compara;
+    const QString igual = igualColumna(cols[i], valores.at(int(i)), binds);
+    const QString resto = condicionDesde(cols, valores, i + 1, antes, inclusive, nulosMayores, binds);
+    return QStringLiteral("(%1 OR (%2 AND %3))").arg(compara, igual, resto);
+}
+
+} // namespace
+
 QString ListQuery::ordenColumnas() const {
-    return ordenes_.empty() ? QString() : ordenes_[size_t(orden_)].columnas;
+    QString s = ordenes_.empty() ? QString() : ordenes_[size_t(orden_)].columnas;
+    QStringList presentes;
+    for (const QString& parte : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QString columna;
+        bool descendente = false;
+        if (leeColumnaOrden(parte, &columna, &descendente)) presentes << columna;
+    }
+    for (const QString& k : claves_) {
+        if (!isPlainIdentifier(k) || presentes.contains(k, Qt::CaseInsensitive)) continue;
+        if (!s.isEmpty()) s += QLatin1Char(',');
+        s += k;
+        presentes << k;
+    }
+    return s;
+}
+
+std::vector<ListQuery::ColumnaOrden> ListQuery::ordenTotal() const {
+    std::vector<ColumnaOrden> out;
+    const TableDef* tabla = SchemaCatalog::instance().table(tablas().value(0));
+    for (const QString& parte : ordenColumnas().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        ColumnaOrden c;
+        if (!leeColumnaOrden(parte, &c.columna, &c.descendente)) return {};
+        c.puedeSerNula = !(tabla && tabla->isKey(c.columna));
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool ListQuery::paginablePorClave() const {
+    if (claves_.isEmpty()) return false;
+    for (const QString& k : claves_)
+        if (!isPlainIdentifier(k)) return false;
+    return !ordenTotal().empty();
+}
+
+QString ListQuery::ordenSql(bool inverso) const {
+    if (!inverso) return ordenColumnas();
+    QStringList partes;
+    for (const ColumnaOrden& c : ordenTotal())
+        partes << (c.descendente ? c.columna : c.columna + QStringLiteral(" DESC"));
+    return partes.join(QLatin1Char(','));
+}
+
+QString ListQuery::condicionClave(const QVariantList& valores, bool antes, bool inclusive, Binds* binds) const {
+    const std::vector<ColumnaOrden> cols = ordenTotal();
+    if (claves_.isEmpty() || cols.empty() || int(cols.size()) != valores.size()) return QString();
+    // Each engine keeps its own place for NULLs in both directions, so a reversed order
+    // reads the same rows backwards.
+    return condicionDesde(cols, valores, 0, antes, inclusive, dialect_.engine() == Engine::PostgreSQL, binds);
 }
 
 QStringList ListQuery::tablas() const {
@@ -81,7 +199,8 @@ QStringList ListQuery::tablas() const {
 
 QString ListQuery::sql() const {
     QString s = sqlSinOrden();
-    if (!ordenes_.empty()) s += QStringLiteral(" ORDER BY ") + ordenColumnas();
+    const QString orden = ordenColumnas();
+    if (!orden.isEmpty()) s += QStringLiteral(" ORDER BY ") + orden;
     return s;
 }
 

@@ -53,14 +53,44 @@ class ListQuery {
     static bool textoBuscable(const QString& text);
     static QString mensajeTextoNoBuscable();
 
-    void setOrdenes(const std::vector<Orden>& ordenes) { ordenes_ = ordenes; }
+    void setOrdenes(const std::vector<Orden>& ordenes) {
+        ordenes_ = ordenes;
+        if (orden_ >= int(ordenes_.size())) orden_ = 0; // the chosen one is always among them
+    }
     const std::vector<Orden>& ordenes() const { return ordenes_; }
     void setOrden(int index);
     int orden() const { return orden_; }
     QString ordenEtiqueta() const;
 
+    // The columns that name a row ("Oficina", "Clave"). They are appended to the chosen order
+    // where it lacks them, so that rows tied on the order's columns always come in the same
+    // sequence and the list can be read page by page from the key of a row.
+    void setClaves(const QStringList& claves) { claves_ = claves; }
+    const QStringList& claves() const { return claves_; }
+
+    // One column of the order the list is read in.
+    struct ColumnaOrden {
+        QString columna;
+        bool descendente = false;
+        bool puedeSerNula = true; // false for a column of the table's primary key
+    };
+    // The chosen order's columns followed by the key columns it lacks. Empty when the order
+    // holds anything but plain column names (an expression, a function).
+    std::vector<ColumnaOrden> ordenTotal() const;
+    // True when pages can be read by key: the list has key columns and a plain order.
+    bool paginablePorClave() const;
+    // The ORDER BY text of the list; inverso turns every direction (for reading backwards).
+    QString ordenSql(bool inverso = false) const;
+    // The condition "the row comes after (antes: before) the row whose ordenTotal() values are
+    // valores" in the list's order (inclusive: or is that row), with NULLs placed where the
+    // engine sorts them: first on SQLite, last on PostgreSQL (for an ascending column). The
+    // values go to *binds; the text only changes with which of them are NULL. Empty when the
+    // list cannot be paged by key.
+    QString condicionClave(const QVariantList& valores, bool antes, bool inclusive, Binds* binds) const;
+
     QString sql() const;
-    // Head and conditions without the order, and the order's columns (for row-number searches).
+    // Head and conditions without the order, and the order's columns (for row-number searches):
+    // the chosen order followed by the key columns it lacks.
     QString sqlSinOrden() const;
     QString ordenColumnas() const;
     const Binds& binds() const { return binds_; }
@@ -82,6 +112,7 @@ class ListQuery {
     Binds binds_;
     std::vector<Orden> ordenes_;
     int orden_ = 0;
+    QStringList claves_;
 };
 
 } // namespace krv3

@@ -7,20 +7,37 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace krv3 {
 
 QueryTableModel::QueryTableModel(Database& db, QObject* parent) : QAbstractTableModel(parent), db_(db) {}
 
 void QueryTableModel::setQuery(const QString& sql, const Binds& binds, const QString& countSql) {
+    lista_.reset();
     countSql_ = countSql;
     sql_ = sql;
     binds_ = binds;
     refresh();
 }
 
+void QueryTableModel::setConsulta(const ListQuery& q) {
+    lista_ = q;
+    countSql_ = q.sqlSinOrden();
+    sql_ = q.sql();
+    binds_ = q.binds();
+    refresh();
+}
+
 void QueryTableModel::refresh() {
     beginResetModel();
     cache_.clear();
+    anclas_.clear();
+    porClave_ = false;
+    posClave_.clear();
+    esClave_.clear();
+    preparada_.reset();
+    sqlPreparada_.clear();
     fields_.clear();
     rows_ = 0;
     lastError_.clear();
@@ -49,6 +66,23 @@ void QueryTableModel::refresh() {
                 l.tipo = schema.temporalType(name);
             lecturas_.push_back(l);
         }
+        if (lista_ && lista_->paginablePorClave()) {
+            porClave_ = true;
+            for (const ListQuery::ColumnaOrden& c : lista_->ordenTotal()) {
+                int pos = -1;
+                for (int i = 0; i < rec.count() && pos < 0; ++i)
+                    if (rec.fieldName(i).compare(c.columna, Qt::CaseInsensitive) == 0) pos = i;
+                posClave_.push_back(pos);
+                porClave_ = porClave_ && pos >= 0; // an order column the list does not select
+            }
+        }
+        esClave_.assign(size_t(rec.count()), -1);
+        for (size_t j = 0; j < posClave_.size() && porClave_; ++j) {
+            int& k = esClave_[size_t(posClave_[j])];
+            porClave_ = k < 0; // a column named twice in the order cannot be paged by key
+            k = int(j);
+        }
+        if (!porClave_) esClave_.assign(size_t(rec.count()), -1);
     } catch (const DbError& e) {
         lastError_ = e.text();
         rows_ = 0;
@@ -65,19 +99,7 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const {
     }
     Page rows;
     try {
-        QSqlQuery q = const_cast<Database&>(db_).exec(
-            sql_ + db_.dialect().limitOffset(pageSize_, number * pageSize_), binds_);
-        const int n = int(fields_.size());
-        while (q.next()) {
-            std::vector<QVariant> r(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                // Decimals arrive as text from PostgreSQL and as whole numbers from SQLite when they
-                // have no fraction, dates as QDate or as ISO text: each is read by its column's type.
-                const Lectura& l = lecturas_[size_t(i)];
-                r[size_t(i)] = l.tipo ? valorDeColumna(*l.tipo, q.value(i)) : q.value(i);
-            }
-            rows.push_back(std::move(r));
-        }
+        rows = readPage(number * pageSize_, std::min(rows_, (number + 1) * pageSize_));
         ++pagesFetched_;
     } catch (const DbError& e) {
         lastError_ = e.text();
@@ -86,6 +108,89 @@ const QueryTableModel::Page* QueryTableModel::page(int number) const {
     while (int(cache_.size()) > maxPages_)
         cache_.pop_back();
     return &cache_.front().second;
+}
+
+QueryTableModel::Page QueryTableModel::readPage(int first, int end) const {
+    Database& db = const_cast<Database&>(db_);
+    const int n = end - first;
+    QString sql = sql_ + db_.dialect().limitOffset(pageSize_, first);
+    Binds binds = binds_;
+    bool atras = false;
+    if (porClave_ && n > 0) {
+        // The nearest rows read: at or above the first row, and at or below the last one. With
+        // none, the start and the end of the list.
+        int arriba = -1, abajo = rows_;
+        const QVariantList* valArriba = nullptr;
+        const QVariantList* valAbajo = nullptr;
+        auto it = anclas_.upper_bound(first);
+        if (it != anclas_.begin()) {
+            --it;
+            arriba = it->first;
+            valArriba = &it->second;
+        }
+        it = anclas_.lower_bound(end - 1);
+        if (it != anclas_.end()) {
+            abajo = it->first;
+            valAbajo = &it->second;
+        }
+        const int saltoAdelante = arriba == first ? 0 : first - arriba - 1;
+        const int saltoAtras = abajo == end - 1 ? 0 : abajo - end;
+        atras = saltoAtras < saltoAdelante;
+        const QString base = QStringLiteral("SELECT * FROM (") + lista_->sqlSinOrden() + QStringLiteral(") krv3_p");
+        if (!atras && valArriba) {
+            sql = base + QStringLiteral(" WHERE ") +
+                  lista_->condicionClave(*valArriba, false, arriba == first, &binds) +
+                  QStringLiteral(" ORDER BY ") + lista_->ordenSql() + db_.dialect().limitOffset(n, saltoAdelante);
+        } else if (atras) {
+            const QString donde =
+                valAbajo ? QStringLiteral(" WHERE ") + lista_->condicionClave(*valAbajo, true, abajo == end - 1, &binds)
+                         : QString();
+            sql = base + donde + QStringLiteral(" ORDER BY ") + lista_->ordenSql(true) +
+                  db_.dialect().limitOffset(n, saltoAtras);
+        } else {
+            sql = sql_ + db_.dialect().limitOffset(n, first);
+        }
+    }
+    // Paging down runs the same statement page after page: it is prepared once.
+    if (!preparada_ || sqlPreparada_ != sql) {
+        preparada_.reset();
+        preparada_ = db.prepare(sql);
+        sqlPreparada_ = sql;
+    }
+    QSqlQuery& q = *preparada_;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    db.run(q, sql);
+    Page rows;
+    rows.reserve(size_t(std::max(0, n)));
+    // The raw order values of the first and last rows, as the engine gave them, to be bound again.
+    QVariantList primera, ultima;
+    ultima.resize(posClave_.size());
+    const int columnas = int(fields_.size());
+    while (q.next()) {
+        std::vector<QVariant> r(static_cast<size_t>(columnas));
+        for (int i = 0; i < columnas; ++i) {
+            // Decimals arrive as text from PostgreSQL and as whole numbers from SQLite when they
+            // have no fraction, dates as QDate or as ISO text: each is read by its column's type.
+            const Lectura& l = lecturas_[size_t(i)];
+            const QVariant v = q.value(i);
+            if (size_t(i) < esClave_.size() && esClave_[size_t(i)] >= 0) ultima[esClave_[size_t(i)]] = v;
+            r[size_t(i)] = l.tipo ? valorDeColumna(*l.tipo, v) : v;
+        }
+        if (rows.empty()) primera = ultima;
+        rows.push_back(std::move(r));
+    }
+    q.finish();
+    if (atras) {
+        std::reverse(rows.begin(), rows.end());
+        std::swap(primera, ultima);
+    }
+    if (!porClave_) return rows;
+    if (int(rows.size()) == n && n > 0) {
+        anclas_[first] = primera;
+        anclas_[end - 1] = ultima;
+    }
+    return rows;
 }
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/data/Database.h"
+#include "core/data/ListQuery.h"
 #include "core/data/TableDef.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <list>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,7 +25,15 @@ class QueryTableModel : public QAbstractTableModel {
 
     // The statement must carry its own ORDER BY so that pages are stable.
     // countSql: the same rows without their order, so counting needs no sort (optional).
+    // Pages are read by row offset: each costs more the further down it lies.
     void setQuery(const QString& sql, const Binds& binds = {}, const QString& countSql = QString());
+    // A list with key columns and a plain order is read by key instead: a page is read from the
+    // order values of a row next to it already read (forwards after the row above, backwards
+    // before the row below, or backwards from the end), so paging down or jumping to the end
+    // costs the same anywhere in the list. Other lists, and a jump far from every row read,
+    // fall back to an offset, counted from the nearest row read.
+    void setConsulta(const ListQuery& q);
+    bool pagesByKey() const { return porClave_; }
     void refresh();
     void setPageSize(int rows) { pageSize_ = std::max(1, rows); }
     void setMaxCachedPages(int pages) { maxPages_ = std::max(1, pages); }
@@ -51,6 +62,7 @@ class QueryTableModel : public QAbstractTableModel {
   private:
     using Page = std::vector<std::vector<QVariant>>;
     const Page* page(int number) const;
+    Page readPage(int first, int end) const;
 
     Database& db_;
     QString sql_;
@@ -70,6 +82,14 @@ class QueryTableModel : public QAbstractTableModel {
     int pageSize_ = 200;
     int maxPages_ = 16;
     mutable std::list<std::pair<int, Page>> cache_; // most recently used first
+    std::optional<ListQuery> lista_;
+    bool porClave_ = false;
+    std::vector<int> posClave_; // the fields of the order's columns, in the order's sequence
+    std::vector<int> esClave_;  // per field: its place in the order, or -1
+    // Row number -> the raw order values of that row, for the first and last row of every page read.
+    mutable std::map<int, QVariantList> anclas_;
+    mutable std::optional<QSqlQuery> preparada_;
+    mutable QString sqlPreparada_;
     mutable int pagesFetched_ = 0;
     mutable QString lastError_;
 };

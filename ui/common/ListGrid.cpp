@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -148,7 +149,7 @@ bool ListGrid::reload() {
         ctx_.ui.message(q.rechazo());
         return false;
     }
-    model_->setQuery(q.sql(), q.binds(), q.sqlSinOrden());
+    model_->setConsulta(q);
     rebuildOrderMenu();
     updateLabels();
     if (!model_->lastError().isEmpty()) {
@@ -161,10 +162,28 @@ bool ListGrid::reload() {
     // A new list starts on its first row, with the count of all its rows shown.
     setCurrentRow(0);
     if (!sized_ && model_->rowCount() > 0) {
-        view_->resizeColumnsToContents(); // measured on the rows in view only
+        ajustaColumnas();
         sized_ = true;
     }
     return true;
+}
+
+void ListGrid::ajustaColumnas() {
+    // Widths come from one screen of rows, all within the first page already read: a view's own
+    // resize to contents measures up to a thousand rows (or, with no limit, every row of the list).
+    const int alto = std::max(1, view_->verticalHeader()->defaultSectionSize());
+    int pantalla = view_->viewport()->height();
+    if (!view_->isVisible()) // not laid out yet: the height of the screen it will show on
+        if (const QScreen* s = screen()) pantalla = s->availableGeometry().height();
+    const int filas = std::min({model_->rowCount(), pantalla / alto + 1, 100});
+    QHeaderView* header = view_->horizontalHeader();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        int ancho = header->sectionSizeHint(c);
+        for (int r = 0; r < filas; ++r)
+            ancho = std::max(ancho, view_->sizeHintForIndex(model_->index(r, c)).width());
+        view_->setColumnWidth(c, ancho + (view_->showGrid() ? 1 : 0));
+    }
 }
 
 void ListGrid::updateLabels() {

@@ -55,7 +55,11 @@ class ListGrid : public QWidget, public ListCursor {
     // announced is waiting for runs first, so a record just saved is found.
     bool locate(const QStringList& fields, const QVariantList& values) override;
     // The fields that name a row ("Oficina", "Clave"): a reload after a change stays on its key.
-    void setCamposClave(const QStringList& campos) { camposClave_ = campos; }
+    // They also complete the list's order, which lets it be read page by page by key.
+    void setCamposClave(const QStringList& campos) {
+        camposClave_ = campos;
+        query_.setClaves(campos);
+    }
 
     void exportData();    // "&Exportación de Datos"
     void specialFilter(); // "Filtro Especial"
@@ -90,6 +94,7 @@ class ListGrid : public QWidget, public ListCursor {
     void tablasCambiaron(const QStringList& tablas);
     void updateLabels();
     void rebuildOrderMenu();
+    void ajustaColumnas();
 
     AppContext& ctx_;
     ListQuery query_;
