@@ -11,6 +11,6 @@ export KRV3_TEST_PG
 build/bench/krv3_bench_frame sqlite "$N"
 build/bench/krv3_bench_frame pg KRV3_TEST_PG "$N"
 build/bench/krv3_bench_catalog "${CATALOG_ROWS:-200000}"
-build/bench/krv3_bench_report "${REPORT_ROWS:-10000}"
+build/bench/krv3_bench_report "${REPORT_ROWS:-10000}" "${EXPORT_ROWS:-200000}"
 build/bench/krv3_bench_presupuesto sqlite
 build/bench/krv3_bench_presupuesto pg KRV3_TEST_PG
