@@ -136,29 +136,37 @@ int exportBench(int n, const QString& folder) {
     ListQuery q = ListaProductos::catalogo().consulta(db->dialect());
     ListaProductos::construye(q, FiltroProducto{});
     const QString csv = QDir(folder).filePath(QStringLiteral("productos.csv"));
-    resetPeak();
-    const double before = currentMiB();
-    QElapsedTimer t;
-    t.start();
+    // The list as its window holds it: counted, its columns known, no page read yet.
     QueryTableModel model(*db);
     model.setQuery(q.sql(), q.binds(), q.sqlSinOrden());
-    const ExportResult r = exportModel(model, ExportFormat::Csv, csv, ui, QStringLiteral("Productos"));
-    const qint64 exportNs = t.nsecsElapsed();
-    const double exportPeak = peakMiB();
-    if (!r.ok) {
-        std::printf("export failed: %s\n", qPrintable(r.error));
-        return 1;
-    }
-
-    qint64 shellNs = -1;
+    // Best of three, alternating with the shell, so a busy machine weighs on both alike; the peak
+    // is the largest of the three.
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (!shell.isEmpty() && q.binds().isEmpty()) {
+    const bool withShell = !shell.isEmpty() && q.binds().isEmpty();
+    qint64 exportNs = -1, shellNs = -1;
+    double exportPeak = 0;
+    const double before = currentMiB();
+    ExportResult r;
+    QElapsedTimer t;
+    for (int round = 0; round < 3; ++round) {
+        resetPeak();
+        t.start();
+        r = exportModel(model, ExportFormat::Csv, csv, ui, QStringLiteral("Productos"));
+        const qint64 e = t.nsecsElapsed();
+        exportPeak = std::max(exportPeak, peakMiB());
+        if (!r.ok) {
+            std::printf("export failed: %s\n", qPrintable(r.error));
+            return 1;
+        }
+        if (exportNs < 0 || e < exportNs) exportNs = e;
+        if (!withShell) continue;
         QProcess p;
         p.setStandardOutputFile(QDir(folder).filePath(QStringLiteral("sqlite3.csv")));
         t.start();
         p.start(shell, {QStringLiteral("-csv"), QStringLiteral("-header"), settings.database, q.sql()});
         p.waitForFinished(-1);
-        shellNs = p.exitCode() == 0 ? t.nsecsElapsed() : -1;
+        const qint64 s = t.nsecsElapsed();
+        if (p.exitCode() == 0 && (shellNs < 0 || s < shellNs)) shellNs = s;
     }
     std::printf("list export  rows %d (%d columns): csv %.0f ms, peak %.1f MiB (%.1f MiB before)", r.rows,
                 model.columnCount(), exportNs / 1e6, exportPeak, before);
