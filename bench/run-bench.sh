@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the frame benchmarks on SQLite and on the local PostgreSQL server.
-# Each line prints the frame's rate, the bare driver's rate for the same rows, and
-# frame/raw (1.00 = no overhead), all measured in the same run.
+# Each line prints the frame's rate, the bare driver's rate for the same rows, and the frame's
+# time over the driver's (1.00 = no overhead), all measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 N=${1:-2000}
