@@ -188,11 +188,13 @@ int exportBench(int n, const QString& folder) {
     t.start();
     int pages = 0;
     {
-        const ReportSources sources = provider->sources({*db, QString()});
-        const ReportDocument doc = layoutReport(def, sources);
-        pages = doc.pageCount();
-        if (!exportReportPdf(doc, QDir(folder).filePath(QStringLiteral("catalogo.pdf")), QStringLiteral("BENCH")).ok)
-            return 1;
+        const ReportSources sources = provider->sources({*db, QString(), columnasDeReporte(def)});
+        const double read = peakMiB();
+        const ReportPdfResult r = exportReportPdfStreamed(
+            def, sources, {}, QDir(folder).filePath(QStringLiteral("catalogo.pdf")), QStringLiteral("BENCH"));
+        if (!r.ok) return 1;
+        pages = r.pages;
+        std::printf("  (the sources read: peak %.1f MiB)\n", read);
     }
     std::printf("report pdf from the database  rows %d pages %d: %.0f ms, peak %.1f MiB (%.1f MiB before)\n", n,
                 pages, t.nsecsElapsed() / 1e6, peakMiB(), pdfBefore);

@@ -174,4 +174,30 @@ TEST_F(ExportaFlujoTest, AReportSourceGivesTheSameRowsAsBefore) {
             texts += QStringLiteral("%1,%2 %3\n").arg(item.rect.x()).arg(item.rect.y()).arg(item.text);
     capture(QStringLiteral("paginas"), texts.toUtf8());
     EXPECT_EQ(texts.toUtf8(), QByteArray(kReportePaginas));
+
+    // Read keeping only the columns the report prints: the same detail rows and the same pages,
+    // written page by page.
+    const ReportSources kept = provider->sources({db(), QString(), columnasDeReporte(def)});
+    const ReportSource* master = kept.find(QStringLiteral("quProdG"));
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(master->rowCount(), 4);
+    EXPECT_TRUE(master->value(0, master->columnIndex(QStringLiteral("Nombre"))).isValid());
+    EXPECT_FALSE(master->value(0, master->columnIndex(QStringLiteral("Especificaciones"))).isValid());
+    ASSERT_TRUE(exportReportDetail(def, kept, ExportFormat::Csv, path, ui).ok);
+    QFile again(path);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray(kReporteDetalle));
+    QString streamed;
+    int pages = 0;
+    layoutReportPages(
+        def, kept, options,
+        [&](const ReportPage& p, int index) {
+            if (index == 0) streamed += QString::number(doc.pageCount()) + QLatin1Char('\n');
+            for (const ReportDrawItem& item : p.items)
+                streamed += QStringLiteral("%1,%2 %3\n").arg(item.rect.x()).arg(item.rect.y()).arg(item.text);
+            return true;
+        },
+        &pages);
+    EXPECT_EQ(pages, doc.pageCount());
+    EXPECT_EQ(streamed.toUtf8(), QByteArray(kReportePaginas));
 }
