@@ -88,47 +88,55 @@ int main(int argc, char** argv) {
             raw.next();
         }
         const qint64 rawDrawNs = t.nsecsElapsed();
+        raw.finish(); // its last RETURNING row read: SQLite refuses a savepoint while it is open
 
-        // Dataset posts of product rows.
+        // Dataset posts of product rows against the same INSERT prepared once and run bare, in
+        // alternating blocks so that a busy machine weighs on both alike.
         Dataset products(*db, QStringLiteral("KRVProducto"), nullptr); // the frame alone
         products.open(QStringLiteral("1 = 0"));
-        t.start();
-        for (int i = 0; i < n; ++i) {
-            const Row r = rowFor(i, "D");
-            products.append();
-            products.setValue(QStringLiteral("Codigo"), r.codigo);
-            products.setValue(QStringLiteral("Nombre"), r.nombre);
-            products.setValue(QStringLiteral("Modelo"), r.modelo);
-            products.setValue(QStringLiteral("Moneda"), QStringLiteral("PESOS"));
-            products.setMoney(QStringLiteral("Costo"), Money::fromCents(1234 + i));
-            products.post();
-        }
-        const qint64 postNs = t.nsecsElapsed();
         QSqlQuery insert = db->prepare(QStringLiteral(
             "INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, Costo) VALUES (?, ?, ?, ?, ?)"));
-        t.start();
-        for (int i = 0; i < n; ++i) {
-            const Row r = rowFor(i, "R");
-            insert.bindValue(0, r.codigo);
-            insert.bindValue(1, r.nombre);
-            insert.bindValue(2, r.modelo);
-            insert.bindValue(3, QStringLiteral("PESOS"));
-            insert.bindValue(4, Money::fromCents(1234 + i).toSqlText());
-            db->run(insert, QStringLiteral("raw insert"));
+        qint64 postNs = 0, rawInsertNs = 0;
+        constexpr int Blocks = 8;
+        for (int b = 0; b < Blocks; ++b) {
+            const int from = n * b / Blocks, to = n * (b + 1) / Blocks;
+            t.start();
+            for (int i = from; i < to; ++i) {
+                const Row r = rowFor(i, "D");
+                products.append();
+                products.setValue(QStringLiteral("Codigo"), r.codigo);
+                products.setValue(QStringLiteral("Nombre"), r.nombre);
+                products.setValue(QStringLiteral("Modelo"), r.modelo);
+                products.setValue(QStringLiteral("Moneda"), QStringLiteral("PESOS"));
+                products.setMoney(QStringLiteral("Costo"), Money::fromCents(1234 + i));
+                products.post();
+            }
+            postNs += t.nsecsElapsed();
+            t.start();
+            for (int i = from; i < to; ++i) {
+                const Row r = rowFor(i, "R");
+                insert.bindValue(0, r.codigo);
+                insert.bindValue(1, r.nombre);
+                insert.bindValue(2, r.modelo);
+                insert.bindValue(3, QStringLiteral("PESOS"));
+                insert.bindValue(4, Money::fromCents(1234 + i).toSqlText());
+                db->run(insert, QStringLiteral("raw insert"));
+            }
+            rawInsertNs += t.nsecsElapsed();
         }
-        const qint64 rawInsertNs = t.nsecsElapsed();
 
         QTextStream out(stdout);
         const QString engine = pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
         out << QStringLiteral("%1  rows=%2\n").arg(engine).arg(n);
-        out << QStringLiteral("  counter draws/s      frame %1   raw %2   frame/raw %3\n")
+        // frame/raw: the frame's time over the bare driver's for the same rows (1.00 = no overhead).
+        out << QStringLiteral("  counter draws/s      frame %1   raw %2   frame/raw time %3\n")
                    .arg(perSecond(n, drawNs), 10, 'f', 0)
                    .arg(perSecond(n, rawDrawNs), 10, 'f', 0)
-                   .arg(double(rawDrawNs) / double(drawNs), 0, 'f', 2);
-        out << QStringLiteral("  dataset posts/s      frame %1   raw %2   frame/raw %3\n")
+                   .arg(double(drawNs) / double(rawDrawNs), 0, 'f', 2);
+        out << QStringLiteral("  dataset posts/s      frame %1   raw %2   frame/raw time %3\n")
                    .arg(perSecond(n, postNs), 10, 'f', 0)
                    .arg(perSecond(n, rawInsertNs), 10, 'f', 0)
-                   .arg(double(rawInsertNs) / double(postNs), 0, 'f', 2);
+                   .arg(double(postNs) / double(rawInsertNs), 0, 'f', 2);
     } catch (const DbError& e) {
         QTextStream(stderr) << "bench failed: " << e.text() << "\n";
         rc = 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the frame benchmarks on SQLite and on the local PostgreSQL server.
-# Each line prints the frame's rate, the bare driver's rate for the same rows, and
-# frame/raw (1.00 = no overhead), all measured in the same run.
+# Each line prints the frame's rate, the bare driver's rate for the same rows, and the frame's
+# time over the driver's (1.00 = no overhead), all measured in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 N=${1:-2000}
@@ -11,7 +11,7 @@ export KRV3_TEST_PG
 build/bench/krv3_bench_frame sqlite "$N"
 build/bench/krv3_bench_frame pg KRV3_TEST_PG "$N"
 build/bench/krv3_bench_catalog "${CATALOG_ROWS:-200000}"
-build/bench/krv3_bench_report "${REPORT_ROWS:-10000}"
+build/bench/krv3_bench_report "${REPORT_ROWS:-10000}" "${EXPORT_ROWS:-200000}"
 build/bench/krv3_bench_presupuesto sqlite
 build/bench/krv3_bench_presupuesto pg KRV3_TEST_PG
 build/bench/krv3_bench_contrato sqlite

@@ -81,7 +81,9 @@ int cmdReport(Database& db, const ConnectionSettings& settings, const QStringLis
     const ReportFileResult loaded = cargaReporte(path, fill, &def);
     if (!loaded.ok) return fail(ExitFailed, loaded.error);
 
-    const ReportSources sources = provider->sources({db, args.value(QStringLiteral("--key"))});
+    // The report is known before its rows are read: the statements keep only the columns it prints.
+    const ReportSources sources =
+        provider->sources({db, args.value(QStringLiteral("--key")), columnasDeReporte(def)});
     const ReportSource* master = def.source.isEmpty() ? sources.first() : sources.find(def.source);
     if (args.has(QStringLiteral("--key")) && (!master || master->rowCount() == 0))
         return fail(
@@ -92,12 +94,12 @@ int cmdReport(Database& db, const ConnectionSettings& settings, const QStringLis
     if (QFileInfo(out).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
         ReportLayoutOptions options;
         options.dataFolder = settings.dataFolder;
-        const ReportDocument doc = layoutReport(def, sources, options);
-        const ReportPdfResult r = exportReportPdf(doc, out, entry->ReporteNombre);
+        // Written page by page as laid out: a long report never sits whole in memory.
+        const ReportPdfResult r = exportReportPdfStreamed(def, sources, options, out, entry->ReporteNombre);
         if (!r.ok) return fail(ExitFailed, r.error);
         stdOut << "Reporte " << entry->ReporteNombre << " (" << entry->ReporteArchivo
-               << "): " << doc.pageCount() << " páginas en " << out << Qt::endl;
-        for (const QString& w : doc.warnings)
+               << "): " << r.pages << " páginas en " << out << Qt::endl;
+        for (const QString& w : r.warnings)
             stdOut << "  aviso: " << w << Qt::endl;
         return ExitOk;
     }

@@ -13,7 +13,7 @@ void registraReportesProductos() {
                                          ListaProductos::construye(q, FiltroProducto{});
                                          ReportSources s;
                                          s.add(QStringLiteral("quProdG"),
-                                               sourceFromQuery(r.db, q.sql(), q.binds()));
+                                               sourceFromQuery(r.db, q.sql(), q.binds(), r.columnas));
                                          return s;
                                      }});
     ReportProviders::registra(

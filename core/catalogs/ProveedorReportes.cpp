@@ -35,7 +35,7 @@ void registraReportesProveedores() {
                                          AplicaFiltroProveedor(q, FiltroProveedor{}, 0);
                                          ReportSources s;
                                          s.add(QStringLiteral("quProv"),
-                                               sourceFromQuery(r.db, q.sql(), q.binds()));
+                                               sourceFromQuery(r.db, q.sql(), q.binds(), r.columnas));
                                          return s;
                                      }});
     ReportProviders::registra(
@@ -56,7 +56,7 @@ void registraReportesProveedores() {
                                           ListQuery q = ListaMovimientosProveedor().consulta(r.db.dialect());
                                           AplicaMovimientosProveedor(q, oficina, clave);
                                           s.add(QStringLiteral("taProvMS"),
-                                                sourceFromQuery(r.db, q.sql(), q.binds()));
+                                                sourceFromQuery(r.db, q.sql(), q.binds(), r.columnas));
                                           return s;
                                       }});
 }

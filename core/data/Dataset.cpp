@@ -7,9 +7,70 @@
 
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace krv3 {
 
 namespace {
+
+// The bound form of a value that setValue already put in the program's form: the cheap cases
+// directly, anything else through toBindValue. Gives exactly what toBindValue gives.
+QVariant enlazable(ColumnType type, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QVariant();
+    switch (type) {
+    case ColumnType::Money:
+        if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toSqlText();
+        break;
+    case ColumnType::Text:
+        if (v.typeId() == QMetaType::QString) return v;
+        break;
+    case ColumnType::Integer:
+        if (v.typeId() == QMetaType::LongLong) return v;
+        break;
+    case ColumnType::SmallInt:
+        if (v.typeId() == QMetaType::Int) return v;
+        break;
+    case ColumnType::Real:
+        if (v.typeId() == QMetaType::Double) return v;
+        break;
+    case ColumnType::Date:
+        if (v.typeId() == QMetaType::QDate) return v.toDate().isValid() ? v : QVariant();
+        break;
+    case ColumnType::Time:
+        if (v.typeId() == QMetaType::QTime) return v.toTime().isValid() ? v : QVariant();
+        break;
+    case ColumnType::Timestamp:
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().isValid() ? v : QVariant();
+        break;
+    }
+    return toBindValue(type, v);
+}
+
+// What a written value reads back as: a value already in the program's form is itself (an
+// amount's bound text is exact; a date or time that is not valid was bound as null), anything else
+// is read back from its bound form.
+QVariant leido(ColumnType type, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return QVariant();
+    switch (type) {
+    case ColumnType::Money:
+        if (v.metaType() == QMetaType::fromType<Money>()) return v;
+        break;
+    case ColumnType::Text:
+    case ColumnType::Integer:
+    case ColumnType::SmallInt:
+    case ColumnType::Real:
+    case ColumnType::Date:
+    case ColumnType::Time:
+    case ColumnType::Timestamp: {
+        const QVariant b = enlazable(type, v);
+        if (b.isNull()) return QVariant();
+        if (b.metaType() == v.metaType()) return v; // bound as it was, without a conversion
+        break;
+    }
+    }
+    return valorDeColumna(type, toBindValue(type, v));
+}
+
 // Stores every detail row below ds that is being typed, each before its own details.
 void postEditingDetails(Dataset& ds) {
     for (Dataset* d : ds.details()) {
@@ -254,6 +315,7 @@ void Dataset::setValue(const QString& column, const QVariant& v) {
     const int i = col(column);
     if (!isEditing()) edit();
     buffer_[size_t(i)] = valorDeColumna(table_.columns[size_t(i)].type, v);
+    given_[size_t(i)] = 1;
 }
 
 QDate Dataset::date(const QString& column) const {
@@ -277,10 +339,15 @@ void Dataset::append() {
     for (size_t i = 0; i < table_.columns.size(); ++i)
         buffer_[i] = valorDeColumna(table_.columns[i].type, table_.columns[i].defaultValue);
     original_.clear();
+    // Only what is given from here on is written: the link to the master, the rules' defaults,
+    // the user's values. Every other column takes the table's DEFAULT, shown above already.
+    given_.assign(table_.columns.size(), 0);
     state_ = State::Insert;
     if (master_ && master_->current_ >= 0)
-        for (const QString& l : links_)
+        for (const QString& l : links_) {
             buffer_[size_t(col(l))] = master_->value(l);
+            given_[size_t(col(l))] = 1;
+        }
     try {
         if (rules_) rules_->onNewRecord(*this);
     } catch (...) {
@@ -300,6 +367,7 @@ void Dataset::edit() {
         throw DbError(DbError::Kind::Other, QStringLiteral("No hay registro para editar en ") + table_.name);
     buffer_ = rows_[size_t(current_)];
     original_ = buffer_;
+    given_.assign(table_.columns.size(), 0);
     state_ = State::Edit;
     notify();
 }
@@ -315,6 +383,7 @@ void Dataset::cancel() {
     if (!isEditing()) return;
     buffer_.clear();
     original_.clear();
+    given_.clear();
     state_ = State::Browse;
     afterScroll();
 }
@@ -326,15 +395,26 @@ void Dataset::post() {
     const State editState = state_;
     const Row typed = buffer_;
     const Row original = original_;
+    const std::vector<char> given = given_;
     const int row = current_;
     const Row storedBefore = editState == State::Edit ? rows_[size_t(row)] : Row();
     bool applied = false;
     try {
-        Transaction t(db_);
+        // Without rules the row is one statement: outside a caller's transaction it stands alone,
+        // inside one it gets the savepoint that keeps a failure from spoiling the caller's work.
+        // With rules, the row and what the rules write are one unit, and the statement has a
+        // savepoint of its own so that a rule can correct the row and try again.
+        const bool unidad = rules_ || db_.transactionDepth() > 0;
+        std::optional<Transaction> t;
+        if (unidad) t.emplace(db_);
         if (rules_) rules_->beforePost(*this);
         for (int attempt = 0;; ++attempt) {
             try {
-                db_.withSavepoint([&] { state_ == State::Insert ? insertRow() : updateRow(); });
+                const auto escribe = [&] { state_ == State::Insert ? insertRow() : updateRow(); };
+                if (rules_ && maxPostRetries_ > 0)
+                    db_.withSavepoint(escribe);
+                else
+                    escribe();
                 break;
             } catch (const DbError& e) {
                 if (!rules_ || attempt >= maxPostRetries_ ||
@@ -343,11 +423,11 @@ void Dataset::post() {
             }
         }
         // What was written, read back into the program's form, becomes the row's original for
-        // the next update.
+        // the next update; a column not written keeps the value it shows.
         Row stored(buffer_.size());
         for (size_t i = 0; i < buffer_.size(); ++i) {
             const ColumnType type = table_.columns[i].type;
-            stored[i] = valorDeColumna(type, toBindValue(type, buffer_[i]));
+            stored[i] = given_[i] ? leido(type, buffer_[i]) : buffer_[i];
         }
         if (state_ == State::Insert) {
             const int at = current_ < 0 ? recordCount() : current_ + 1;
@@ -359,10 +439,11 @@ void Dataset::post() {
         applied = true;
         buffer_.clear();
         original_.clear();
+        given_.clear();
         state_ = State::Browse;
         bof_ = eof_ = false;
         if (rules_) rules_->afterPost(*this);
-        t.commit();
+        if (t) t->commit();
     } catch (...) {
         if (applied) {
             if (editState == State::Insert) {
@@ -374,6 +455,7 @@ void Dataset::post() {
         current_ = row;
         buffer_ = typed;
         original_ = original;
+        given_ = given;
         state_ = editState;
         notify();
         throw;
@@ -384,18 +466,25 @@ void Dataset::post() {
 }
 
 void Dataset::insertRow() {
-    QStringList names, marks;
+    QString names, marks;
     Binds binds;
     for (size_t i = 0; i < table_.columns.size(); ++i) {
-        if (buffer_[i].isNull() || !buffer_[i].isValid()) continue;
-        names << table_.columns[i].name;
-        marks << QStringLiteral("?");
-        binds << toBindValue(table_.columns[i].type, buffer_[i]);
+        if (!given_[i]) continue; // the table's DEFAULT
+        if (!binds.isEmpty()) {
+            names += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        names += table_.columns[i].name;
+        marks += QLatin1Char('?');
+        binds << enlazable(table_.columns[i].type, buffer_[i]);
     }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table_.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    db_.execute(sql, binds);
+    if (binds.isEmpty()) {
+        db_.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_.name));
+        return;
+    }
+    db_.execute(QStringLiteral("INSERT INTO ") + table_.name + QStringLiteral(" (") + names +
+                    QStringLiteral(") VALUES (") + marks + QLatin1Char(')'),
+                binds);
 }
 
 void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool allColumns) const {
@@ -407,7 +496,7 @@ void Dataset::whereFor(const Row& original, QString* where, Binds* binds, bool a
             continue; // long texts are not compared, as the data layer always did for memos
         terms << (c.type == ColumnType::Money ? db_.dialect().amountEquals(c.name, QStringLiteral("?"))
                                               : db_.dialect().nullSafeEquals(c.name, QStringLiteral("?")));
-        *binds << toBindValue(c.type, original[i]);
+        *binds << enlazable(c.type, original[i]);
     }
     *where = terms.join(QStringLiteral(" AND "));
 }
@@ -416,9 +505,10 @@ void Dataset::updateRow() {
     QStringList sets;
     Binds binds;
     for (size_t i = 0; i < table_.columns.size(); ++i) {
+        if (!given_[i]) continue; // untouched since the edit began
         const ColumnDef& c = table_.columns[i];
-        const QVariant now = toBindValue(c.type, buffer_[i]);
-        if (now == toBindValue(c.type, original_[i]) && now.isNull() == original_[i].isNull())
+        const QVariant now = enlazable(c.type, buffer_[i]);
+        if (now == enlazable(c.type, original_[i]) && now.isNull() == original_[i].isNull())
             continue; // only changed columns are written, so concurrent edits of others survive
         sets << c.name + QStringLiteral(" = ?");
         binds << now;

@@ -123,6 +123,7 @@ class Dataset {
     std::vector<Row> rows_;
     Row buffer_;   // values being edited
     Row original_; // values as read when editing began
+    std::vector<char> given_; // per column: given a value since append or edit (what a post writes)
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;

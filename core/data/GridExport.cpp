@@ -2,6 +2,7 @@
 
 #include "core/common/Formatos.h"
 #include "core/common/Money.h"
+#include "core/data/QueryTableModel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -116,6 +117,26 @@ QString csvField(const QString& text) {
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+// csvField(text) added to out, without a copy of the field.
+void appendCsvField(QString& out, const QString& text) {
+    bool quote = false;
+    for (QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out += text;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (QChar c : text) {
+        if (c == QLatin1Char('"')) out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}
+
 QString htmlEscaped(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 8);
@@ -159,7 +180,7 @@ class Writer {
     // The spreadsheet formats the model names for its columns (empty: the defaults).
     void setColumnFormats(QStringList formats) { columnFormats_ = std::move(formats); }
     virtual bool begin(const QStringList& headers) = 0;
-    virtual bool row(const QVariantList& cells) = 0;
+    virtual bool row(const QVariant* cells, int count) = 0;
     // Completes the content in the output device; false with error() set on failure.
     virtual bool finish() = 0;
     QString error() const { return error_; }
@@ -169,21 +190,32 @@ class Writer {
     QStringList columnFormats_;
 };
 
-// Writes UTF-8 text to the output device and notices the first failed write.
+// Writes UTF-8 text to the output device and notices the first failed write. Rows gather in
+// pending_ and go out encoded in blocks, not one small write per row.
 class TextWriter : public Writer {
   public:
     explicit TextWriter(QIODevice& out) : out_(out) {}
 
   protected:
     bool put(const QString& text) {
-        const QByteArray bytes = text.toUtf8();
+        pending_ += text;
+        return flush();
+    }
+    // pending_ written out once it has grown to a block.
+    bool rowDone() { return pending_.size() < kBlock || flush(); }
+    bool flush() {
+        if (pending_.isEmpty()) return true;
+        const QByteArray bytes = pending_.toUtf8();
+        pending_.clear();
         if (out_.write(bytes) != bytes.size()) {
             error_ = out_.errorString();
             return false;
         }
         return true;
     }
+    static constexpr qsizetype kBlock = 1 << 15;
     QIODevice& out_;
+    QString pending_;
 };
 
 const QString kBom = QString(QChar(0xFEFF));
@@ -198,13 +230,15 @@ class CsvWriter : public TextWriter {
             fields << csvField(h);
         return put(kBom + fields.join(QLatin1Char(',')) + kCrLf);
     }
-    bool row(const QVariantList& cells) override {
-        QStringList fields;
-        for (const QVariant& v : cells)
-            fields << csvField(displayText(v, kindOf(v)));
-        return put(fields.join(QLatin1Char(',')) + kCrLf);
+    bool row(const QVariant* cells, int count) override {
+        for (int c = 0; c < count; ++c) {
+            if (c > 0) pending_ += QLatin1Char(',');
+            appendCsvField(pending_, displayText(cells[c], kindOf(cells[c])));
+        }
+        pending_ += kCrLf;
+        return rowDone();
     }
-    bool finish() override { return true; }
+    bool finish() override { return flush(); }
 };
 
 class TsvWriter : public TextWriter {
@@ -216,13 +250,15 @@ class TsvWriter : public TextWriter {
             fields << flattened(h);
         return put(kBom + fields.join(QLatin1Char('\t')) + kCrLf);
     }
-    bool row(const QVariantList& cells) override {
-        QStringList fields;
-        for (const QVariant& v : cells)
-            fields << flattened(displayText(v, kindOf(v)));
-        return put(fields.join(QLatin1Char('\t')) + kCrLf);
+    bool row(const QVariant* cells, int count) override {
+        for (int c = 0; c < count; ++c) {
+            if (c > 0) pending_ += QLatin1Char('\t');
+            pending_ += flattened(displayText(cells[c], kindOf(cells[c])));
+        }
+        pending_ += kCrLf;
+        return rowDone();
     }
-    bool finish() override { return true; }
+    bool finish() override { return flush(); }
 };
 
 class HtmlWriter : public TextWriter {
@@ -240,14 +276,17 @@ class HtmlWriter : public TextWriter {
         text += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
         return put(text);
     }
-    bool row(const QVariantList& cells) override {
-        QString text = QStringLiteral("<tr>");
-        for (const QVariant& v : cells) {
+    bool row(const QVariant* cells, int count) override {
+        pending_ += QStringLiteral("<tr>");
+        for (int c = 0; c < count; ++c) {
+            const QVariant& v = cells[c];
             const Kind k = kindOf(v);
-            text += isNumber(k) ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
-            text += htmlEscaped(displayText(v, k)) + QStringLiteral("</td>");
+            pending_ += isNumber(k) ? QStringLiteral("<td class=\"n\">") : QStringLiteral("<td>");
+            pending_ += htmlEscaped(displayText(v, k));
+            pending_ += QStringLiteral("</td>");
         }
-        return put(text + QStringLiteral("</tr>\n"));
+        pending_ += QStringLiteral("</tr>\n");
+        return rowDone();
     }
     bool finish() override { return put(QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n")); }
 
@@ -272,11 +311,11 @@ class FixedWidthWriter : public TextWriter {
         allNumbers_.assign(headers.size(), true);
         return true;
     }
-    bool row(const QVariantList& cells) override {
+    bool row(const QVariant* cells, int count) override {
         QStringList fields;
-        for (int c = 0; c < cells.size(); ++c) {
-            const Kind k = kindOf(cells.at(c));
-            fields << flattened(displayText(cells.at(c), k));
+        for (int c = 0; c < count; ++c) {
+            const Kind k = kindOf(cells[c]);
+            fields << flattened(displayText(cells[c], k));
             widths_[size_t(c)] = std::max(widths_[size_t(c)], int(fields.last().size()));
             if (k != Kind::Empty && !isNumber(k)) allNumbers_[size_t(c)] = false;
         }
@@ -371,10 +410,10 @@ class XlsxWriter : public Writer {
         return true;
     }
 
-    bool row(const QVariantList& cells) override {
+    bool row(const QVariant* cells, int count) override {
         ++row_;
-        for (int c = 0; c < cells.size(); ++c) {
-            const QVariant& v = cells.at(c);
+        for (int c = 0; c < count; ++c) {
+            const QVariant& v = cells[c];
             const Kind k = kindOf(v);
             if (k == Kind::Empty) continue;
             widths_[size_t(c)] = std::max(widths_[size_t(c)], int(displayText(v, k).size()));
@@ -615,15 +654,39 @@ ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, c
         columnFormats << model.headerData(c, Qt::Horizontal, kSpreadsheetFormatRole).toString();
     writer->setColumnFormats(columnFormats);
     if (!writer->begin(headersOf(model, columns))) return writeFailed();
-    QVariantList cells;
-    for (int r = 0; r < rows; ++r) {
-        cells.clear();
-        for (int c = 0; c < columns; ++c)
-            cells << model.data(model.index(r, c), Qt::DisplayRole);
-        if (!writer->row(cells)) return writeFailed();
-        if ((r + 1) % kProgressEvery == 0 && !ui.progress(r + 1, status(r + 1))) return cancelled;
+    // A list over a statement is read forward once and each row written as it comes: neither
+    // the rows nor pages of them are kept, and no page is read twice. Any other model is read
+    // cell by cell.
+    int written = 0;
+    bool failedWrite = false, stopped = false;
+    const auto put = [&](const QVariant* cells) {
+        if (!writer->row(cells, columns)) {
+            failedWrite = true;
+            return false;
+        }
+        ++written;
+        // The count may move on while the export runs (others' inserts); progress keeps in range.
+        if (written % kProgressEvery == 0 && !ui.progress(std::min(written, rows), status(written))) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    };
+    if (const auto* query = qobject_cast<const QueryTableModel*>(&model)) {
+        if (!query->recorre([&](const std::vector<QVariant>& row) { return put(row.data()); }))
+            return failed(QStringLiteral("No se pudo leer la lista: ") + query->lastError());
+    } else {
+        std::vector<QVariant> cells(size_t(std::max(columns, 0)));
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c)
+                cells[size_t(c)] = model.data(model.index(r, c), Qt::DisplayRole);
+            if (!put(cells.data())) break;
+        }
     }
-    if ((rows == 0 || rows % kProgressEvery != 0) && !ui.progress(rows, status(rows))) return cancelled;
+    if (failedWrite) return writeFailed();
+    if (stopped) return cancelled;
+    if ((written == 0 || written % kProgressEvery != 0) && !ui.progress(std::min(written, rows), status(written)))
+        return cancelled;
     if (!writer->finish()) return writeFailed();
     writer.reset();
     // What is still buffered is written here: commit() alone lets a failure of that last write
@@ -634,7 +697,7 @@ ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, c
 
     ExportResult done;
     done.ok = true;
-    done.rows = rows;
+    done.rows = written;
     return done;
 }
 
@@ -646,13 +709,22 @@ QString modelAsClipboardText(const QAbstractItemModel& model) {
     for (const QString& h : headersOf(model, columns))
         fields << flattened(h);
     text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    for (int r = 0; r < rows; ++r) {
+    const auto add = [&](const QVariant* cells) {
         fields.clear();
-        for (int c = 0; c < columns; ++c) {
-            const QVariant v = model.data(model.index(r, c), Qt::DisplayRole);
-            fields << flattened(displayText(v, kindOf(v)));
-        }
+        for (int c = 0; c < columns; ++c)
+            fields << flattened(displayText(cells[c], kindOf(cells[c])));
         text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        return true;
+    };
+    if (const auto* query = qobject_cast<const QueryTableModel*>(&model)) {
+        query->recorre([&](const std::vector<QVariant>& row) { return add(row.data()); });
+        return text;
+    }
+    std::vector<QVariant> cells(size_t(std::max(columns, 0)));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            cells[size_t(c)] = model.data(model.index(r, c), Qt::DisplayRole);
+        add(cells.data());
     }
     return text;
 }

@@ -193,6 +193,51 @@ QueryTableModel::Page QueryTableModel::readPage(int first, int end) const {
     return rows;
 }
 
+bool QueryTableModel::recorre(const std::function<bool(const std::vector<QVariant>&)>& row) const {
+    if (sql_.isEmpty()) return true;
+    const size_t n = fields_.size();
+    std::vector<QVariant> r(n);
+    const auto lee = [&](const QSqlQuery& q) {
+        for (size_t i = 0; i < n; ++i) {
+            const Lectura& l = lecturas_[i];
+            r[i] = l.tipo ? valorDeColumna(*l.tipo, q.value(int(i))) : q.value(int(i));
+        }
+    };
+    try {
+        Database& db = const_cast<Database&>(db_);
+        if (db.dialect().engine() == Engine::SQLite) {
+            // One forward-only statement: SQLite steps it row by row, and other statements on the
+            // connection meanwhile (a timer's refresh) leave it alone.
+            QSqlQuery q = db.exec(sql_, binds_);
+            while (q.next()) {
+                lee(q);
+                if (!row(r)) return true;
+            }
+            return true;
+        }
+        // PostgreSQL streams a forward-only result, but any other statement run on the connection
+        // while it is walked (the caller's progress display lets timers run) would cut it short:
+        // blocks of rows are read whole, each before its rows are handed over.
+        constexpr int Block = 5000;
+        std::vector<std::vector<QVariant>> block;
+        for (int offset = 0;; offset += Block) {
+            block.clear();
+            QSqlQuery q = db.exec(sql_ + db.dialect().limitOffset(Block, offset), binds_);
+            while (q.next()) {
+                lee(q);
+                block.push_back(r);
+            }
+            q.finish();
+            for (const std::vector<QVariant>& b : block)
+                if (!row(b)) return true;
+            if (int(block.size()) < Block) return true;
+        }
+    } catch (const DbError& e) {
+        lastError_ = e.text();
+        return false;
+    }
+}
+
 int QueryTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

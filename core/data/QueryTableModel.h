@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -54,6 +55,10 @@ class QueryTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     QVariant value(int row, const QString& field) const;
+    // Every row of the statement in order, each value as data() gives it, handed to row and not
+    // kept (an export writes it as it is read): the rows are read forward once instead of page
+    // by page. row answers false to stop. False when the statement failed (see lastError()).
+    bool recorre(const std::function<bool(const std::vector<QVariant>&)>& row) const;
     QStringList fieldNames() const { return fields_; }
     int pagesFetched() const { return pagesFetched_; }
     int cachedPages() const { return int(cache_.size()); }

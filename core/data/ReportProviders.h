@@ -13,6 +13,9 @@ namespace krv3 {
 struct ReportProviderRequest {
     Database& db;
     QString key; // the record a detail module prints (a product code); empty = the first one
+    // The columns the report to be run reads, when it is known beforehand (a headless export):
+    // statements keep no other values. Empty: every column (a window chooses its report later).
+    QStringList columnas = {};
 };
 
 struct ReportProvider {

@@ -17,7 +17,23 @@ int ReportSource::columnIndex(const QString& name) const {
 QVariant ReportTable::value(int row, int column) const {
     if (row < 0 || row >= int(rows_.size())) return {};
     const auto& r = rows_[size_t(row)];
+    if (!stored_.empty()) column = column >= 0 && column < int(stored_.size()) ? stored_[size_t(column)] : -1;
     return column < 0 || column >= int(r.size()) ? QVariant() : r[size_t(column)];
+}
+
+void ReportTable::keepOnly(const QStringList& columns) {
+    stored_.clear();
+    if (columns.isEmpty()) return;
+    int next = 0;
+    for (const QString& name : columns_)
+        stored_.push_back(columns.contains(name, Qt::CaseInsensitive) ? next++ : -1);
+}
+
+std::vector<int> ReportTable::keptColumns() const {
+    std::vector<int> kept;
+    for (int c = 0; c < int(columns_.size()); ++c)
+        if (stored_.empty() || stored_[size_t(c)] >= 0) kept.push_back(c);
+    return kept;
 }
 
 int ReportTable::columnIndex(const QString& name) const {
@@ -68,17 +84,20 @@ std::shared_ptr<ReportTable> sourceFromDataset(Dataset& dataset) {
     return table;
 }
 
-std::shared_ptr<ReportTable> sourceFromQuery(Database& db, const QString& sql, const Binds& binds) {
+std::shared_ptr<ReportTable> sourceFromQuery(Database& db, const QString& sql, const Binds& binds,
+                                             const QStringList& columns) {
     QSqlQuery q = db.exec(sql, binds);
     const QSqlRecord rec = q.record();
     QStringList names;
     for (int c = 0; c < rec.count(); ++c)
         names << rec.fieldName(c);
     auto table = std::make_shared<ReportTable>(names);
+    table->keepOnly(columns);
+    const std::vector<int> kept = table->keptColumns();
     while (q.next()) {
-        std::vector<QVariant> row(static_cast<size_t>(names.size()));
-        for (int c = 0; c < names.size(); ++c)
-            row[size_t(c)] = q.value(c);
+        std::vector<QVariant> row(kept.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            row[i] = q.value(kept[i]);
         table->addRow(std::move(row));
     }
     return table;

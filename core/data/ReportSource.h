@@ -39,6 +39,11 @@ class ReportTable : public ReportSource {
     QVariant value(int row, int column) const override;
     int columnIndex(const QString& name) const override;
 
+    // Keeps only these columns' values (the rest read as empty), for rows added from here on;
+    // addRow is then handed the kept values alone, in column order. Empty: every column.
+    void keepOnly(const QStringList& columns);
+    // The columns addRow expects, by position in columnNames().
+    std::vector<int> keptColumns() const;
     void addRow(std::vector<QVariant> row) { rows_.push_back(std::move(row)); }
     // A second name for a column (a grid header besides the field name).
     void addAlias(const QString& alias, int column) { aliases_.insert(alias.toLower(), column); }
@@ -47,6 +52,7 @@ class ReportTable : public ReportSource {
   private:
     QStringList columns_;
     QHash<QString, int> aliases_;
+    std::vector<int> stored_; // per column, its place in a row; -1 not kept; empty: all kept
     std::vector<std::vector<QVariant>> rows_;
 };
 
@@ -56,8 +62,10 @@ class ReportTable : public ReportSource {
 std::shared_ptr<ReportTable> sourceFromModel(const QAbstractItemModel& model);
 // The rows a Dataset holds, all its table's columns; its current row is left where it was.
 std::shared_ptr<ReportTable> sourceFromDataset(Dataset& dataset);
-// The rows of a statement; values are bound, never written into the text.
-std::shared_ptr<ReportTable> sourceFromQuery(Database& db, const QString& sql, const Binds& binds = {});
+// The rows of a statement, read forward once; values are bound, never written into the text.
+// columns: the only ones whose values are kept (a report reads no others); empty: all of them.
+std::shared_ptr<ReportTable> sourceFromQuery(Database& db, const QString& sql, const Binds& binds = {},
+                                             const QStringList& columns = {});
 
 // The named sources of one report run.
 class ReportSources {

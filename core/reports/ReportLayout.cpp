@@ -61,8 +61,11 @@ class GroupedView : public ReportSource {
 
 class Layout {
   public:
-    Layout(const ReportDefinition& def, const ReportSources& sources, const ReportLayoutOptions& options)
-        : def_(def), sources_(sources), options_(options) {
+    // With a sink, each page goes there when it ends (total: the page count when known, -1 while
+    // counting) instead of staying in the document.
+    Layout(const ReportDefinition& def, const ReportSources& sources, const ReportLayoutOptions& options,
+           const ReportPageSink* sink = nullptr, int total = -1)
+        : def_(def), sources_(sources), options_(options), sink_(sink), total_(total) {
         doc_.title = def.title;
         doc_.page = def.page;
         masterBase_ = def.source.isEmpty() ? sources.first() : sources.find(def.source);
@@ -115,6 +118,8 @@ class Layout {
         resolvePageTokens();
         return std::move(doc_);
     }
+
+    int pagesHandedOver() const { return handed_; }
 
   private:
     struct Range {
@@ -171,6 +176,7 @@ class Layout {
     }
 
     void startPage(int) {
+        if (stopped_) throw Stop();
         doc_.pages.emplace_back();
         y_ = def_.page.marginTop;
         if (const ReportBand* h = def_.band(ReportBandKind::PageHeader))
@@ -182,6 +188,13 @@ class Layout {
         if (footer_) {
             y_ = bottom_;
             draw(*footer_, master_, currentRow_, {0, rows_});
+        }
+        if (sink_) {
+            ReportPage& page = doc_.pages.back();
+            resolvePageTokens(page, handed_, total_ < 0 ? QStringLiteral("{pages}") : QString::number(total_));
+            stopped_ = !(*sink_)(page, handed_);
+            ++handed_;
+            doc_.pages.clear();
         }
     }
 
@@ -327,17 +340,30 @@ class Layout {
     void resolvePageTokens() {
         const QString pages = QString::number(doc_.pages.size());
         for (size_t p = 0; p < doc_.pages.size(); ++p)
-            for (ReportDrawItem& item : doc_.pages[p].items)
-                if (item.pageTokens) {
-                    item.text.replace(QLatin1String("{pages}"), pages);
-                    item.text.replace(QLatin1String("{page}"), QString::number(p + 1));
-                    item.pageTokens = false;
-                }
+            resolvePageTokens(doc_.pages[p], int(p), pages);
     }
+
+    static void resolvePageTokens(ReportPage& page, int index, const QString& pages) {
+        for (ReportDrawItem& item : page.items)
+            if (item.pageTokens) {
+                item.text.replace(QLatin1String("{pages}"), pages);
+                item.text.replace(QLatin1String("{page}"), QString::number(index + 1));
+                item.pageTokens = false;
+            }
+    }
+
+  public:
+    struct Stop {}; // the sink asked to stop
+
+  private:
 
     const ReportDefinition& def_;
     const ReportSources& sources_;
     const ReportLayoutOptions& options_;
+    const ReportPageSink* sink_ = nullptr;
+    int total_ = -1;
+    int handed_ = 0;
+    bool stopped_ = false;
     ReportDocument doc_;
     const ReportSource* masterBase_ = nullptr; // as handed over
     std::unique_ptr<GroupedView> grouped_;
@@ -359,6 +385,54 @@ class Layout {
 ReportDocument layoutReport(const ReportDefinition& report, const ReportSources& sources,
                             const ReportLayoutOptions& options) {
     return Layout(report, sources, options).run();
+}
+
+QStringList columnasDeReporte(const ReportDefinition& report) {
+    QStringList columns;
+    const auto add = [&](const QString& c) {
+        if (!c.isEmpty() && !columns.contains(c, Qt::CaseInsensitive)) columns << c;
+    };
+    static const QRegularExpression sum(QStringLiteral("\\{sum:([^}]*)\\}"));
+    for (const ReportBand& b : report.bands)
+        for (const ReportElement& e : b.elements) {
+            if (e.kind == ReportElementKind::Field) add(e.column);
+            if (e.kind != ReportElementKind::Expression) continue;
+            auto it = sum.globalMatch(e.text);
+            while (it.hasNext()) {
+                const QString arg = it.next().captured(1);
+                add(arg.mid(arg.indexOf(QLatin1Char('.')) + 1)); // SRC.COLUMN or COLUMN
+            }
+        }
+    for (const ReportGroup& g : report.groups)
+        add(g.column);
+    for (const QString& k : report.subDetail.masterKeys)
+        add(k);
+    for (const QString& k : report.subDetail.detailKeys)
+        add(k);
+    return columns;
+}
+
+ReportDocument layoutReportPages(const ReportDefinition& report, const ReportSources& sources,
+                                 const ReportLayoutOptions& options, const ReportPageSink& sink, int* pages) {
+    bool counts = false;
+    for (const ReportBand& b : report.bands)
+        for (const ReportElement& e : b.elements)
+            counts = counts || (e.kind == ReportElementKind::Expression && e.text.contains(QLatin1String("{pages}")));
+    int total = -1;
+    if (counts) {
+        const ReportPageSink count = [](const ReportPage&, int) { return true; };
+        Layout first(report, sources, options, &count);
+        first.run();
+        total = first.pagesHandedOver();
+    }
+    Layout layout(report, sources, options, &sink, total);
+    ReportDocument doc;
+    try {
+        doc = layout.run();
+    } catch (const Layout::Stop&) {
+    }
+    *pages = layout.pagesHandedOver();
+    return doc;
 }
 
 } // namespace krv3

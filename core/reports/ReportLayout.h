@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace krv3 {
 
 struct ReportLayoutOptions {
@@ -24,5 +26,19 @@ struct ReportLayoutOptions {
 // grouped report can run over a grid in any order.
 ReportDocument layoutReport(const ReportDefinition& report, const ReportSources& sources,
                             const ReportLayoutOptions& options = {});
+
+// Every column the report reads, of any source: its fields, group columns, the columns its
+// totals sum and the keys that link its sub-detail. A source that keeps only these prints the
+// same report (see ReportProviderRequest::columnas).
+QStringList columnasDeReporte(const ReportDefinition& report);
+
+// The same pages, each handed to sink as soon as it is complete ({page} and {pages} resolved) and
+// then dropped, so only one page is held whatever the report's length. A report that prints the
+// page count ({pages}) is laid out twice, the first time only to count its pages. sink answers
+// false to stop. Gives back the document without its pages (title, page setup, warnings);
+// *pages is the number of pages handed over.
+using ReportPageSink = std::function<bool(const ReportPage& page, int index)>;
+ReportDocument layoutReportPages(const ReportDefinition& report, const ReportSources& sources,
+                                 const ReportLayoutOptions& options, const ReportPageSink& sink, int* pages);
 
 } // namespace krv3

@@ -55,8 +55,9 @@ const QFont& fontFor(const ReportFont& f, double zoom) {
 
 } // namespace
 
-void paintReportPage(QPainter& painter, const ReportDocument& document, int pageIndex, double zoom) {
-    if (pageIndex < 0 || pageIndex >= document.pageCount()) return;
+namespace {
+
+void paintPage(QPainter& painter, const ReportPage& page, double zoom) {
     const double dpx = painter.device()->logicalDpiX() * zoom / 25.4; // device pixels per mm
     const double dpy = painter.device()->logicalDpiY() * zoom / 25.4;
     const auto toDevice = [&](const QRectF& mm) {
@@ -72,7 +73,7 @@ void paintReportPage(QPainter& painter, const ReportDocument& document, int page
     painter.setPen(Qt::black);
     // Setting a font costs even when it is the same one; consecutive items mostly share theirs.
     const ReportFont* current = nullptr;
-    for (const ReportDrawItem& item : document.pages[size_t(pageIndex)].items) {
+    for (const ReportDrawItem& item : page.items) {
         const QRectF r = toDevice(item.rect);
         switch (item.kind) {
         case ReportDrawItem::Kind::Text:
@@ -116,12 +117,22 @@ void paintReportPage(QPainter& painter, const ReportDocument& document, int page
     painter.restore();
 }
 
-bool paintReportDocument(QPagedPaintDevice& device, const ReportDocument& document) {
-    device.setPageLayout(QPageLayout(pageSizeOf(document.page),
-                                     document.page.orientation == ReportOrientation::Landscape
-                                         ? QPageLayout::Landscape
-                                         : QPageLayout::Portrait,
+void setPageLayout(QPagedPaintDevice& device, const ReportPageSetup& page) {
+    device.setPageLayout(QPageLayout(pageSizeOf(page),
+                                     page.orientation == ReportOrientation::Landscape ? QPageLayout::Landscape
+                                                                                      : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
+}
+
+} // namespace
+
+void paintReportPage(QPainter& painter, const ReportDocument& document, int pageIndex, double zoom) {
+    if (pageIndex < 0 || pageIndex >= document.pageCount()) return;
+    paintPage(painter, document.pages[size_t(pageIndex)], zoom);
+}
+
+bool paintReportDocument(QPagedPaintDevice& device, const ReportDocument& document) {
+    setPageLayout(device, document.page);
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (int p = 0; p < document.pageCount(); ++p) {
@@ -139,7 +150,7 @@ ReportPdfResult exportReportPdf(const ReportDocument& document, const QString& p
     // alone would let pass.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("No se pudo crear %1: %2").arg(shown, file.errorString())};
+        return {false, QStringLiteral("No se pudo crear %1: %2").arg(shown, file.errorString()), 0, {}};
     bool painted = false;
     {
         QPdfWriter writer(&file);
@@ -148,10 +159,54 @@ ReportPdfResult exportReportPdf(const ReportDocument& document, const QString& p
         writer.setResolution(600);
         painted = paintReportDocument(writer, document);
     }
-    if (!painted) return {false, QStringLiteral("No se pudo escribir ") + shown};
+    if (!painted) return {false, QStringLiteral("No se pudo escribir ") + shown, 0, {}};
     if (!file.flush() || !file.commit())
-        return {false, QStringLiteral("No se pudo escribir %1: %2").arg(shown, file.errorString())};
-    return {true, {}};
+        return {false, QStringLiteral("No se pudo escribir %1: %2").arg(shown, file.errorString()), 0, {}};
+    return {true, {}, document.pageCount(), document.warnings};
+}
+
+ReportPdfResult exportReportPdfStreamed(const ReportDefinition& report, const ReportSources& sources,
+                                        const ReportLayoutOptions& options, const QString& path,
+                                        const QString& title) {
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    ReportPdfResult result;
+    QSaveFile file(path); // as exportReportPdf: the file appears only when complete
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = QStringLiteral("No se pudo crear %1: %2").arg(shown, file.errorString());
+        return result;
+    }
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title.isEmpty() ? report.title : title);
+        writer.setCreator(QStringLiteral("KRV3 Compras"));
+        writer.setResolution(600);
+        setPageLayout(writer, report.page);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            bool ok = true;
+            const ReportDocument doc = layoutReportPages(
+                report, sources, options,
+                [&](const ReportPage& page, int index) {
+                    if (index > 0) ok = writer.newPage();
+                    if (ok) paintPage(painter, page, 1.0);
+                    return ok;
+                },
+                &result.pages);
+            result.warnings = doc.warnings;
+            painted = painter.end() && ok;
+        }
+    }
+    if (!painted) {
+        result.error = QStringLiteral("No se pudo escribir ") + shown;
+        return result;
+    }
+    if (!file.flush() || !file.commit()) {
+        result.error = QStringLiteral("No se pudo escribir %1: %2").arg(shown, file.errorString());
+        return result;
+    }
+    result.ok = true;
+    return result;
 }
 
 } // namespace krv3

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/reports/ReportDocument.h"
+#include "core/reports/ReportLayout.h"
 
 #include <QString>
 
@@ -25,11 +26,20 @@ bool paintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
 struct ReportPdfResult {
     bool ok = false;
     QString error;
+    int pages = 0;       // exportReportPdfStreamed: the pages written
+    QStringList warnings; // exportReportPdfStreamed: the layout's warnings
 };
 
 // Every page to a PDF with real, searchable text. title is the document title stored in the PDF
 // (the print-job title of the report window, "PRUEBA VALMERA"); empty uses the report's title.
 ReportPdfResult exportReportPdf(const ReportDocument& document, const QString& path,
                                 const QString& title = {});
+
+// Lays the report out and writes it to PDF page by page (layoutReportPages): each page is painted
+// as soon as it is laid out and then dropped, so memory does not grow with the page count. The
+// same pages and bytes of text as layoutReport followed by exportReportPdf.
+ReportPdfResult exportReportPdfStreamed(const ReportDefinition& report, const ReportSources& sources,
+                                        const ReportLayoutOptions& options, const QString& path,
+                                        const QString& title = {});
 
 } // namespace krv3

@@ -49,7 +49,7 @@ void registraReportesObras() {
                                    ListQuery q(r.db.dialect(), QString());
                                    ListaObras::construye(q, FiltroListaObras{}, RegUsuario{});
                                    ReportSources s;
-                                   s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds()));
+                                   s.add(L("quObraFP"), sourceFromQuery(r.db, q.sql(), q.binds(), r.columnas));
                                    return s;
                                }});
     // A sheet is named by its work and its number: "01-0001-2".

@@ -122,3 +122,59 @@ TEST(ReportPdf, APagePaintsOnAnImageWhereItsItemsAre) {
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white)); // outside
     paintReportPage(painter, doc, 5);                       // out of range: nothing, no crash
 }
+
+// Written page by page as laid out: the same pages as the whole document, "Página x de y" counted
+// before the first page is painted, and the same text in the PDF.
+TEST(ReportPdf, APdfWrittenPageByPageHasTheWholeDocumentsPages) {
+    auto t = std::make_shared<ReportTable>(
+        QStringList{QStringLiteral("Tipo"), QStringLiteral("Nombre"), QStringLiteral("Costo")});
+    for (int i = 0; i < 250; ++i)
+        t->addRow({i < 170 ? QStringLiteral("MATERIAL") : QStringLiteral("SERVICIO"),
+                   QStringLiteral("CEMENTO GRIS Nº %1").arg(i), QStringLiteral("%1.25").arg(i)});
+    ReportSources s;
+    s.add(QStringLiteral("quProdG"), t);
+    ReportDefinition r = catalogo();
+    aplicaMarcadores(r, {QStringLiteral("PEDRO COMPRADOR"), QStringLiteral("CONSTRUCTORA DEMO DEL NORTE"), {}, {}});
+    const ReportDocument whole = layoutReport(r, s);
+    ASSERT_GT(whole.pageCount(), 5);
+
+    int pages = 0;
+    std::vector<ReportPage> handed;
+    const ReportDocument streamed = layoutReportPages(
+        r, s, {},
+        [&](const ReportPage& page, int index) {
+            EXPECT_EQ(index, int(handed.size()));
+            handed.push_back(page);
+            return true;
+        },
+        &pages);
+    ASSERT_EQ(pages, whole.pageCount());
+    ASSERT_EQ(int(handed.size()), whole.pageCount());
+    EXPECT_TRUE(streamed.pages.empty());
+    for (int p = 0; p < pages; ++p)
+        for (size_t i = 0; i < whole.pages[size_t(p)].items.size(); ++i) {
+            const ReportDrawItem& a = whole.pages[size_t(p)].items[i];
+            ASSERT_LT(i, handed[size_t(p)].items.size());
+            const ReportDrawItem& b = handed[size_t(p)].items[i];
+            EXPECT_EQ(a.text, b.text) << "page " << p << " item " << i;
+            EXPECT_EQ(a.rect, b.rect);
+            EXPECT_FALSE(b.pageTokens);
+        }
+    EXPECT_EQ(handed.back().items.back().text,
+              QStringLiteral("Página %1 de %1").arg(pages)); // the page footer's counter
+
+    // A sink that stops gets no more pages.
+    int stoppedAt = 0;
+    layoutReportPages(r, s, {}, [&](const ReportPage&, int index) { return index < 1; }, &stoppedAt);
+    EXPECT_EQ(stoppedAt, 2);
+
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.pdf")), b = dir.filePath(QStringLiteral("b.pdf"));
+    ASSERT_TRUE(exportReportPdf(whole, a, QStringLiteral("PRUEBA VALMERA")).ok);
+    const ReportPdfResult result = exportReportPdfStreamed(r, s, {}, b, QStringLiteral("PRUEBA VALMERA"));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.pages, pages);
+    const QString textA = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), a, QStringLiteral("-")});
+    EXPECT_FALSE(textA.isEmpty());
+    EXPECT_EQ(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), b, QStringLiteral("-")}), textA);
+}

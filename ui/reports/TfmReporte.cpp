@@ -288,11 +288,16 @@ bool TfmReporte::generaReporte(const QString& question, const QString& auditPref
         ctx_.ui.error(r.error);
         return false;
     }
+    if (!doc) return true; // the caller lays it out itself
+    *doc = layoutReport(*def, sources_, opcionesLayout());
+    return true;
+}
+
+ReportLayoutOptions TfmReporte::opcionesLayout() const {
     ReportLayoutOptions options;
     options.dataFolder = ctx_.dataFolder();
     options.now = ctx_.reloj.ahora();
-    *doc = layoutReport(*def, sources_, options);
-    return true;
+    return options;
 }
 
 void TfmReporte::preliminar() {
@@ -325,15 +330,15 @@ bool TfmReporte::imprime(QPrinter* printer) {
 }
 
 QString TfmReporte::pdfEmail() {
-    ReportDocument doc;
     ReportDefinition def;
     if (!generaReporte(QStringLiteral("¿ Desea Generar Reporte en PDF y Enviar por Email ?"),
-                       QStringLiteral("PDF/Email Reporte Módulo: "), &doc, &def))
+                       QStringLiteral("PDF/Email Reporte Módulo: "), nullptr, &def))
         return {};
     const QString name = nombrePdfReporte(ctx_.dataFolder(), ds_.integer(QStringLiteral("Modulo")),
                                           ctx_.reloj.FechaServidor());
     const QString path = QDir(ctx_.dataFolder()).filePath(name);
-    const ReportPdfResult r = exportReportPdf(doc, path, kJobTitle);
+    // Laid out and written page by page: a long report never sits whole in memory.
+    const ReportPdfResult r = exportReportPdfStreamed(def, sources_, opcionesLayout(), path, kJobTitle);
     if (!r.ok) {
         ctx_.ui.error(r.error);
         return {};

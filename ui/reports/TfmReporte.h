@@ -5,6 +5,7 @@
 #include "core/data/EdicionRegistro.h"
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
+#include "core/reports/ReportLayout.h"
 #include "core/reports/ReportPlaceholders.h"
 #include "core/data/ReportSource.h"
 #include "core/reports/ReporteRules.h"
@@ -88,8 +89,10 @@ class TfmReporte : public TfmBase {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The data folder and the clock the layout uses.
+    ReportLayoutOptions opcionesLayout() const;
     // Asks the command's question (when given), checks the file, writes the audit row and
-    // lays the report out. False when the command stops.
+    // lays the report out (not when doc is null). False when the command stops.
     bool generaReporte(const QString& question, const QString& auditPrefix, ReportDocument* doc,
                        ReportDefinition* def);
     QString textoAuditoria(const QString& prefix) const;
