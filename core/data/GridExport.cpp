@@ -600,9 +600,13 @@ ExportResult failed(const QString& error) {
 } // namespace
 
 ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, const QString& path,
-                         UiPort& ui, const QString& title) {
+                         UiPort& ui, const QString& title, const std::vector<int>& shown) {
     const int rows = model.rowCount();
-    const int columns = model.columnCount();
+    std::vector<int> chosen = shown;
+    if (chosen.empty())
+        for (int c = 0; c < model.columnCount(); ++c)
+            chosen.push_back(c);
+    const int columns = int(chosen.size());
     if (format == ExportFormat::Xlsx && (qint64(rows) + 1 > LXW_ROW_MAX || columns > LXW_COL_MAX))
         return failed(
             QStringLiteral("La lista tiene %1 filas y %2 columnas; una hoja de cálculo admite %3 filas "
@@ -649,11 +653,13 @@ ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, c
     ExportResult cancelled;
     cancelled.cancelled = true;
 
-    QStringList columnFormats;
-    for (int c = 0; c < columns; ++c)
+    QStringList columnFormats, headers;
+    for (int c : chosen) {
         columnFormats << model.headerData(c, Qt::Horizontal, kSpreadsheetFormatRole).toString();
+        headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
     writer->setColumnFormats(columnFormats);
-    if (!writer->begin(headersOf(model, columns))) return writeFailed();
+    if (!writer->begin(headers)) return writeFailed();
     // A list over a statement is read forward once and each row written as it comes: neither
     // the rows nor pages of them are kept, and no page is read twice. Any other model is read
     // cell by cell.
@@ -672,14 +678,20 @@ ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, c
         }
         return true;
     };
+    std::vector<QVariant> cells(size_t(std::max(columns, 0)));
     if (const auto* query = qobject_cast<const QueryTableModel*>(&model)) {
-        if (!query->recorre([&](const std::vector<QVariant>& row) { return put(row.data()); }))
+        const bool all = shown.empty();
+        if (!query->recorre([&](const std::vector<QVariant>& row) {
+                if (all) return put(row.data());
+                for (int i = 0; i < columns; ++i)
+                    cells[size_t(i)] = row[size_t(chosen[size_t(i)])];
+                return put(cells.data());
+            }))
             return failed(QStringLiteral("No se pudo leer la lista: ") + query->lastError());
     } else {
-        std::vector<QVariant> cells(size_t(std::max(columns, 0)));
         for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < columns; ++c)
-                cells[size_t(c)] = model.data(model.index(r, c), Qt::DisplayRole);
+            for (int i = 0; i < columns; ++i)
+                cells[size_t(i)] = model.data(model.index(r, chosen[size_t(i)]), Qt::DisplayRole);
             if (!put(cells.data())) break;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/data/UiPort.h"
 
 #include <QAbstractItemModel>
@@ -37,8 +39,9 @@ struct ExportResult {
 // - Tsv: tab separated, tabs and line breaks inside a value become blanks, UTF-8 with a mark.
 // - Text: fixed-width columns, each as wide as its widest value; all-number columns are aligned
 //   to the right; a dashed line under the header.
+// columns names the model's columns to write, in order (the ones a grid shows); empty writes all.
 ExportResult exportModel(const QAbstractItemModel& model, ExportFormat format, const QString& path,
-                         UiPort& ui, const QString& title = {});
+                         UiPort& ui, const QString& title = {}, const std::vector<int>& columns = {});
 
 // Asked of a model's horizontal header: the spreadsheet number format of the column's numbers and
 // dates ("#,##0.00", "\"$ \"#,##0.00", "dd/mm/yyyy hh:mm"); empty or absent keeps the defaults.

@@ -54,9 +54,9 @@ class ExportaFlujoTest : public DbTest {
                               QStringLiteral(""), QStringLiteral("EUROS")});
     }
 
-    QByteArray exported(const QAbstractItemModel& model, ExportFormat format) {
+    QByteArray exported(const QAbstractItemModel& model, ExportFormat format, const std::vector<int>& columns = {}) {
         const QString path = QDir(tdb->folder()).filePath(QStringLiteral("lista.out"));
-        const ExportResult r = exportModel(model, format, path, ui, QStringLiteral("Productos"));
+        const ExportResult r = exportModel(model, format, path, ui, QStringLiteral("Productos"), columns);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.rows, 4);
         QFile f(path);
@@ -136,6 +136,26 @@ TEST_F(ExportaFlujoTest, EveryTextFormatOfAListMatchesTheRowsHeldInMemory) {
 
 // The rows a report reads, from a statement and from a list, value by value with their types, and
 // the product catalog report over them: its detail rows exported and its pages' texts.
+// A grid exports the columns it shows, in the order it shows them, whatever its statement reads.
+TEST_F(ExportaFlujoTest, AListExportWritesOnlyTheColumnsShownInTheirOrder) {
+    QueryTableModel model(db());
+    listModel(model);
+    ASSERT_GT(model.columnCount(), 3);
+    const std::vector<int> shown = {2, 0};
+    QStandardItemModel copy(model.rowCount(), int(shown.size()));
+    for (int i = 0; i < int(shown.size()); ++i)
+        copy.setHeaderData(i, Qt::Horizontal, model.headerData(shown[size_t(i)], Qt::Horizontal));
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int i = 0; i < int(shown.size()); ++i)
+            copy.setData(copy.index(r, i), model.data(model.index(r, shown[size_t(i)])));
+    for (ExportFormat f : {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Html, ExportFormat::Text}) {
+        SCOPED_TRACE(int(f));
+        const QByteArray bytes = exported(model, f, shown);
+        EXPECT_EQ(bytes, exported(copy, f));
+        EXPECT_NE(bytes, exported(model, f));
+    }
+}
+
 TEST_F(ExportaFlujoTest, AReportSourceGivesTheSameRowsAsBefore) {
     // A statement's values are what each driver hands back; a list's are in the program's form.
     const bool sqlite = testEngine() == Engine::SQLite;

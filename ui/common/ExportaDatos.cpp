@@ -9,7 +9,8 @@
 
 namespace krv3 {
 
-void exportaDatos(QWidget* parent, AppContext& ctx, const QAbstractItemModel& model, const QString& titulo) {
+void exportaDatos(QWidget* parent, AppContext& ctx, const QAbstractItemModel& model, const QString& titulo,
+                  const std::vector<int>& columnas) {
     if (!VerificaAcceso(ctx.usuario, Acceso::ExportarDatos, ctx.ui)) return;
     QString filter;
     const QString path = eligeArchivoGuardar(parent, QStringLiteral("Exportación de Datos"), QString(),
@@ -17,7 +18,7 @@ void exportaDatos(QWidget* parent, AppContext& ctx, const QAbstractItemModel& mo
     if (path.isEmpty()) return;
     const ExportFormat format = formatForFileName(path, filter);
     MessageBoxUiPort progress(parent);
-    const ExportResult r = exportModel(model, format, fileNameWithSuffix(path, format), progress, titulo);
+    const ExportResult r = exportModel(model, format, fileNameWithSuffix(path, format), progress, titulo, columnas);
     if (!r.ok && !r.cancelled) ctx.ui.error(r.error);
 }
 

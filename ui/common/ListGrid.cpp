@@ -322,7 +322,14 @@ int ListGrid::findRow(const QString& column, const QString& text, int from, bool
 }
 
 void ListGrid::exportData() {
-    exportaDatos(this, ctx_, *model_, window()->windowTitle());
+    // What the grid shows, in the order it shows it.
+    std::vector<int> columnas;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (!view_->isColumnHidden(c)) columnas.push_back(c);
+    }
+    exportaDatos(this, ctx_, *model_, window()->windowTitle(), columnas);
 }
 
 void ListGrid::specialFilter() {
