@@ -6,6 +6,7 @@
 // Usage: krv3_bench_contrato sqlite | krv3_bench_contrato pg CONNINFO_ENV_VAR
 #include "core/app/ListaModulos.h"
 #include "core/contracts/TotalesContrato.h"
+#include "bench/BaseBench.h"
 #include "core/data/Database.h"
 #include "core/data/SchemaInstaller.h"
 
@@ -19,36 +20,15 @@
 #include <cstdio>
 
 using namespace krv3;
+using krv3::bench::abre;
+using krv3::bench::Base;
+using krv3::bench::Cargador;
 
 namespace {
 
 QString L(const char* s) {
     return QString::fromUtf8(s);
 }
-
-// Inserts rows of `width` values in batches.
-class Cargador {
-  public:
-    Cargador(Database& db, const QString& head, int width) : db_(db), head_(head), width_(width) {}
-    ~Cargador() { flush(); }
-    void add(const Binds& row) {
-        rows_ << row;
-        if (rows_.size() / width_ >= 100) flush();
-    }
-    void flush() {
-        if (rows_.isEmpty()) return;
-        const int n = int(rows_.size()) / width_;
-        const QString one = L("(") + QStringList(width_, L("?")).join(L(",")) + L(")");
-        db_.execute(head_ + L(" VALUES ") + QStringList(n, one).join(L(",")), rows_);
-        rows_.clear();
-    }
-
-  private:
-    Database& db_;
-    QString head_;
-    int width_;
-    Binds rows_;
-};
 
 QString cod(int n, int width) {
     return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
@@ -105,29 +85,6 @@ void cargaObraYContrato(Database& db, const QString& obra, const QString& contra
             }
         }
     }
-}
-
-struct Base {
-    ConnectionSettings settings;
-    std::unique_ptr<Database> db;
-};
-
-Base abre(bool pg, const QString& connEnv, const QString& nombre, QTemporaryDir& dir, Database* admin) {
-    Base b;
-    if (pg) {
-        b.settings = ConnectionSettings::fromConnInfo(qEnvironmentVariable(connEnv.toUtf8().constData()));
-        b.settings.schema = QStringLiteral("bench_%1_%2").arg(nombre).arg(QCoreApplication::applicationPid());
-        admin->exec(QStringLiteral("CREATE SCHEMA ") + b.settings.schema);
-    } else {
-        b.settings = ConnectionSettings::defaults();
-        b.settings.database = dir.filePath(nombre + L(".sqlite"));
-        QFile f(b.settings.database);
-        f.open(QIODevice::WriteOnly);
-    }
-    b.settings.dataFolder = dir.path();
-    b.db = Database::open(b.settings);
-    SchemaInstaller::upgrade(*b.db);
-    return b;
 }
 
 // Time of one refresh after one amount of the contract changes, in milliseconds.

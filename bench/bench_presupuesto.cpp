@@ -5,6 +5,7 @@
 // size of the work, not of the database) and the third not far below them.
 // Usage: krv3_bench_presupuesto sqlite | krv3_bench_presupuesto pg CONNINFO_ENV_VAR
 // With KRV3_BENCH_KEEP set, the databases (files or schemas) are kept for inspection.
+#include "bench/BaseBench.h"
 #include "core/data/Database.h"
 #include "core/data/SchemaInstaller.h"
 #include "core/works/ObraRules.h"
@@ -20,35 +21,15 @@
 #include <cstdio>
 
 using namespace krv3;
+using krv3::bench::abre;
+using krv3::bench::Base;
+using krv3::bench::Cargador;
 
 namespace {
 
 QString L(const char* s) {
     return QString::fromUtf8(s);
 }
-
-// Inserts rows of `width` values in batches, in one transaction.
-class Cargador {
-  public:
-    Cargador(Database& db, const QString& head, int width) : db_(db), head_(head), width_(width) {}
-    void add(const Binds& row) {
-        rows_ << row;
-        if (rows_.size() / width_ >= 100) flush();
-    }
-    void flush() {
-        if (rows_.isEmpty()) return;
-        const int n = int(rows_.size()) / width_;
-        const QString one = L("(") + QStringList(width_, L("?")).join(L(",")) + L(")");
-        db_.execute(head_ + L(" VALUES ") + QStringList(n, one).join(L(",")), rows_);
-        rows_.clear();
-    }
-
-  private:
-    Database& db_;
-    QString head_;
-    int width_;
-    Binds rows_;
-};
 
 // One work: accounts × subs × leaves, `entradas` dated entries a leaf.
 void cargaObra(Database& db, const QString& obra, int cuentas, int subs, int hojas, int entradas) {
@@ -81,29 +62,6 @@ void cargaObra(Database& db, const QString& obra, int cuentas, int subs, int hoj
     }
     for (Cargador* k : {&c1, &c2, &c3, &p})
         k->flush();
-}
-
-struct Base {
-    ConnectionSettings settings;
-    std::unique_ptr<Database> db;
-};
-
-Base abre(bool pg, const QString& connEnv, const QString& nombre, QTemporaryDir& dir, Database* admin) {
-    Base b;
-    if (pg) {
-        b.settings = ConnectionSettings::fromConnInfo(qEnvironmentVariable(connEnv.toUtf8().constData()));
-        b.settings.schema = QStringLiteral("bench_%1_%2").arg(nombre).arg(QCoreApplication::applicationPid());
-        admin->exec(QStringLiteral("CREATE SCHEMA ") + b.settings.schema);
-    } else {
-        b.settings = ConnectionSettings::defaults();
-        b.settings.database = dir.filePath(nombre + L(".sqlite"));
-        QFile f(b.settings.database);
-        f.open(QIODevice::WriteOnly);
-    }
-    b.settings.dataFolder = dir.path();
-    b.db = Database::open(b.settings);
-    SchemaInstaller::upgrade(*b.db);
-    return b;
 }
 
 // Time of one roll-up after one entry of the work changes, in milliseconds.
