@@ -9,6 +9,7 @@
 #include "core/data/Sellos.h"
 
 #include <cmath>
+#include <functional>
 
 namespace krv3 {
 
@@ -60,6 +61,20 @@ void pon(Dataset& ds, const QVariantList& k) {
     ds.setValue(L("Cia"), k[0]);
     ds.setValue(L("Oficina"), k[1]);
     ds.setValue(L("Contrato"), k[2]);
+}
+
+// A new row of one of the contract's numbered details takes the contract's key and its number;
+// a failed read of the number leaves it 0 and shows the database's message (the post then
+// draws it again).
+void numeraNuevo(AppContext& ctx, Dataset& ds, const char* columna, const std::function<void()>& numera) {
+    if (!tieneClave(claveContrato(ds))) return;
+    pon(ds, claveContrato(ds));
+    try {
+        numera();
+    } catch (const DbError& e) {
+        ds.setValue(L(columna), 0);
+        ctx.ui.error(e.text());
+    }
 }
 
 qint64 siguiente(Database& db, const char* tabla, const char* columna, const QVariantList& k) {
@@ -368,15 +383,7 @@ bool ContratoDocRules::numera(Dataset& ds) {
 void ContratoDocRules::onNewRecord(Dataset& ds) {
     ds.setValue(L("Descripcion"), QString());
     SellaAlta(ctx_, ds);
-    const QVariantList k = claveContrato(ds);
-    if (!tieneClave(k)) return;
-    pon(ds, k);
-    try {
-        numera(ds);
-    } catch (const DbError& e) {
-        ds.setValue(L("Documento"), 0);
-        ctx_.ui.error(e.text());
-    }
+    numeraNuevo(ctx_, ds, "Documento", [&] { numera(ds); });
 }
 
 void ContratoDocRules::beforePost(Dataset& ds) {
@@ -408,15 +415,7 @@ void ContratoAnexoRules::onNewRecord(Dataset& ds) {
     ds.setValue(L("Descripcion"), QString());
     ds.setValue(L("Entregado"), 0);
     SellaAlta(ctx_, ds);
-    const QVariantList k = claveContrato(ds);
-    if (!tieneClave(k)) return;
-    pon(ds, k);
-    try {
-        numera(ds);
-    } catch (const DbError& e) {
-        ds.setValue(L("Documento"), 0);
-        ctx_.ui.error(e.text());
-    }
+    numeraNuevo(ctx_, ds, "Documento", [&] { numera(ds); });
 }
 
 void ContratoAnexoRules::beforePost(Dataset& ds) {
@@ -482,18 +481,12 @@ bool ContratoCalificacionRules::numera(Dataset& ds) {
 
 void ContratoCalificacionRules::onNewRecord(Dataset& ds) {
     ds.setValue(L("Calificacion"), 0.0);
-    const QVariantList k = claveContrato(ds);
-    if (!tieneClave(k)) return;
-    pon(ds, k);
-    try {
+    numeraNuevo(ctx_, ds, "Folio", [&] {
         ds.setValue(L("Proveedor"), ctx_.db.scalar(L("SELECT Proveedor FROM KRVContrato WHERE Cia = ? AND "
                                                      "Oficina = ? AND Contrato = ?"),
-                                                   k));
+                                                   claveContrato(ds)));
         numera(ds);
-    } catch (const DbError& e) {
-        ds.setValue(L("Folio"), 0);
-        ctx_.ui.error(e.text());
-    }
+    });
 }
 
 void ContratoCalificacionRules::beforePost(Dataset& ds) {
