@@ -186,6 +186,12 @@ DocumentoJson::Resultado DocumentoJson::agrega(AppContext& ctx, const Descripcio
         header.post();
 
         std::map<QString, std::unique_ptr<Dataset>> abiertos; // by upper-case table
+        // Each stored detail row's columns as the document typed them and as the rules stored
+        // them (a code padded with zeros): a row below names its parent as typed.
+        struct Guardada {
+            QVariantMap tecleado, guardado;
+        };
+        std::map<QString, std::vector<Guardada>> guardadas; // by upper-case table
         const auto datasetDe = [&](const QString& tabla) -> Dataset* {
             if (tabla.compare(d.tabla, Qt::CaseInsensitive) == 0) return &header;
             auto it = abiertos.find(tabla.toUpper());
@@ -225,16 +231,34 @@ DocumentoJson::Resultado DocumentoJson::agrega(AppContext& ctx, const Descripcio
                                           L(".")};
                         valores << v;
                     }
-                    if (!maestro->locate(columnas, valores))
+                    bool hallado = maestro->locate(columnas, valores);
+                    for (const Guardada& g : guardadas[det.maestro.toUpper()]) {
+                        if (hallado) break;
+                        bool igual = true;
+                        for (int i = 0; i < columnas.size() && igual; ++i)
+                            igual = cabezaDef.isKey(columnas[i]) || g.tecleado.value(columnas[i]) == valores[i];
+                        if (!igual) continue;
+                        QVariantList comoGuardado;
+                        for (const QString& e : columnas)
+                            comoGuardado << (cabezaDef.isKey(e) ? header.value(e) : g.guardado.value(e));
+                        hallado = maestro->locate(columnas, comoGuardado);
+                    }
+                    if (!hallado)
                         throw Rechazo{donde + L(": no existe el renglón de ") + det.maestro +
                                       L(" al que se liga.")};
                 }
                 detalle->append();
-                QStringList propias;
-                for (const QString& e : det.enlace)
-                    if (cabezaDef.isKey(e)) propias << e; // the header's key is never taken from a row
-                ponValores(*detalle, fila, propias, donde);
+                // The columns that link a row to its parent come from the parent row as stored
+                // (the header's key, a code the rules padded), never from the row as typed.
+                ponValores(*detalle, fila, det.enlace, donde);
                 detalle->post();
+                Guardada g;
+                for (const ColumnDef& c : detalle->table().columns) {
+                    g.guardado.insert(c.name, detalle->value(c.name));
+                    QString error;
+                    if (fila.contains(c.name)) g.tecleado.insert(c.name, valorDe(c, fila.value(c.name), &error));
+                }
+                guardadas[det.tabla.toUpper()].push_back(std::move(g));
             }
         }
         t.commit();

@@ -141,20 +141,21 @@ TEST_F(ContratoToolTest, DetailRowsAreStoredUnderTheParentRowsTheyName) {
     db.execute(
         S("INSERT INTO KRVObraSubSubCuenta (Oficina, Obra, Cuenta, SubCuenta, SubSubCuenta, Nombre) VALUES "
           "('01', '0001', '000001', '001', '01', 'SS')"));
-    const auto arbol = [](const char* obraCuenta) {
+    const auto arbol = [](const char* obraCuenta, const char* cta = "000001", const char* sub = "001",
+                          const char* subsub = "01") {
         return QJsonObject{{S("KRVContratoObra"),
                             QJsonArray{QJsonObject{{S("Obra"), S("0001")}, {S("ObraNombre"), S("TORRE")}}}},
                            {S("KRVContratoCuenta"), QJsonArray{QJsonObject{{S("Obra"), S(obraCuenta)},
-                                                                           {S("Cuenta"), S("000001")},
+                                                                           {S("Cuenta"), S(cta)},
                                                                            {S("Nombre"), S("C")}}}},
                            {S("KRVContratoSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
-                                                                              {S("Cuenta"), S("000001")},
-                                                                              {S("SubCuenta"), S("001")},
+                                                                              {S("Cuenta"), S(cta)},
+                                                                              {S("SubCuenta"), S(sub)},
                                                                               {S("Nombre"), S("S")}}}},
                            {S("KRVContratoSubSubCuenta"), QJsonArray{QJsonObject{{S("Obra"), S("0001")},
-                                                                                 {S("Cuenta"), S("000001")},
-                                                                                 {S("SubCuenta"), S("001")},
-                                                                                 {S("SubSubCuenta"), S("01")},
+                                                                                 {S("Cuenta"), S(cta)},
+                                                                                 {S("SubCuenta"), S(sub)},
+                                                                                 {S("SubSubCuenta"), S(subsub)},
                                                                                  {S("Nombre"), S("SS")},
                                                                                  {S("Monto"), 500}}}}};
     };
@@ -179,6 +180,15 @@ TEST_F(ContratoToolTest, DetailRowsAreStoredUnderTheParentRowsTheyName) {
     EXPECT_EQ(o.value(S("KRVContratoCuenta")).toArray().size(), 1);
     EXPECT_EQ(o.value(S("KRVContratoObra")).toArray().at(0).toObject().value(S("Contrato")).toString(),
               o.value(S("Contrato")).toString());
+
+    // Codes typed without their leading zeros: the rules pad them, and the rows below still find
+    // the parent they name as typed.
+    r = admin({S("contract"), S("add"), S("-")}, documento(arbol("0001", "1", "1", "1")));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM KRVContratoSubSubCuenta WHERE Contrato = ? AND Cuenta = '000001' AND "
+                      "SubCuenta = '001' AND SubSubCuenta = '01'"),
+                    {r.out.trimmed().section(QLatin1Char('-'), 2)}),
+              1);
 }
 
 TEST_F(ContratoToolTest, ARefusedDocumentStoresNothing) {
