@@ -1,6 +1,7 @@
-// Posts and deletes budget entries on the works of a database, through the same record rules
-// the work editor uses, until it is killed. bench/kill-test.sh kills it at random moments and
-// then asks `krv3-admin verify` whether every work's totals still match its entries.
+// Posts and deletes budget entries on the works of a database, and change orders on the leaves
+// of its open contracts, through the same record rules the editors use, until it is killed.
+// bench/kill-test.sh kills it at random moments and then asks `krv3-admin verify` whether every
+// work's and contract's totals still match the rows below them.
 // Usage: krv3_carga_presupuesto sqlite FILE | krv3_carga_presupuesto pg CONNINFO_ENV_VAR [SCHEMA]
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
@@ -26,6 +27,33 @@ struct Hoja {
     QDate inicio;
     int dias = 1;
 };
+// A leaf of an open contract: the key columns of KRVContratoSubSubCuenta.
+using HojaContrato = QVariantList;
+const QStringList ClaveHojaContrato = {QStringLiteral("Cia"),       QStringLiteral("Oficina"),
+                                       QStringLiteral("Contrato"),  QStringLiteral("Obra"),
+                                       QStringLiteral("Cuenta"),    QStringLiteral("SubCuenta"),
+                                       QStringLiteral("SubSubCuenta")};
+
+// Adds a change order to the leaf, or deletes one of its change orders when it has a few.
+void ordenDeCambio(AppContext& ctx, const HojaContrato& h, QRandomGenerator* rng) {
+    QStringList donde;
+    for (const QString& c : ClaveHojaContrato)
+        donde << c + QStringLiteral(" = ?");
+    Dataset ds(ctx, QStringLiteral("KRVContratoSubSubCuentaA"));
+    ds.open(donde.join(QStringLiteral(" AND ")), h);
+    if (ds.recordCount() > 2 && rng->bounded(2) == 0) {
+        ds.moveTo(rng->bounded(ds.recordCount()));
+        ds.remove();
+        return;
+    }
+    ds.append();
+    for (int i = 0; i < ClaveHojaContrato.size(); ++i)
+        ds.setValue(ClaveHojaContrato[i], h[i]);
+    ds.setValue(QStringLiteral("Fecha"), QDate(2026, 6, 1));
+    ds.setValue(QStringLiteral("Nombre"), QStringLiteral("CARGA"));
+    ds.setMoney(QStringLiteral("MontoAgregado"), Money::fromUnits(rng->bounded(-5000000, 10000000)));
+    ds.post();
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,9 +104,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::vector<HojaContrato> contratos;
+    q = db->exec(L("SELECT h.Cia, h.Oficina, h.Contrato, h.Obra, h.Cuenta, h.SubCuenta, h.SubSubCuenta "
+                   "FROM KRVContratoSubSubCuenta h JOIN KRVContrato c ON c.Cia = h.Cia AND "
+                   "c.Oficina = h.Oficina AND c.Contrato = h.Contrato WHERE c.Estatus IN ('PENDIENTE', 'ABIERTO')"));
+    while (q.next()) {
+        HojaContrato h;
+        for (int i = 0; i < ClaveHojaContrato.size(); ++i)
+            h << q.value(i);
+        contratos.push_back(h);
+    }
+    q.finish();
+
     PresupuestoObraRules rules(ctx);
     auto* rng = QRandomGenerator::global();
     for (long n = 0;; ++n) {
+        if (!contratos.empty() && rng->bounded(3) == 0) {
+            try {
+                ordenDeCambio(ctx, contratos[size_t(rng->bounded(int(contratos.size())))], rng);
+            } catch (const DbError&) {
+            } catch (const Abort&) {
+            }
+            continue;
+        }
         const Hoja& h = hojas[rng->bounded(int(hojas.size()))];
         Dataset ds(*db, L("KRVObraPresupuesto"), &rules);
         ds.open(L("Oficina = ? AND Obra = ? AND Cuenta = ? AND SubCuenta = ? AND SubSubCuenta = ?"),
