@@ -132,6 +132,11 @@ int main(int argc, char** argv) {
         gridNs = t.nsecsElapsed();
     }
 
+    // KRV3_BENCH_FIRST_PAGE_ONLY: the first page's figures only, for profiling them.
+    if (qEnvironmentVariableIsSet("KRV3_BENCH_FIRST_PAGE_ONLY")) {
+        std::printf("window %.1f ms grid %.1f ms raw %.2f ms\n", windowNs / 1e6, gridNs / 1e6, rawNs / 1e6);
+        return 0;
+    }
     // Scroll the whole list to its end, page by page as a person paging down would.
     ListGrid* grid = window.grid();
     const int total = grid->rowCount();
