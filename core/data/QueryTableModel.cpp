@@ -217,15 +217,28 @@ bool QueryTableModel::recorre(const std::function<bool(const std::vector<QVarian
         }
         // PostgreSQL streams a forward-only result, but any other statement run on the connection
         // while it is walked (the caller's progress display lets timers run) would cut it short:
-        // blocks of rows are read whole, each before its rows are handed over.
-        constexpr int Block = 5000;
+        // blocks of rows are read whole, each before its rows are handed over. A list paged by
+        // key reads each block after the last row of the one before, so every block costs the
+        // same however far down it is; any other list reads them by offset.
+        const int Block = bloque_;
         std::vector<std::vector<QVariant>> block;
+        QVariantList ultima(qsizetype(posClave_.size()));
         for (int offset = 0;; offset += Block) {
             block.clear();
-            QSqlQuery q = db.exec(sql_ + db.dialect().limitOffset(Block, offset), binds_);
+            QString sql = sql_ + db.dialect().limitOffset(Block, offset);
+            Binds binds = binds_;
+            if (porClave_ && offset > 0) {
+                sql = QStringLiteral("SELECT * FROM (") + lista_->sqlSinOrden() + QStringLiteral(") krv3_p WHERE ") +
+                      lista_->condicionClave(ultima, false, false, &binds) + QStringLiteral(" ORDER BY ") +
+                      lista_->ordenSql() + db.dialect().limitOffset(Block, 0);
+            }
+            QSqlQuery q = db.exec(sql, binds);
             while (q.next()) {
                 lee(q);
                 block.push_back(r);
+                if (porClave_)
+                    for (size_t i = 0; i < esClave_.size(); ++i)
+                        if (esClave_[i] >= 0) ultima[esClave_[i]] = q.value(int(i));
             }
             q.finish();
             for (const std::vector<QVariant>& b : block)

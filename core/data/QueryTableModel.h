@@ -59,6 +59,8 @@ class QueryTableModel : public QAbstractTableModel {
     // kept (an export writes it as it is read): the rows are read forward once instead of page
     // by page. row answers false to stop. False when the statement failed (see lastError()).
     bool recorre(const std::function<bool(const std::vector<QVariant>&)>& row) const;
+    // Rows per block when recorre reads PostgreSQL in blocks.
+    void setBloqueRecorrido(int rows) { bloque_ = std::max(1, rows); }
     QStringList fieldNames() const { return fields_; }
     int pagesFetched() const { return pagesFetched_; }
     int cachedPages() const { return int(cache_.size()); }
@@ -85,6 +87,7 @@ class QueryTableModel : public QAbstractTableModel {
     QStringList flagColumns_;
     int rows_ = 0;
     int pageSize_ = 200;
+    int bloque_ = 5000;
     int maxPages_ = 16;
     mutable std::list<std::pair<int, Page>> cache_; // most recently used first
     std::optional<ListQuery> lista_;

@@ -116,6 +116,33 @@ TEST_F(PaginaPorClaveTest, EveryWalkThroughThePagesGivesTheRowsOfOneRead) {
     }
 }
 
+// An export's forward read of the whole list, in blocks of any size (PostgreSQL reads each block
+// after the last row of the one before): the rows of one read, every row once, in every order.
+TEST_F(PaginaPorClaveTest, AForwardReadInBlocksGivesTheRowsOfOneRead) {
+    carga(157);
+    for (int orden = 0; orden < int(ordenesDePrueba().size()); ++orden) {
+        for (bool filtrada : {false, true}) {
+            const ListQuery q = lista(orden, filtrada);
+            const QStringList esperadas = todas(q);
+            for (int bloque : {1, 7, 155, 156, 157, 5000}) {
+                QueryTableModel m(db());
+                m.setBloqueRecorrido(bloque);
+                m.setConsulta(q);
+                ASSERT_TRUE(m.pagesByKey());
+                const int codigo = int(m.fieldNames().indexOf(S("Codigo"), 0));
+                ASSERT_GE(codigo, 0);
+                QStringList leidas;
+                EXPECT_TRUE(m.recorre([&](const std::vector<QVariant>& fila) {
+                    leidas << fila[size_t(codigo)].toString();
+                    return true;
+                })) << m.lastError().toStdString();
+                EXPECT_EQ(leidas, esperadas) << q.ordenColumnas().toStdString() << (filtrada ? " filtered" : "")
+                                             << ", blocks of " << bloque;
+            }
+        }
+    }
+}
+
 // The condition itself, from every row of the list, both ways, with and without the row:
 // exactly the rows the full read puts after (or before) it.
 TEST_F(PaginaPorClaveTest, TheKeyConditionFromEveryRowLeavesExactlyTheRowsBeyondIt) {
