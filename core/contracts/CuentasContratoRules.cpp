@@ -5,6 +5,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/RegistroReglas.h"
+#include "core/data/Renumera.h"
 #include "core/data/Sellos.h"
 #include "core/session/Accesos.h"
 
@@ -262,9 +263,10 @@ void OrdenCambioRules::beforePost(Dataset& ds) {
 
 Rules::PostErrorAction OrdenCambioRules::onPostError(Dataset& ds, const DbError& e) {
     // Another user numbered a change order of the same sub-sub-account meanwhile: take the next.
-    if (e.kind() != DbError::Kind::KeyViolation || ds.state() != Dataset::State::Insert) return PostErrorAction::Fail;
-    numera(ds);
-    return PostErrorAction::Retry;
+    return reintentaConOtroNumero(ds, e, [&] {
+        numera(ds);
+        return true;
+    });
 }
 
 namespace {
