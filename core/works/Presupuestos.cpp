@@ -3,6 +3,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/Database.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/data/RollUp.h"
 #include "core/works/ObraRules.h"
 
 #include <QSet>
@@ -97,51 +98,32 @@ void RecalculaPresupuestoObra(Database& db, const QString& oficina, const QStrin
         {"KRVObraCuenta", "KRVObraSubCuenta", {L("Cuenta")}},
         {"KRVObra", "KRVObraCuenta", {}},
     };
-    const QStringList importes = {L("Presupuesto"), L("PresupuestoAgregado"), L("Potencial")};
+    std::vector<Suma> sumas;
+    for (const char* c : {"Presupuesto", "PresupuestoAgregado", "Potencial"})
+        sumas.push_back({L(c), L("H.") + L(c)});
+    const Filtro filtro = [](const QString& a) { return L("%1.Oficina = ? AND %1.Obra = ?").arg(a); };
 
     Transaction t(db);
     for (const Paso& p : pasos) {
         const QString tabla = L(p.tabla);
-        const QStringList llave = QStringList{L("Oficina"), L("Obra")} + p.llave;
-        QStringList nodo, enlace, union_, grupo, sets = {L("UltimaActualizacion = ?"), L("UltimaActualizacionHora = ?")};
-        for (const QString& c : llave) {
-            nodo << L("N.") + c;
-            grupo << c;
-            enlace << L("S.%1 = N.%1").arg(c);
-            union_ << L("%1.%2 = G.%2").arg(tabla, c);
-        }
-        QStringList columnas = nodo, sumas = grupo;
-        QStringList cambia = {tabla + L(".UltimaActualizacion IS NULL")};
-        for (const QString& c : importes) {
-            sumas << d.amount(L("SUM(%1)").arg(c)) + L(" AS ") + c;
-            columnas << L("COALESCE(S.%1, 0) AS %1").arg(c);
-            sets << L("%1 = G.%1").arg(c);
-            cambia << L("NOT (") + d.nullSafeEquals(tabla + L(".") + c, L("G.") + c) + L(")");
-        }
-        // The target is named by its own key too, so the engine reads only the work's nodes.
-        union_ << tabla + L(".Oficina = ?") << tabla + L(".Obra = ?");
-        // Below the work, a node is written only when its amounts change (or it was never
-        // rolled up): a large work whose one entry changed rewrites that entry's branch, not
-        // every node, and its stamp says when its amounts last changed. The work itself is
-        // always written; its stamp is the time of the last roll-up.
-        if (!p.llave.isEmpty()) union_ << L("(") + cambia.join(L(" OR ")) + L(")");
+        // Below the work, a node is written when its amounts change or it was never rolled up,
+        // and its stamp says when its amounts last changed. The work itself is always written;
+        // its stamp is the time of the last roll-up.
+        std::vector<Extra> extra = {{QString(), tabla + L(".UltimaActualizacion IS NULL")}};
         if (p.llave.isEmpty()) {
+            extra = {{QString(), L("1 = 1")}};
             // The work's flagged added amounts come from the entries themselves.
             for (const char* flag : {"PresupuestoAgregadoC", "PresupuestoAgregadoF"})
-                sets << L("%1 = ").arg(L(flag)) +
-                            d.amount(L("(SELECT COALESCE(SUM(A.PresupuestoAgregado), 0) FROM KRVObraPresupuesto A "
-                                       "WHERE A.Oficina = KRVObra.Oficina AND A.Obra = KRVObra.Obra AND "
-                                       "(A.PresupuestoAgregadoC = 1 OR A.PresupuestoAgregadoF = 1) AND A.%1 = 1)")
-                                         .arg(L(flag)));
+                extra.push_back(
+                    {L("%1 = ").arg(L(flag)) +
+                         d.amount(L("(SELECT COALESCE(SUM(A.PresupuestoAgregado), 0) FROM KRVObraPresupuesto A "
+                                    "WHERE A.Oficina = KRVObra.Oficina AND A.Obra = KRVObra.Obra AND "
+                                    "(A.PresupuestoAgregadoC = 1 OR A.PresupuestoAgregadoF = 1) AND A.%1 = 1)")
+                                      .arg(L(flag))),
+                     L("1 = 1")});
         }
-        // One grouped read of the level below (S), every node of the level joined to it (a node
-        // with nothing below sums to zero).
-        db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN (SELECT %4 FROM %5 "
-                     "WHERE Oficina = ? AND Obra = ? GROUP BY %6) S ON %7 WHERE N.Oficina = ? AND N.Obra = ?) G "
-                     "WHERE %8")
-                       .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), sumas.join(L(", ")), L(p.abajo),
-                            grupo.join(L(", ")), enlace.join(L(" AND ")), union_.join(L(" AND "))),
-                   {stamp.date(), stamp.time(), oficina, obra, oficina, obra, oficina, obra});
+        rollUp(db, tabla, L(p.abajo), QStringList{L("Oficina"), L("Obra")} + p.llave, sumas, extra, filtro,
+               {oficina, obra}, &stamp);
     }
     t.commit();
 }

@@ -1,0 +1,57 @@
+#include "core/data/RollUp.h"
+
+#include "core/data/Dialect.h"
+
+#include <QDateTime>
+
+namespace krv3 {
+
+namespace {
+QString L(const char* s) {
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+void rollUp(Database& db, const QString& tabla, const QString& abajo, const QStringList& llave,
+            const std::vector<Suma>& sumas, const std::vector<Extra>& extra, const Filtro& filtro, const Binds& binds,
+            const QDateTime* stamp) {
+    const Dialect& d = db.dialect();
+    QStringList nodo, grupo, enlace, union_, columnas, sumadas, sets, cambios;
+    for (const QString& c : llave) {
+        nodo << L("N.") + c;
+        grupo << L("H.") + c;
+        enlace << L("A.%1 = N.%1").arg(c);
+        union_ << L("%1.%2 = G.%2").arg(tabla, c);
+    }
+    columnas = nodo;
+    sumadas = grupo;
+    for (size_t i = 0; i < sumas.size(); ++i) {
+        sumadas << d.amount(L("COALESCE(SUM(%1), 0)").arg(sumas[i].expresion)) + L(" AS S%1").arg(i);
+        columnas << L("COALESCE(A.S%1, 0) AS S%1").arg(i);
+        if (sumas[i].columna.isEmpty()) continue;
+        sets << L("%1 = G.S%2").arg(sumas[i].columna).arg(i);
+        cambios << L("%1.%2 IS NULL OR %1.%2 <> G.S%3").arg(tabla, sumas[i].columna).arg(i);
+    }
+    for (const Extra& e : extra) {
+        if (!e.asignacion.isEmpty()) sets << e.asignacion;
+        cambios << e.cambia;
+    }
+    Binds all;
+    if (stamp) {
+        sets << L("UltimaActualizacion = ?") << L("UltimaActualizacionHora = ?");
+        all << stamp->date() << stamp->time();
+    }
+    // The rows below are read once, restricted by the same values and summed by node, before
+    // they meet the nodes: no node probes the level below on its own.
+    all += binds;
+    all += binds;
+    all += binds;
+    db.execute(L("UPDATE %1 SET %2 FROM (SELECT %3 FROM %1 N LEFT JOIN (SELECT %4 FROM %5 H WHERE %6 GROUP BY %7) A "
+                 "ON %8 WHERE %9) G WHERE %10 AND %11 AND (%12)")
+                   .arg(tabla, sets.join(L(", ")), columnas.join(L(", ")), sumadas.join(L(", ")), abajo, filtro(L("H")),
+                        grupo.join(L(", ")), enlace.join(L(" AND ")), filtro(L("N")))
+                   .arg(filtro(tabla), union_.join(L(" AND ")), cambios.join(L(" OR "))),
+               all);
+}
+
+} // namespace krv3
