@@ -10,6 +10,7 @@ namespace krv3 {
 ManifiestoModulo manifiestoCatalogos();
 ManifiestoModulo manifiestoObras();
 ManifiestoModulo manifiestoContratos();
+ManifiestoModulo manifiestoOrdenes();
 ManifiestoModulo manifiestoSesion();
 ManifiestoModulo manifiestoReportes();
 
@@ -18,6 +19,7 @@ const std::vector<ManifiestoModulo>& manifiestos() {
         manifiestoCatalogos(),
         manifiestoObras(),
         manifiestoContratos(),
+        manifiestoOrdenes(),
         manifiestoSesion(),
         manifiestoReportes(),
     };

@@ -63,7 +63,7 @@ TEST_F(ManifiestosTest, NoModuleLeavesJustTheCompany) {
 
 TEST_F(ManifiestosTest, TheFullDemoIsEveryModule) {
     EXPECT_EQ(nombresModulos(), (QStringList{QStringLiteral("catalogs"), QStringLiteral("works"),
-                                             QStringLiteral("contracts"), QStringLiteral("session"), QStringLiteral("reports")}));
+                                             QStringLiteral("contracts"), QStringLiteral("orders"), QStringLiteral("session"), QStringLiteral("reports")}));
     seedDemo(db(), QStringLiteral("PLYHUD5072"), tdb->folder() + QStringLiteral("/documentos"));
     for (const auto& m : Filas)
         for (const char* t : m.tablas)

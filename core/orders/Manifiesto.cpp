@@ -1,0 +1,14 @@
+// The purchase-orders module: order headers, their lines and their distribution over the
+// accounts of a work or a contract, and the refreshes that carry their amounts into the works.
+#include "core/data/Manifiesto.h"
+#include "core/data/RegistroReglas.h"
+
+namespace krv3 {
+
+ManifiestoModulo manifiestoOrdenes() {
+    ManifiestoModulo m;
+    m.nombre = QStringLiteral("orders");
+    return m;
+}
+
+} // namespace krv3
