@@ -2,12 +2,16 @@
 // accounts of a work or a contract, and the refreshes that carry their amounts into the works.
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
+#include "core/orders/OrdenRules.h"
+#include "core/orders/TotalesOrden.h"
 
 namespace krv3 {
 
 ManifiestoModulo manifiestoOrdenes() {
     ManifiestoModulo m;
     m.nombre = QStringLiteral("orders");
+    m.reglas = [](RegistroReglas& r) { registraReglasOrdenes(r); };
+    m.verificaciones = {{QStringLiteral("Ordenes de Compra"), verificaOrdenes}};
     return m;
 }
 
