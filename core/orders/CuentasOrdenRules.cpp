@@ -119,6 +119,33 @@ void CuentaOrdenRules::onNewRecord(Dataset& ds) {
 }
 
 void CuentaOrdenRules::beforePost(Dataset& ds) {
+    if (ds.state() == Dataset::State::Insert) {
+        // A row typed under a parent still being added takes the parent's key once the parent is
+        // stored (its post stores the rows below it); alone it is refused.
+        if (const Dataset* m = ds.master()) {
+            if (m->state() == Dataset::State::Insert) {
+                ctx_.ui.beep();
+                ctx_.ui.message(nivel_ == 1 ? L("La Ord.Compra aún no está grabada...")
+                                : nivel_ == 2
+                                    ? L("No Factible Agregar SubCuenta. Registrar Cuenta primero...")
+                                    : L("No Factible Agregar SubSubCuenta. Registrar Cuenta y SubCuenta "
+                                        "primero..."));
+                throw Abort();
+            }
+            if (m->recNo() >= 0) {
+                QStringList enlace = {L("Cia"), L("Oficina"), L("NumOC")};
+                if (nivel_ >= 2) enlace << L("Cuenta");
+                if (nivel_ == 3) enlace << L("SubCuenta");
+                for (const QString& c : enlace)
+                    if (m->table().indexOf(c) >= 0) ds.setValue(c, m->value(c));
+            }
+        }
+        if (ds.integer(L("NumOC")) <= 0) {
+            ctx_.ui.beep();
+            ctx_.ui.message(L("La Ord.Compra aún no está grabada..."));
+            throw Abort();
+        }
+    }
     for (int nivel = 1; nivel <= nivel_; ++nivel) {
         const QString c = L(columnaCodigo(nivel));
         ds.setValue(c, RellenaCaracter(true, ds.text(c).trimmed(), QLatin1Char('0'),

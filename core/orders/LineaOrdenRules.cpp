@@ -108,6 +108,19 @@ void LineaOrdenRules::onNewRecord(Dataset& ds) {
 }
 
 void LineaOrdenRules::beforePost(Dataset& ds) {
+    if (ds.state() == Dataset::State::Insert) {
+        // A line typed under a header still being added belongs to that order once it is stored
+        // (its post stores the lines after it), never to the order shown before it.
+        const Dataset* m = ds.master();
+        if (m && m->table().name.compare(L("KRVOCC"), Qt::CaseInsensitive) == 0) {
+            if (m->state() == Dataset::State::Insert)
+                rechaza(ctx_, L("La Ord.Compra aún no está grabada..."), "NumOC");
+            if (m->recNo() >= 0)
+                for (const char* c : {"Cia", "Oficina", "NumOC"})
+                    ds.setValue(L(c), m->value(L(c)));
+        }
+        if (ds.integer(L("NumOC")) <= 0) rechaza(ctx_, L("La Ord.Compra aún no está grabada..."), "NumOC");
+    }
     // A quantity of zero or below buys nothing, or returns goods an order cannot take back.
     if (!(ds.real(L("Cantidad")) > 0)) rechaza(ctx_, L("Cantidad debe ser > 0..."), "Cantidad");
     if (ds.text(L("Producto")).trimmed().isEmpty())

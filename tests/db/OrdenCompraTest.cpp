@@ -382,6 +382,35 @@ TEST_F(OrdenCompraTest, LineTakesTheSupplierPercentsAndItsAmountsFeedTheHeader) 
     EXPECT_EQ(texto("SELECT CapturoCambio FROM KRVOCC"), S("ANA LOPEZ"));
 }
 
+// A line typed while its header is still being added: alone it is refused; stored with the
+// header, it belongs to the new order and not to the one shown before.
+TEST_F(OrdenCompraTest, ALineTypedUnderANewHeaderGoesWithThatOrder) {
+    Editor e(*ctx);
+    e.cab.open(S("1 = 0"));
+    const ClaveOrden primera = nueva(e.cab);
+    e.cab.append();
+    e.cab.setValue(S("Obra"), S("0001"));
+    e.cab.setValue(S("Proveedor"), S("P001"));
+    e.lin.append();
+    e.lin.setValue(S("Producto"), S("000777"));
+    e.lin.setMoney(S("Costo"), m("10"));
+    EXPECT_THROW(e.lin.post(), Abort);
+    EXPECT_EQ(ui.messages, QStringList{S("La Ord.Compra aún no está grabada...")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCD"), 0);
+    e.c1.append();
+    e.c1.setValue(S("Cuenta"), S("100"));
+    EXPECT_THROW(e.c1.post(), Abort);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCCuenta"), 0);
+
+    e.cab.post();
+    EXPECT_EQ(e.cab.integer(S("NumOC")), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCD WHERE NumOC = 2 AND Producto = '000777'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCCuenta WHERE NumOC = 2 AND Cuenta = '000100'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCD WHERE NumOC = ?", {primera.NumOC}), 0);
+    EXPECT_EQ(cabecera({S("CIA1"), S("01"), 2}, "Total"),
+              m("10.2")); // 10 + 16 % - 4 % - 10 %, the new order's supplier
+}
+
 TEST_F(OrdenCompraTest, AmountInWordsFollowsTheCurrency) {
     const struct {
         const char* moneda;
