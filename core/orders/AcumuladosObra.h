@@ -27,8 +27,7 @@ bool CalculaOCMontoComprometido(AppContext& ctx, const QString& oficina, const Q
                                 const QString& contrato, const QString& cia, const QString& tipoObra);
 
 // PorPagar of the work's tree from its processed receptions not yet paid in full.
-void RecalculaRecMontoPorPagar(Database& db, const QString& oficina, const QString& obra,
-                               const QDateTime& stamp);
+void RecalculaRecMontoPorPagar(Database& db, const QString& oficina, const QString& obra, const QDateTime& stamp);
 bool CalculaRecMontoPorPagar(AppContext& ctx, const QString& oficina, const QString& obra);
 
 // Ejercido of the order's three distribution levels from its processed, not cancelled receptions.

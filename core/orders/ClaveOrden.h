@@ -23,9 +23,7 @@ struct RenglonCuentaOC {
     QString SubSubCuenta;
     int Num = 0;
 
-    QString codigos() const {
-        return Cuenta + QLatin1Char('-') + SubCuenta + QLatin1Char('-') + SubSubCuenta;
-    }
+    QString codigos() const { return Cuenta + QLatin1Char('-') + SubCuenta + QLatin1Char('-') + SubSubCuenta; }
 };
 
 } // namespace krv3
