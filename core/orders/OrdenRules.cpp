@@ -10,6 +10,7 @@
 #include "core/orders/ClaveOrden.h"
 #include "core/orders/CuentasOrdenRules.h"
 #include "core/orders/LineaOrdenRules.h"
+#include "core/orders/TotalesOrden.h"
 
 namespace krv3 {
 
@@ -77,6 +78,8 @@ bool OrdenRules::numera(Dataset& ds) {
 
 void OrdenRules::beforePost(Dataset& ds) {
     audit_.clear();
+    otraMoneda_ = ds.state() == Dataset::State::Edit &&
+                  ds.oldValue(L("Moneda")).toString().trimmed() != ds.text(L("Moneda")).trimmed();
     const bool pesos = ds.text(L("Moneda")).trimmed() == QLatin1String("PESOS");
     if (!pesos && !(ds.real(L("Paridad")) > 0))
         rechaza(ctx_, L("Paridad Debe ser Mayor a Cero. No Factible..."), "Paridad");
@@ -103,6 +106,11 @@ Rules::PostErrorAction OrdenRules::onPostError(Dataset& ds, const DbError& e) {
 void OrdenRules::afterPost(Dataset& ds) {
     if (!audit_.isEmpty()) ctx_.RegistraLogUsuario(audit_ + claveDe(ds, false).texto(), false);
     audit_.clear();
+    if (!otraMoneda_) return;
+    otraMoneda_ = false;
+    // The amount in words names the currency: it is written again in the new one, with the
+    // change, or the change is not kept.
+    if (!ActualizaTotalesOC(ctx_, claveDe(ds, false))) throw Abort();
 }
 
 void OrdenRules::beforeDelete(Dataset& ds) {

@@ -30,6 +30,7 @@ class OrdenRules : public Rules {
     bool numera(Dataset& ds);
     AppContext& ctx_;
     QString audit_;
+    bool otraMoneda_ = false; // the post changes the currency of a stored order
 };
 
 // Deletes the current order of the dataset with its lines and distribution, in one transaction;

@@ -433,6 +433,20 @@ TEST_F(OrdenCompraTest, AmountInWordsFollowsTheCurrency) {
     }
 }
 
+TEST_F(OrdenCompraTest, ChangingTheCurrencyOfAnOrderWritesItsAmountInWordsAgain) {
+    Editor e(*ctx);
+    e.cab.open(S("1 = 0"));
+    const ClaveOrden oc = nueva(e.cab, "P002");
+    linea(e.lin, 1, "100");
+    EXPECT_EQ(cabeceraTexto(oc, "TotalLetra"), S("CIENTO OCHO PESOS 00/100 M.N."));
+    e.cab.edit();
+    e.cab.setValue(S("Moneda"), S("DOLARES"));
+    e.cab.setValue(S("Paridad"), 18.5);
+    e.cab.post();
+    EXPECT_EQ(cabeceraTexto(oc, "TotalLetra"), S("CIENTO OCHO DOLARES 00/100 U.S."));
+    EXPECT_TRUE(verificaOrdenes(db(), false).empty());
+}
+
 TEST_F(OrdenCompraTest, ALineWithoutProductOrWithNegativeAmountsIsRefused) {
     Editor e(*ctx);
     e.cab.open(S("1 = 0"));
