@@ -667,6 +667,28 @@ TEST_F(OrdenCompraTest, AnAccountWithRowsBelowItIsNotDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCCuenta") + count("SELECT COUNT(*) FROM KRVOCSubCuenta"), 0);
 }
 
+// The roll-up after a sub-sub-account fails: the row's change is not kept without it.
+TEST_F(OrdenCompraTest, ADistributionRowIsNotStoredWhenTheRollUpFails) {
+    Editor e(*ctx);
+    e.cab.open(S("1 = 0"));
+    const ClaveOrden oc = nueva(e.cab);
+    cuenta(e.c1, "100");
+    cuenta(e.c2, "000100", "001");
+    hoja(e.c3, "01", "40");
+    bloquea("KRVOCCuenta", "UPDATE");
+    ui.clear();
+    EXPECT_THROW(hoja(e.c3, "02", "60"), Abort);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.first(), S("Error al Actualizar Totales de O.C.: ") + oc.texto());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCSubSubCuenta"), 1);
+    EXPECT_EQ(cabecera(oc, "MontoCuentas"), m("40"));
+    e.c3.cancel();
+    ui.clear();
+    EXPECT_THROW(e.c3.remove(), Abort);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KRVOCSubSubCuenta"), 1);
+    EXPECT_EQ(monto("SELECT Monto FROM KRVOCSubCuenta"), m("40"));
+}
+
 // Once processed, the committed amounts of the upper levels stay; the released balances roll up.
 TEST_F(OrdenCompraTest, AProcessedOrderRollsUpOnlyItsReleasedBalances) {
     Editor e(*ctx);
