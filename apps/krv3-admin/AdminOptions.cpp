@@ -147,6 +147,9 @@ QString usageText() {
         "                        recalcula totales y retenciones del contrato\n"
         "  contract delete CLAVE [--yes]\n"
         "                        borra un contrato CERRADO o CANCELADO sin obras; --yes confirma\n"
+        "  works refresh [--work OFICINA-OBRA]\n"
+        "                        recalcula comprometido, por pagar y ejercido de la obra (o de todas)\n"
+        "                        desde órdenes, recepciones y contratos; una transacción por obra\n"
         "\n"
         "Salida: 0 bien, 1 falló o hay diferencias, 2 uso incorrecto, 3 sin base de datos,\n"
         "        4 estado incorrecto (sin esquema, esquema ya existente, o motor distinto del pedido).\n");

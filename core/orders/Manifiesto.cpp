@@ -4,6 +4,7 @@
 #include "core/data/RegistroReglas.h"
 #include "core/orders/OrdenRules.h"
 #include "core/orders/TotalesOrden.h"
+#include "core/orders/VerificaAcumulados.h"
 
 namespace krv3 {
 
@@ -12,6 +13,7 @@ ManifiestoModulo manifiestoOrdenes() {
     m.nombre = QStringLiteral("orders");
     m.reglas = [](RegistroReglas& r) { registraReglasOrdenes(r); };
     m.verificaciones = {{QStringLiteral("Ordenes de Compra"), verificaOrdenes}};
+    m.verificaciones.push_back({QStringLiteral("Acumulados"), verificaAcumulados});
     return m;
 }
 
