@@ -311,14 +311,14 @@ TEST_F(ProcesosOrdenTest, ARepeatedReferenceOfTheSupplierIsRefused) {
 // Suppliers are keyed per office: the same supplier key and reference in another office, or
 // in another company, is another supplier's order.
 TEST_F(ProcesosOrdenTest, TheReferenceIsCheckedWithinTheOrdersCompanyAndOffice) {
-    exec("INSERT INTO KRVOCC (Cia, Oficina, NumOC, Proveedor, Referencia, Procesada, Estatus) VALUES ('CIA1', '02', 1, "
+    exec("INSERT INTO KRVOCC (Cia, Oficina, NumOC, Proveedor, Referencia, Procesada, Estatus) VALUES ('CIA1', '02', 5, "
          "'0001', 'COT-5', 1, 'No Recibido')");
-    exec("INSERT INTO KRVOCC (Cia, Oficina, NumOC, Proveedor, Referencia, Procesada, Estatus) VALUES ('CIA2', '01', 1, "
+    exec("INSERT INTO KRVOCC (Cia, Oficina, NumOC, Proveedor, Referencia, Procesada, Estatus) VALUES ('CIA2', '01', 6, "
          "'0001', 'COT-5', 1, 'No Recibido')");
     const ClaveOrden oc = orden(1, "PESOS", 1, {Mil}, {{"100", "01", "01", "1000"}}, "COT-5");
     EXPECT_TRUE(ValidaReferenciaOC(*ctx, oc));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(S(" | ")).toStdString();
-    // Within the same company and office the same number is still the same order, not a repeat.
+    // A cancelled order of the office does not hold its reference; one still in force does.
     exec("INSERT INTO KRVOCC (Cia, Oficina, NumOC, Proveedor, Referencia, Procesada, Estatus) VALUES ('CIA1', '01', 9, "
          "'0001', 'COT-5', 1, 'Cancelada')");
     EXPECT_TRUE(ValidaReferenciaOC(*ctx, oc));
