@@ -2,12 +2,14 @@
 // accounts of a work or a contract, and the refreshes that carry their amounts into the works.
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
+#include "core/orders/DemoOrdenes.h"
 
 namespace krv3 {
 
 ManifiestoModulo manifiestoOrdenes() {
     ManifiestoModulo m;
     m.nombre = QStringLiteral("orders");
+    m.demo = [](const SemillaDemo& s) { seedDemoOrdenes(s.db, s.documentsFolder); };
     return m;
 }
 
