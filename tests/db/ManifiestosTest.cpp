@@ -78,7 +78,7 @@ TEST(Manifiestos, ChecksProvidersAndCommandsComeFromTheManifests) {
         checks << v.nombre;
     EXPECT_EQ(checks, (QStringList{QStringLiteral("Folios"), QStringLiteral("Saldos de Proveedores"),
                                    QStringLiteral("Presupuestos"), QStringLiteral("Contratos"),
-                                   QStringLiteral("Ordenes de Compra")}));
+                                   QStringLiteral("Ordenes de Compra"), QStringLiteral("Acumulados")}));
 
     for (auto [sistema, modulo] : {std::pair{1, 0}, {1, 1}, {6, 9}, {6, 10}, {6, 12}, {6, 21}, {6, 22}})
         EXPECT_NE(ReportProviders::busca(sistema, modulo), nullptr) << sistema << "/" << modulo;
