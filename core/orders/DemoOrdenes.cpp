@@ -139,9 +139,10 @@ void seedDemoOrdenes(Database& db, const QString& dataFolder) {
                      "Iva, Total, Referencia, Moneda, Tipo, Paridad, Capturo, CapturoCambio, Impresiones, Fecha, FechaAlta, "
                      "UltimoCambio, FechaAltaHora, UltimoCambioHora, Comprador, FechaEntrega, TipoRecepcion, Area, "
                      "TipoCompra, Concepto, RequiereObra, Obra, Contrato, Liga, MontoCuentas, RetencionIVA, RetencionISR, "
-                     "TipoDocumento, TipoObra, MontoAhorrado, Condiciones, LAB) VALUES (?, ?, ?, ?, ?, 0, 'NP', 0, 0, 0, "
+                     "TipoDocumento, TipoObra, MontoAhorrado, Condiciones, LAB, FacturarA, EnviarA) VALUES (?, ?, ?, ?, ?, 0, 'NP', 0, 0, 0, "
                      "?, ?, 'COTIZACION', ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 'NORMAL', 'OBRA', 'MATERIALES', ?, 1, ?, ?, ?, "
-                     "0, 0, 0, 'FACTURA', ?, 0, '30 DIAS', 'OBRA')"),
+                     "0, 0, 0, 'FACTURA', ?, 0, '30 DIAS', 'OBRA', (SELECT FacturarA FROM KRVParam WHERE Sistema = "
+                     "'KRV'), (SELECT EnviarA FROM KRVParam WHERE Sistema = 'KRV'))"),
                    {cia, oficina, num, L(d.proveedor), L(d.proveedorNombre), L(d.referencia), L(d.moneda),
                     d.paridad, capturo, capturo, d.fecha, d.fecha, d.fecha, hora, hora,
                     oficina == QLatin1String("02") ? L("ING. MIGUEL DE LA FUENTE") : L("ING. ROBERTO GARZA"),

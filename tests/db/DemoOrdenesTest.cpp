@@ -1,4 +1,5 @@
 #include "core/app/DemoSeed.h"
+#include "core/app/ListaModulos.h"
 #include "core/common/Money.h"
 #include "tests/support/TestDatabase.h"
 
@@ -42,4 +43,13 @@ TEST_F(DemoOrdenesTest, TheDemoOrdersCoverEveryStatusAndFeedTheWork) {
     // The next order of each office takes the next number.
     EXPECT_EQ(db().scalar(S("SELECT FolioOrdenCompra FROM KRVOficina WHERE Clave = '01'")).toInt(),
               db().scalar(S("SELECT MAX(NumOC) FROM KRVOCC WHERE Oficina = '01'")).toInt());
+    // Every consistency check finds the demo as its refreshes left it.
+    for (const Verificacion& v : verificaciones()) {
+        const std::vector<Diferencia> d = v.revisa(db(), false);
+        EXPECT_TRUE(d.empty()) << v.nombre.toStdString() << ": "
+                               << (d.empty() ? std::string()
+                                             : (d.front().tabla + S(" ") + d.front().clave + S(" ") + d.front().columna +
+                                                S(" ") + d.front().guardado + S(" / ") + d.front().calculado)
+                                                   .toStdString());
+    }
 }
