@@ -110,8 +110,9 @@ class SiUiPort : public UiPort {
     QString ultimo;
 };
 
-// Seconds for `ordenes` orders through the rules and the processing service.
-double porReglas(Database& db, const QString& folder, int ordenes) {
+// Seconds for `ordenes` orders through the rules and the processing service; *proceso receives
+// the part of it spent processing.
+double porReglas(Database& db, const QString& folder, int ordenes, double* proceso) {
     SiUiPort port;
     AppContext ctx(db, port, folder);
     CargaParametros(ctx);
@@ -121,12 +122,17 @@ double porReglas(Database& db, const QString& folder, int ordenes) {
     ctx.usuario.NivelAcceso = QString(RegUsuario::AccessLength, QLatin1Char('1'));
     QElapsedTimer t;
     t.start();
+    qint64 ns = 0;
     for (int i = 1; i <= ordenes; ++i) {
         const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoOrden(), documento(i));
         if (!r.ok) throw DbError(DbError::Kind::Other, L("Orden no grabada: ") + r.error + port.ultimo);
         const ClaveOrden oc{r.clave.value(0).toString(), r.clave.value(1).toString(), r.clave.value(2).toInt()};
+        QElapsedTimer p;
+        p.start();
         if (!ProcesaOC(ctx, oc)) throw DbError(DbError::Kind::Other, L("Orden no procesada: ") + port.ultimo);
+        ns += p.nsecsElapsed();
     }
+    *proceso = double(ns) / 1e9;
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -194,7 +200,8 @@ int main(int argc, char** argv) {
         Base b = abre(pg, args.value(2), L("orden"), dir, admin.get());
         schema = b.settings.schema;
         carga(*b.db);
-        const double sReglas = porReglas(*b.db, dir.path(), ordenes);
+        double sProceso = 0;
+        const double sReglas = porReglas(*b.db, dir.path(), ordenes, &sProceso);
         const double sCrudo = crudo(*b.db, ordenes);
         const qint64 procesadas =
             b.db->scalar(L("SELECT COUNT(*) FROM KRVOCC WHERE Procesada = 1 AND NumOC < 100000")).toLongLong();
@@ -202,6 +209,7 @@ int main(int argc, char** argv) {
         std::printf("%-10s %d orders of %d lines and %d sub-sub-accounts (%lld processed, committed %.2f):\n",
                     pg ? "postgresql" : "sqlite", ordenes, Lineas, Cuentas * Hojas, procesadas, comprometido);
         std::printf("  rules, processing and refreshes: %8.1f orders/s\n", ordenes / sReglas);
+        std::printf("    of which processing:           %8.1f orders/s\n", ordenes / sProceso);
         std::printf("  bare prepared statements:        %8.1f orders/s\n", ordenes / sCrudo);
         std::printf("  ratio rules/bare (time):         %8.2f\n", sCrudo > 0 ? sReglas / sCrudo : 0.0);
     } catch (const DbError& e) {
