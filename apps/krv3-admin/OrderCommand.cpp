@@ -9,6 +9,7 @@
 #include "core/orders/ProcesosOrden.h"
 #include "core/session/Accesos.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -112,6 +113,52 @@ bool revisaEncabezado(AppContext& ctx, Dataset& ds) {
     return true;
 }
 
+// The account pickers offer only the work's own accounts (or the contract's, for an order on a
+// contract): every distribution row of the document must name one of them.
+bool revisaCuentas(AppContext& ctx, Dataset& ds, const QJsonObject& doc) {
+    const bool contrato = ds.text(L("Liga")) == QLatin1String("CONTRATO");
+    const QString obra = ds.text(L("Obra"));
+    const struct {
+        const char* tabla;
+        const char* obra;
+        const char* contrato;
+        int niveles;
+    } niveles[] = {{"KRVOCCuenta", "KRVObraCuenta", "KRVContratoCuenta", 1},
+                   {"KRVOCSubCuenta", "KRVObraSubCuenta", "KRVContratoSubCuenta", 2},
+                   {"KRVOCSubSubCuenta", "KRVObraSubSubCuenta", "KRVContratoSubSubCuenta", 3}};
+    const QStringList columnas = {L("Cuenta"), L("SubCuenta"), L("SubSubCuenta")};
+    const int anchos[] = {ctx.parametros.SICDigitosCuenta, ctx.parametros.SICDigitosSubCuenta,
+                          ctx.parametros.SICDigitosSubSubCuenta};
+    for (const auto& n : niveles) {
+        QJsonArray filas;
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key().compare(L(n.tabla), Qt::CaseInsensitive) == 0) filas = it.value().toArray();
+        for (const QJsonValue& f : filas) {
+            const QJsonObject fila = f.toObject();
+            QStringList codigos;
+            QString where = contrato ? L("Cia = ? AND Oficina = ? AND Contrato = ? AND Obra = ?")
+                                     : L("Oficina = ? AND Obra = ?");
+            Binds b = contrato ? Binds{ds.text(L("Cia")), ds.text(L("Oficina")), ds.text(L("Contrato")), obra}
+                               : Binds{ds.text(L("Oficina")), obra};
+            for (int i = 0; i < n.niveles; ++i) {
+                const QJsonValue v = fila.value(columnas[i]);
+                const QString codigo = rellena(v.isDouble() ? QString::number(v.toInteger()) : v.toString(), anchos[i]);
+                codigos << codigo;
+                where += L(" AND ") + columnas[i] + L(" = ?");
+                b << codigo;
+            }
+            const QString tabla = L(contrato ? n.contrato : n.obra);
+            if (ctx.db.scalar(L("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, where), b).toLongLong() > 0) continue;
+            ctx.ui.beep();
+            ctx.ui.message(contrato ? L("No Encontró en Contrato:") + ds.text(L("Contrato")) + L(" de Obra: ") + obra +
+                                          L(" la Cuenta: ") + codigos.join(L("-"))
+                                    : L("No Encontró en Obra:") + obra + L(" la Cuenta: ") + codigos.join(L("-")));
+            return false;
+        }
+    }
+    return true;
+}
+
 int agrega(AppContext& ctx, const QJsonObject& doc) {
     if (!VerificaAcceso(ctx.usuario, DerechoAgregar, ctx.ui)) return ExitFailed;
     // Numbers, states and amounts are the rules' and the services' to give.
@@ -122,7 +169,7 @@ int agrega(AppContext& ctx, const QJsonObject& doc) {
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key().compare(L(propia), Qt::CaseInsensitive) == 0)
                 return falla(ExitUsage, L("La columna ") + it.key() + L(" la asigna el sistema; quítela del documento."));
-    const auto antes = [&](Dataset& ds) { return revisaEncabezado(ctx, ds); };
+    const auto antes = [&](Dataset& ds) { return revisaEncabezado(ctx, ds) && revisaCuentas(ctx, ds, doc); };
     const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoOrden(), doc, antes);
     if (!r.ok) {
         if (!r.error.isEmpty()) ctx.ui.error(r.error);

@@ -230,3 +230,41 @@ TEST_F(OrdenToolTest, ArgumentsAreChecked) {
     EXPECT_EQ(admin({S("order"), S("add"), S("-")}, QJsonDocument(o).toJson()).code, 2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVOCC").toInt(), 0);
 }
+
+// Only the work's own accounts can be charged, typed with or without their leading zeros.
+TEST_F(OrdenToolTest, TheDistributionNamesAccountsOfTheWork) {
+    QJsonObject o = QJsonDocument::fromJson(documento()).object();
+    QJsonArray hojas = o.value(S("KRVOCSubSubCuenta")).toArray();
+    QJsonObject hoja = hojas.at(1).toObject();
+    hoja.insert(S("SubSubCuenta"), S("07"));
+    hojas.replace(1, hoja);
+    o.insert(S("KRVOCSubSubCuenta"), hojas);
+    const ToolRun ajena = admin({S("order"), S("add"), S("-")}, QJsonDocument(o).toJson());
+    EXPECT_EQ(ajena.code, 1);
+    EXPECT_TRUE(ajena.err.contains(S("No Encontró en Obra:0001 la Cuenta: 000100-001-07"))) << ajena.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVOCC").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVOCSubSubCuenta").toInt(), 0);
+
+    // The same rows with their codes typed short, every level alike.
+    const auto corto = [](const QJsonArray& filas) {
+        QJsonArray out;
+        for (const QJsonValue& v : filas) {
+            QJsonObject f = v.toObject();
+            for (const char* c : {"Cuenta", "SubCuenta", "SubSubCuenta"})
+                if (f.contains(S(c))) f.insert(S(c), QString::number(f.value(S(c)).toString().toInt()));
+            out.append(f);
+        }
+        return out;
+    };
+    hoja.insert(S("SubSubCuenta"), S("02"));
+    hojas.replace(1, hoja);
+    o.insert(S("KRVOCSubSubCuenta"), corto(hojas));
+    o.insert(S("KRVOCSubCuenta"), corto(o.value(S("KRVOCSubCuenta")).toArray()));
+    o.insert(S("KRVOCCuenta"), corto(o.value(S("KRVOCCuenta")).toArray()));
+    const ToolRun corta = admin({S("order"), S("add"), S("-")}, QJsonDocument(o).toJson());
+    ASSERT_EQ(corta.code, 0) << corta.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVOCSubSubCuenta WHERE Cuenta = '000100' AND SubCuenta = '001' AND "
+                    "SubSubCuenta = '02'")
+                  .toInt(),
+              1);
+}
