@@ -172,6 +172,18 @@ bool revisaProceso(AppContext& ctx, const ClaveOrden& oc, Encabezado* h) {
     return true;
 }
 
+// A refresh that fails inside a service tells the user and audits it, but the audit row goes
+// with the transaction the service then undoes: the failure is audited once more after that.
+// Declared before the service's transaction, so it acts once the transaction is rolled back.
+struct AuditaFallo {
+    AppContext& ctx;
+    QString texto;
+    bool activo = false;
+    ~AuditaFallo() {
+        if (activo) ctx.RegistraLogUsuario(texto, true);
+    }
+};
+
 // A line's share of a released amount.
 struct Linea {
     int orden = 0;
@@ -244,10 +256,14 @@ bool ProcesaOC(AppContext& ctx, const ClaveOrden& oc) {
             if (!revisaProceso(ctx, oc, &h)) return false;
         }
         if (!ctx.ui.confirm(L("¿ Desea Procesar ?"), Caja)) return false;
+        AuditaFallo fallo{ctx, L("Error al Procesar Ord.Compra: ") + oc.texto()};
         Transaction t(ctx.db);
         // Checked again in the transaction that processes: another user may have acted meanwhile.
         if (!revisaProceso(ctx, oc, &h)) return false;
-        if (!aplicaProceso(ctx, oc)) return false;
+        if (!aplicaProceso(ctx, oc)) {
+            fallo.activo = true;
+            return false;
+        }
         ctx.RegistraLogUsuario(L("Procesó OC: ") + oc.texto(), false);
         t.commit();
         ctx.avisos.anuncia({L("KRVOCC"), L("KRVOCD")});
@@ -271,6 +287,7 @@ bool ProcesaOCPendientes(AppContext& ctx, const std::vector<ClaveOrden>& ordenes
         const ClaveOrden& oc = ordenes[i];
         if (!ctx.ui.progress(i, oc.texto())) break;
         try {
+            AuditaFallo fallo{ctx, L("Error al Procesar Ord.Compra: ") + oc.texto()};
             Transaction t(ctx.db);
             const Encabezado h = leeEncabezado(ctx.db, oc);
             if (!h.existe) {
@@ -282,7 +299,10 @@ bool ProcesaOCPendientes(AppContext& ctx, const std::vector<ClaveOrden>& ordenes
                 rechaza(ctx, L("La Ord.Compra No Está Completa o Ya Está Procesada..."));
                 continue;
             }
-            if (!aplicaProceso(ctx, oc)) continue;
+            if (!aplicaProceso(ctx, oc)) {
+                fallo.activo = true;
+                continue;
+            }
             t.commit();
             ++hechas;
         } catch (const Abort&) {
@@ -312,6 +332,7 @@ bool CancelaOC(AppContext& ctx, const ClaveOrden& oc, const QString& motivo) {
             return false;
         }
         if (!ctx.ui.confirm(L("¿ Desea Cancelar la Ord.Compra ?"), Caja)) return false;
+        AuditaFallo fallo{ctx, L("Error al Cancelar Ord.Compra: ") + oc.texto()};
         Transaction t(ctx.db);
         h = leeEncabezado(ctx.db, oc);
         if (!h.existe || !h.procesada || h.estatus != NoRecibido) {
@@ -329,7 +350,10 @@ bool CancelaOC(AppContext& ctx, const ClaveOrden& oc, const QString& motivo) {
                              ctx.usuario.Usuario, soloFecha(ahora), ahora.time()} +
                            clave(oc));
         ctx.db.execute(L("UPDATE KRVOCD SET Pendiente = 0") + PorClave, clave(oc));
-        if (!refrescaComprometido(ctx, oc, h)) return false;
+        if (!refrescaComprometido(ctx, oc, h)) {
+            fallo.activo = true;
+            return false;
+        }
         ctx.RegistraLogUsuario(L("Cancelación OC: ") + oc.texto(), false);
         t.commit();
         ctx.avisos.anuncia({L("KRVOCC"), L("KRVOCD")});
@@ -405,6 +429,7 @@ bool LiberaSaldoOC(AppContext& ctx, const ClaveOrden& oc, const RenglonCuentaOC&
                                  x.saldo().toString(2) +
                                  L(" de SubSubCuenta seleccionada y Liberar Comprometido de Obra ?");
         if (!ctx.ui.confirm(pregunta, Caja)) return false;
+        AuditaFallo fallo{ctx, error + L(": ") + oc.texto()};
         Transaction t(ctx.db);
         h = leeEncabezado(ctx.db, oc);
         x = leeRenglon();
@@ -430,7 +455,10 @@ bool LiberaSaldoOC(AppContext& ctx, const ClaveOrden& oc, const RenglonCuentaOC&
                        Binds{saldo.toSqlText(), ctx.usuario.Usuario, soloFecha(ahora), ctx.usuario.Usuario,
                              soloFecha(ahora), ahora.time()} +
                            renglon);
-        if (!ActualizaMontoCuentasOC(ctx, oc)) return false;
+        if (!ActualizaMontoCuentasOC(ctx, oc)) {
+            fallo.activo = true;
+            return false;
+        }
 
         // Each line takes its own share of the released amount, in the order's currency, in
         // proportion to what it still had pending; the lines' shares add up to the release.
@@ -482,8 +510,10 @@ bool LiberaSaldoOC(AppContext& ctx, const ClaveOrden& oc, const RenglonCuentaOC&
             ctx.rastreo.EscribeRastreo(linea);
             ctx.RegistraLogUsuario(linea, false);
         }
-        if (!ActualizaTotalesOC(ctx, oc)) return false;
-        if (!refrescaComprometido(ctx, oc, h)) return false;
+        if (!ActualizaTotalesOC(ctx, oc) || !refrescaComprometido(ctx, oc, h)) {
+            fallo.activo = true;
+            return false;
+        }
         t.commit();
         ctx.avisos.anuncia({L("KRVOCC"), L("KRVOCD"), L("KRVOCSubSubCuenta")});
         ctx.ui.message(cancela ? L("Cancelación Terminada Exitosamente") : L("Ahorro Terminado Exitosamente"));

@@ -155,6 +155,9 @@ class ProcesosOrdenTest : public DbTest {
     int auditorias(const QString& textoAuditoria) {
         return entero("SELECT COUNT(*) FROM KRVUsuarioLog WHERE Referencia = ?", {textoAuditoria});
     }
+    int errores(const QString& textoAuditoria) {
+        return entero("SELECT COUNT(*) FROM KRVUsuarioLog WHERE Referencia = ? AND Error = 1", {textoAuditoria});
+    }
     // Every stored amount an order and its work hold, to compare before and after a refusal.
     QStringList foto(const ClaveOrden& oc) {
         QStringList out;
@@ -378,6 +381,8 @@ TEST_F(ProcesosOrdenTest, AFailingRefreshUndoesTheWholeProcessing) {
     EXPECT_EQ(foto(oc), antes);
     EXPECT_EQ(monto("SELECT SUM(Pendiente) FROM KRVOCD"), Money());
     EXPECT_EQ(auditorias(S("Procesó OC: ") + oc.texto()), 0);
+    // The failure stays audited although what the refresh wrote is undone.
+    EXPECT_EQ(errores(S("Error al Procesar Ord.Compra: ") + oc.texto()), 1);
 }
 
 TEST_F(ProcesosOrdenTest, ThePendingOrdersAreProcessedOneByOne) {
@@ -450,6 +455,7 @@ TEST_F(ProcesosOrdenTest, AFailingRefreshUndoesTheCancellation) {
     EXPECT_FALSE(CancelaOC(*ctx, oc, S("ERROR DE CAPTURA")));
     EXPECT_EQ(foto(oc), antes);
     EXPECT_EQ(auditorias(S("Cancelación OC: ") + oc.texto()), 0);
+    EXPECT_EQ(errores(S("Error al Cancelar Ord.Compra: ") + oc.texto()), 1);
 }
 
 // Releasing the open balance of a row: 1,000 committed, 600 exercised, 400 cancelled; the work
@@ -573,6 +579,7 @@ TEST_F(ProcesosOrdenTest, AFailingRefreshUndoesTheRelease) {
     EXPECT_FALSE(LiberaSaldoOC(*ctx, oc, {S("100"), S("01"), S("01"), 1}, LiberaSaldo::Cancelar));
     EXPECT_EQ(foto(oc), antes);
     EXPECT_EQ(auditorias(S("Canceló Saldo Pendiente de SubSubCuenta:100-01-01 en O.C.: 1")), 0);
+    EXPECT_EQ(errores(S("Error al Cancelar Partida Pendiente: ") + oc.texto()), 1);
 }
 
 TEST_F(ProcesosOrdenTest, OnlyANewOrCancelledOrderIsDeleted) {
