@@ -157,6 +157,9 @@ QString usageText() {
         "                        cancela o ahorra el saldo pendiente de un renglón de cuentas\n"
         "  order delete CLAVE [--yes]\n"
         "                        borra una orden NP o Cancelada; --yes responde sí a la pregunta\n"
+        "  works refresh [--work OFICINA-OBRA]\n"
+        "                        recalcula comprometido, por pagar y ejercido de la obra (o de todas)\n"
+        "                        desde órdenes, recepciones y contratos; una transacción por obra\n"
         "\n"
         "Salida: 0 bien, 1 falló o hay diferencias, 2 uso incorrecto, 3 sin base de datos,\n"
         "        4 estado incorrecto (sin esquema, esquema ya existente, o motor distinto del pedido).\n");

@@ -2,6 +2,7 @@
 #include "AdminOptions.h"
 #include "ContractCommand.h"
 #include "OrderCommand.h"
+#include "WorksCommand.h"
 #include "ReportCommand.h"
 
 #include "core/common/Money.h"
@@ -459,6 +460,10 @@ int run(Database& db, const AdminOptions& o, const QString& command, const QStri
             if (const int rc = needSchema(db)) return rc;
             return cmdOrder(db, o, rest);
         }
+        if (command == QLatin1String("works")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdWorks(db, rest);
+        }
         if (command == QLatin1String("report")) {
             if (const int rc = needSchema(db)) return rc;
             return cmdReport(db, o.settings, rest);
@@ -502,7 +507,8 @@ int main(int argc, char** argv) {
                                       QStringLiteral("verify"),    QStringLiteral("info"),
                                       QStringLiteral("report"),    QStringLiteral("db-account"),
                                       QStringLiteral("config"),    QStringLiteral("security"),
-                                      QStringLiteral("contract"),  QStringLiteral("order")};
+                                      QStringLiteral("contract"),  QStringLiteral("order"),
+                                      QStringLiteral("works")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;

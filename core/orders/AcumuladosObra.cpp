@@ -63,13 +63,21 @@ QString ordenesVivas(const Dialect& d, int nivel) {
     QStringList cols;
     for (const QString& c : codigos(nivel))
         cols << L("B.") + c;
+    const QString saldo = d.amount(L("COALESCE(B.Monto, 0) - COALESCE(B.Ejercido, 0) - COALESCE(B.MontoCancelado, 0) - "
+                                     "COALESCE(B.MontoAhorrado, 0)"));
+    const QString vivas = L("C.Procesada = 1 AND COALESCE(C.Estatus, '') <> 'Cancelada'");
+    // Only the headers carry the work and the contract, so the rows are reached order by order
+    // through their key. PostgreSQL would rather read every order row of the database and hash
+    // them as soon as it holds a few thousand; the lateral read (kept apart by OFFSET 0) makes
+    // each order fetch its own rows, so the cost follows the work, not the database.
+    if (d.engine() == Engine::PostgreSQL)
+        return L("(SELECT C.Cia, C.Oficina, C.Obra, C.Contrato, %1, B.Saldo, B.Ahorrado FROM KRVOCC C CROSS JOIN "
+                 "LATERAL (SELECT %2, %3 AS Saldo, COALESCE(B.MontoAhorrado, 0) AS Ahorrado FROM %4 B WHERE B.Cia = "
+                 "C.Cia AND B.Oficina = C.Oficina AND B.NumOC = C.NumOC OFFSET 0) B WHERE %5)")
+            .arg(cols.join(L(", ")), cols.join(L(", ")), saldo, L(tablas[nivel]), vivas);
     return L("(SELECT C.Cia, C.Oficina, C.Obra, C.Contrato, %1, %2 AS Saldo, COALESCE(B.MontoAhorrado, 0) AS Ahorrado "
-             "FROM %3 B JOIN KRVOCC C ON B.Cia = C.Cia AND B.Oficina = C.Oficina AND B.NumOC = C.NumOC "
-             "WHERE C.Procesada = 1 AND COALESCE(C.Estatus, '') <> 'Cancelada')")
-        .arg(cols.join(L(", ")),
-             d.amount(L("COALESCE(B.Monto, 0) - COALESCE(B.Ejercido, 0) - COALESCE(B.MontoCancelado, 0) - "
-                        "COALESCE(B.MontoAhorrado, 0)")),
-             L(tablas[nivel]));
+             "FROM %3 B JOIN KRVOCC C ON B.Cia = C.Cia AND B.Oficina = C.Oficina AND B.NumOC = C.NumOC WHERE %4)")
+        .arg(cols.join(L(", ")), saldo, L(tablas[nivel]), vivas);
 }
 
 QString recepciones(int nivel, const QString& condicion) {
