@@ -26,6 +26,7 @@ const struct {
     {"catalogs", {"KRVProducto", "KRVProveedor"}},
     {"works", {"KRVObra", "KRVObraSubSubCuenta"}},
     {"contracts", {"KRVContrato", "KRVContratoSubSubCuenta"}},
+    {"orders", {"KRVOCC", "KRVOCSubSubCuenta"}},
     {"session", {"KRVUsuario"}},
     {"reports", {"KRVRep"}},
 };
