@@ -87,8 +87,10 @@ QString totalLetra(Money total, const QString& moneda) {
     return QString();
 }
 
-QDateTime soloFecha(const QDateTime& t) {
-    return QDateTime(t.date(), QTime(0, 0));
+// Date columns take a date, never a date-time: SQLite would keep the time in the text and the
+// row would no longer match what a dataset reads back.
+QDate soloFecha(const QDateTime& t) {
+    return t.date();
 }
 
 bool refrescaComprometido(AppContext& ctx, const ClaveOrden& oc, const Encabezado& h) {
