@@ -705,3 +705,30 @@ TEST_F(RecepcionTest, VerifyFindsTamperedTotalsAndDistributionAndRepairsThem) {
     EXPECT_EQ(monto("SELECT Monto FROM KRVRecSubCuenta"), m("1020"));
     EXPECT_EQ(obraCol("0001", "RetencionISR"), m("100"));
 }
+
+// Changing the currency of a stored reception writes its amount in words in the new currency.
+TEST_F(RecepcionTest, ChangingTheCurrencyRewritesTheAmountInWords) {
+    Editor e(*ctx);
+    e.cab.open(S("1 = 0"));
+    const ClaveRecepcion r = nueva(e.cab, "P002");
+    linea(e.lin, 10, "100", 10, 5); // SubTotal 855, VAT and income tax 10 %: Total 855
+    rama(e, "0001", {"2000"});
+    EXPECT_EQ(cabeceraTexto(r, "TotalLetra"), S("OCHOCIENTOS CINCUENTA Y CINCO PESOS 00/100 M.N."));
+    const struct {
+        const char* moneda;
+        double paridad;
+        const char* letra;
+    } cases[] = {{"DOLARES", 20, "OCHOCIENTOS CINCUENTA Y CINCO DOLARES 00/100 U.S."},
+                 {"EUROS", 21.5, "OCHOCIENTOS CINCUENTA Y CINCO EUROS 00/100"},
+                 {"PESOS", 1, "OCHOCIENTOS CINCUENTA Y CINCO PESOS 00/100 M.N."}};
+    for (const auto& c : cases) {
+        e.cab.edit();
+        e.cab.setValue(S("Moneda"), S(c.moneda));
+        e.cab.setValue(S("Paridad"), c.paridad);
+        e.cab.post();
+        EXPECT_EQ(cabeceraTexto(r, "TotalLetra").trimmed(), S(c.letra)) << c.moneda;
+        // The works' share of the withholdings does not depend on the rate: 2000 × 85.5 / 855.
+        EXPECT_EQ(obraCol("0001", "RetencionISR"), m("200")) << c.moneda;
+    }
+    EXPECT_TRUE(verificaRecepciones(db(), false).empty());
+}
