@@ -16,3 +16,7 @@ build/bench/krv3_bench_presupuesto sqlite
 build/bench/krv3_bench_presupuesto pg KRV3_TEST_PG
 build/bench/krv3_bench_contrato sqlite
 build/bench/krv3_bench_contrato pg KRV3_TEST_PG
+build/bench/krv3_bench_orden sqlite
+build/bench/krv3_bench_orden pg KRV3_TEST_PG
+build/bench/krv3_bench_comprometido sqlite
+build/bench/krv3_bench_comprometido pg KRV3_TEST_PG

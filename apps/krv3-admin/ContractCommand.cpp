@@ -1,4 +1,5 @@
 #include "ContractCommand.h"
+#include "DocumentoConsola.h"
 
 #include "core/contracts/ContratoRules.h"
 #include "core/contracts/DocumentoContrato.h"
@@ -26,74 +27,7 @@ QString L(const char* s) {
 }
 
 int fail(int code, const QString& message) {
-    QTextStream err(stderr);
-    err << "krv3-admin: " << message << Qt::endl;
-    return code;
-}
-
-// The person at the screen is standard error; a question is answered by the command's flag.
-class ConsolaUiPort : public UiPort {
-  public:
-    explicit ConsolaUiPort(bool si) : si_(si) {}
-    void message(const QString& text) override { escribe(text); }
-    void error(const QString& text) override { escribe(text); }
-    bool confirm(const QString& text, const QString& = QString()) override {
-        escribe(text + (si_ ? L(" (--yes: sí)") : L(" (sin --yes: no)")));
-        return si_;
-    }
-    void beep() override {}
-    int choose(const QString&, const QStringList&) override { return -1; }
-    void wait(int) override {}
-    int mensajes = 0;
-
-  private:
-    void escribe(const QString& text) {
-        ++mensajes;
-        QTextStream err(stderr);
-        err << text << Qt::endl;
-    }
-    bool si_;
-};
-
-// Who acts: the --user row (its access positions, company, offices and work type), or the
-// built-in administrator of the settings. Empty when it may act, else why not.
-QString cargaUsuario(AppContext& ctx, const AdminOptions& o) {
-    RegUsuario u;
-    if (o.user.isEmpty()) {
-        const LoginSettings ls = o.settings.sourceFile.isEmpty()
-                                     ? LoginSettings::defaults()
-                                     : LoginSettings::fromIni(o.settings.sourceFile, o.settings.passwordKey);
-        if (!ls.builtinAdminEnabled)
-            return L("El administrador integrado está desactivado; indique --user USERID.");
-        u.UserId = ls.builtinUser;
-        u.Usuario = ls.builtinUser;
-        u.Tipo = L("ADMINISTRADOR");
-        u.NivelAcceso = QString(RegUsuario::AccessLength, QLatin1Char('1'));
-        ctx.usuario = u;
-        return {};
-    }
-    QSqlQuery q =
-        ctx.db.exec(L("SELECT UserId, Activado, Usuario, Tipo, NumAcceso, NivelAcceso, Oficina, Cia, "
-                      "TipoObra FROM KRVUsuario WHERE ") +
-                        ctx.db.dialect().equalsNoCase(L("UserId")) +
-                        L(" ORDER BY CASE WHEN UserId = ? THEN 0 ELSE 1 END, UserId"),
-                    {Dialect::foldCase(o.user), o.user});
-    if (!q.next()) return L("No existe el usuario ") + o.user + L(".");
-    if (q.value(1).toInt() == 0) return L("Usuario No Activado. Acceso Negado.");
-    u.UserId = q.value(0).toString();
-    u.Usuario = q.value(2).toString();
-    u.Tipo = q.value(3).toString();
-    u.NumAcceso = q.value(4).toInt();
-    u.NivelAcceso = RegUsuario::normalizaNivelAcceso(q.value(5).toString());
-    u.Oficina = q.value(6).toString();
-    u.Cia = q.value(7).toString();
-    u.TipoObra = q.value(8).toString();
-    q.finish();
-    u.FiltroObras = Login::filtroObras(ctx, u.UserId, QString());
-    u.FiltroObrasB = Login::filtroObras(ctx, u.UserId, L("B."));
-    u.FiltroContratos = Login::filtroContratos(ctx, u.UserId);
-    ctx.usuario = u;
-    return {};
+    return falla(code, message);
 }
 
 // "Cia-Oficina-Contrato": the contract number may hold hyphens itself.
@@ -109,38 +43,6 @@ bool parteClave(const QString& key, ClaveContrato* c) {
 
 QString textoClave(const ClaveContrato& c) {
     return c.Cia + L("-") + c.Oficina + L("-") + c.Contrato;
-}
-
-bool leeDocumento(const QString& file, QJsonObject* out, QString* error) {
-    QByteArray data;
-    if (file == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            *error = L("No se pudo leer la entrada estándar.");
-            return false;
-        }
-        data = in.readAll();
-    } else {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) {
-            *error = L("No se pudo leer ") + file + L(": ") + in.errorString();
-            return false;
-        }
-        data = in.readAll();
-    }
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &pe);
-    if (pe.error != QJsonParseError::NoError) {
-        *error = L("El documento no es JSON válido: ") + pe.errorString() + L(" (posición ") +
-                 QString::number(pe.offset) + L(").");
-        return false;
-    }
-    if (!doc.isObject()) {
-        *error = L("El documento debe ser un objeto JSON.");
-        return false;
-    }
-    *out = doc.object();
-    return true;
 }
 
 int agrega(AppContext& ctx, const QJsonObject& doc) {
@@ -224,14 +126,14 @@ int cmdContract(Database& db, const AdminOptions& o, const QStringList& words) {
     QJsonObject doc;
     if (verb == QLatin1String("add")) {
         QString error;
-        if (!leeDocumento(arg, &doc, &error)) return fail(ExitUsage, error);
+        if (!leeDocumentoConsola(arg, &doc, &error)) return fail(ExitUsage, error);
     } else if (!parteClave(arg, &clave)) {
         return fail(ExitUsage, L("La clave del contrato es Cia-Oficina-Contrato: ") + arg);
     }
 
     ConsolaUiPort port(args.has(L("--yes")));
     AppContext ctx(db, port, o.settings.dataFolder);
-    if (const QString problema = cargaUsuario(ctx, o); !problema.isEmpty()) return fail(ExitFailed, problema);
+    if (const QString problema = cargaUsuarioConsola(ctx, o); !problema.isEmpty()) return fail(ExitFailed, problema);
     if (!CargaParametros(ctx) && !ctx.parametros.ParametrosCargados) return ExitFailed;
     if (!VerificaAcceso(ctx.usuario, Acceso::Contratos, ctx.ui)) return ExitFailed;
 

@@ -1,6 +1,8 @@
 // krv3-admin: creates and maintains a KRV3 database without a display.
 #include "AdminOptions.h"
 #include "ContractCommand.h"
+#include "OrderCommand.h"
+#include "WorksCommand.h"
 #include "ReportCommand.h"
 
 #include "core/common/Money.h"
@@ -454,6 +456,14 @@ int run(Database& db, const AdminOptions& o, const QString& command, const QStri
             if (const int rc = needSchema(db)) return rc;
             return cmdContract(db, o, rest);
         }
+        if (command == QLatin1String("order")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdOrder(db, o, rest);
+        }
+        if (command == QLatin1String("works")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdWorks(db, rest);
+        }
         if (command == QLatin1String("report")) {
             if (const int rc = needSchema(db)) return rc;
             return cmdReport(db, o.settings, rest);
@@ -497,13 +507,14 @@ int main(int argc, char** argv) {
                                       QStringLiteral("verify"),    QStringLiteral("info"),
                                       QStringLiteral("report"),    QStringLiteral("db-account"),
                                       QStringLiteral("config"),    QStringLiteral("security"),
-                                      QStringLiteral("contract")};
+                                      QStringLiteral("contract"),  QStringLiteral("order"),
+                                      QStringLiteral("works")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;
     }
-    if (!o.user.isEmpty() && command != QLatin1String("contract")) {
-        err << "krv3-admin: --user solo aplica a los comandos de documentos (contract)" << Qt::endl;
+    if (!o.user.isEmpty() && command != QLatin1String("contract") && command != QLatin1String("order")) {
+        err << "krv3-admin: --user solo aplica a los comandos de documentos (contract, order)" << Qt::endl;
         return ExitUsage;
     }
     // These two work on the settings file only.

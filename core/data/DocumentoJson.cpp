@@ -197,6 +197,41 @@ DocumentoJson::Resultado DocumentoJson::agrega(AppContext& ctx, const Descripcio
             auto it = abiertos.find(tabla.toUpper());
             return it == abiertos.end() ? nullptr : it->second.get();
         };
+        // Puts a stored row of `tabla` current, named by columns as the document typed them. A
+        // row below another detail (a sub-account under its account) first puts its own master
+        // row current, as the dataset holds only the rows of its master's current row.
+        std::function<bool(const QString&, const QStringList&, const QVariantList&)> ubica =
+            [&](const QString& tabla, const QStringList& columnas, const QVariantList& valores) {
+                Dataset* ds = datasetDe(tabla);
+                if (!ds) return false;
+                for (const DetalleDocumento& arriba : d.detalles) {
+                    if (arriba.tabla.compare(tabla, Qt::CaseInsensitive) != 0 ||
+                        arriba.maestro.compare(d.tabla, Qt::CaseInsensitive) == 0)
+                        continue;
+                    QStringList c2;
+                    QVariantList v2;
+                    for (const QString& e : arriba.enlace) {
+                        const qsizetype i = columnas.indexOf(e);
+                        if (i < 0) continue;
+                        c2 << e;
+                        v2 << valores[i];
+                    }
+                    ubica(arriba.maestro, c2, v2);
+                }
+                bool hallado = ds->locate(columnas, valores);
+                for (const Guardada& g : guardadas[tabla.toUpper()]) {
+                    if (hallado) break;
+                    bool igual = true;
+                    for (int i = 0; i < columnas.size() && igual; ++i)
+                        igual = cabezaDef.isKey(columnas[i]) || g.tecleado.value(columnas[i]) == valores[i];
+                    if (!igual) continue;
+                    QVariantList comoGuardado;
+                    for (const QString& e : columnas)
+                        comoGuardado << (cabezaDef.isKey(e) ? header.value(e) : g.guardado.value(e));
+                    hallado = ds->locate(columnas, comoGuardado);
+                }
+                return hallado;
+            };
         for (const DetalleDocumento& det : d.detalles) {
             Dataset* maestro = datasetDe(det.maestro);
             if (!maestro)
@@ -231,18 +266,7 @@ DocumentoJson::Resultado DocumentoJson::agrega(AppContext& ctx, const Descripcio
                                           L(".")};
                         valores << v;
                     }
-                    bool hallado = maestro->locate(columnas, valores);
-                    for (const Guardada& g : guardadas[det.maestro.toUpper()]) {
-                        if (hallado) break;
-                        bool igual = true;
-                        for (int i = 0; i < columnas.size() && igual; ++i)
-                            igual = cabezaDef.isKey(columnas[i]) || g.tecleado.value(columnas[i]) == valores[i];
-                        if (!igual) continue;
-                        QVariantList comoGuardado;
-                        for (const QString& e : columnas)
-                            comoGuardado << (cabezaDef.isKey(e) ? header.value(e) : g.guardado.value(e));
-                        hallado = maestro->locate(columnas, comoGuardado);
-                    }
+                    const bool hallado = ubica(det.maestro, columnas, valores);
                     if (!hallado)
                         throw Rechazo{donde + L(": no existe el renglón de ") + det.maestro +
                                       L(" al que se liga.")};

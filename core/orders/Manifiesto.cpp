@@ -2,8 +2,10 @@
 // accounts of a work or a contract, and the refreshes that carry their amounts into the works.
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
+#include "core/orders/DemoOrdenes.h"
 #include "core/orders/OrdenRules.h"
 #include "core/orders/TotalesOrden.h"
+#include "core/orders/VerificaAcumulados.h"
 
 namespace krv3 {
 
@@ -12,6 +14,8 @@ ManifiestoModulo manifiestoOrdenes() {
     m.nombre = QStringLiteral("orders");
     m.reglas = [](RegistroReglas& r) { registraReglasOrdenes(r); };
     m.verificaciones = {{QStringLiteral("Ordenes de Compra"), verificaOrdenes}};
+    m.verificaciones.push_back({QStringLiteral("Acumulados"), verificaAcumulados});
+    m.demo = [](const SemillaDemo& s) { seedDemoOrdenes(s.db, s.documentsFolder); };
     return m;
 }
 

@@ -26,6 +26,7 @@ const struct {
     {"catalogs", {"KRVProducto", "KRVProveedor"}},
     {"works", {"KRVObra", "KRVObraSubSubCuenta"}},
     {"contracts", {"KRVContrato", "KRVContratoSubSubCuenta"}},
+    {"orders", {"KRVOCC", "KRVOCSubSubCuenta"}},
     {"session", {"KRVUsuario"}},
     {"reports", {"KRVRep"}},
 };
@@ -77,7 +78,8 @@ TEST(Manifiestos, ChecksProvidersAndCommandsComeFromTheManifests) {
         checks << v.nombre;
     EXPECT_EQ(checks, (QStringList{QStringLiteral("Folios"), QStringLiteral("Saldos de Proveedores"),
                                    QStringLiteral("Presupuestos"), QStringLiteral("Contratos"),
-                                   QStringLiteral("Ordenes de Compra"), QStringLiteral("Recepciones")}));
+                                   QStringLiteral("Ordenes de Compra"), QStringLiteral("Acumulados"),
+                                   QStringLiteral("Recepciones")}));
 
     for (auto [sistema, modulo] : {std::pair{1, 0}, {1, 1}, {6, 9}, {6, 10}, {6, 12}, {6, 21}, {6, 22}})
         EXPECT_NE(ReportProviders::busca(sistema, modulo), nullptr) << sistema << "/" << modulo;

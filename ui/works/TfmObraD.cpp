@@ -8,6 +8,7 @@
 #include "core/data/GridExport.h"
 #include "core/data/QueryTableModel.h"
 #include "core/reports/ReportModulos.h"
+#include "core/orders/RecalculoObra.h"
 #include "core/session/Accesos.h"
 #include "core/works/ObraReportes.h"
 #include "core/works/ConsultasObra.h"
@@ -708,8 +709,12 @@ void TfmObraD::construyeMenus() {
         ->setObjectName(QStringLiteral("miReactivar"));
     procesos_->addAction(QStringLiteral("Borrar Obra Estatus TERMINADA"), this, &TfmObraD::borraObra)
         ->setObjectName(QStringLiteral("miBorrarObra"));
-    QAction* comprometido = pendiente(procesos_, QStringLiteral("Re-Calcular Monto Comprometido"));
-    QAction* ejercido = pendiente(procesos_, QStringLiteral("Re-Calcular Monto Ejercido"));
+    QAction* comprometido =
+        procesos_->addAction(QStringLiteral("Re-Calcular Monto Comprometido"), this, [this] { recalcula(false); });
+    comprometido->setObjectName(QStringLiteral("miReCalcularComprometido"));
+    QAction* ejercido =
+        procesos_->addAction(QStringLiteral("Re-Calcular Monto Ejercido"), this, [this] { recalcula(true); });
+    ejercido->setObjectName(QStringLiteral("miReCalcularEjercido"));
     comprometido->setVisible(ctx_.usuario.EsAdministrador());
     ejercido->setVisible(ctx_.usuario.EsAdministrador());
     QAction* contratos =
@@ -1073,6 +1078,26 @@ void TfmObraD::reactiva() {
     refresca();
     ctx_.avisos.anuncia({obras_.table().name});
     marco_->localizaEnLista();
+}
+
+void TfmObraD::recalcula(bool ejercido) {
+    if (!VerificaAcceso(ctx_.usuario, Acceso::CuentasObra, ctx_.ui)) return;
+    if (obras_.recNo() < 0 || obras_.state() == Dataset::State::Insert || !grabaPendientes()) return;
+    if (!ctx_.ui.confirm(ejercido ? QStringLiteral("¿ Desea Re-Calcular Monto Ejercido de Obra ?")
+                                  : QStringLiteral("¿ Desea Re-Calcular Monto Comprometido de Obra ?"),
+                         QStringLiteral("Obra")))
+        return;
+    const QString oficina = obras_.text(L("Oficina"));
+    const QString obra = obras_.text(L("Obra"));
+    ctx_.ui.busy(true);
+    const bool ok = ejercido ? ReCalculaEjercidoObra(ctx_, oficina, obra)
+                             : ReCalculaComprometidoObra(ctx_, oficina, obra, obras_.text(L("TipoObra")));
+    ctx_.ui.busy(false);
+    // The work and its tree are read again either way: a failed run left them as they were.
+    refrescaTotales();
+    if (ok)
+        ctx_.avisos.anuncia({obras_.table().name, L("KRVObraCuenta"), L("KRVObraSubCuenta"),
+                             L("KRVObraSubSubCuenta")});
 }
 
 void TfmObraD::borraObra() {

@@ -62,6 +62,7 @@ class TfmObraD : public TfmBase {
     void autoriza();                 // "Autorizar"
     void reactiva();                 // "Re-Activar Estatus de Obra"
     void borraObra();                // "Borrar Obra Estatus TERMINADA"
+    void recalcula(bool ejercido);   // "Re-Calcular Monto Comprometido" / "Re-Calcular Monto Ejercido"
     void mueve(Navigator::Button b); // first, prior, next, last through the list of works
 
     // The account levels (0-2) and the budget entries (3): insert and delete under their rules.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "AdminOptions.h"
+
+#include "core/data/UiPort.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace krv3 {
+
+class AppContext;
+
+// What the document commands share: the screen is standard error, and a question is answered
+// by the command's --yes flag.
+class ConsolaUiPort : public UiPort {
+  public:
+    explicit ConsolaUiPort(bool si) : si_(si) {}
+    void message(const QString& text) override { escribe(text); }
+    void error(const QString& text) override { escribe(text); }
+    bool confirm(const QString& text, const QString& = QString()) override;
+    void beep() override {}
+    int choose(const QString&, const QStringList&) override { return -1; }
+    void wait(int) override {}
+    int mensajes = 0;
+
+  private:
+    void escribe(const QString& text);
+    bool si_;
+};
+
+// Who acts: the --user row (its access positions, company, offices and work type), or the
+// built-in administrator of the settings. Empty when it may act, else why not.
+QString cargaUsuarioConsola(AppContext& ctx, const AdminOptions& o);
+
+// One JSON object from a file or, for "-", from standard input; false with *error saying why.
+bool leeDocumentoConsola(const QString& file, QJsonObject* out, QString* error);
+
+// "krv3-admin: message" on standard error; returns code.
+int falla(int code, const QString& message);
+
+} // namespace krv3
