@@ -7,6 +7,7 @@
 #include "core/orders/AcumuladosObra.h"
 #include "core/orders/ProcesosOrden.h"
 #include "core/orders/TotalesOrden.h"
+#include "core/receptions/TotalesRecepcion.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -248,6 +249,7 @@ void seedDemoOrdenes(Database& db, const QString& dataFolder) {
                      "?, 1, ?, '', ?, ?, 0, 1, ?, ?)"),
                    base + Binds{cuenta, sub, hoja, nombre("KRVObraSubSubCuenta", {cuenta, sub, hoja}), num,
                                 total.toSqlText(), capturo, fechaRec});
+        RecalculaTotalRecC(db, ClaveRecepcion{cia, oficina, numRec}, reloj, QString());
         // The order's line received it.
         db.execute(L("UPDATE KRVOCD SET Facturado = ?, Pendiente = Pendiente - ? WHERE Cia = ? AND Oficina = ? AND "
                      "NumOC = ? AND Orden = 1"),
