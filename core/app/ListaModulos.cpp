@@ -11,6 +11,7 @@ ManifiestoModulo manifiestoCatalogos();
 ManifiestoModulo manifiestoObras();
 ManifiestoModulo manifiestoContratos();
 ManifiestoModulo manifiestoOrdenes();
+ManifiestoModulo manifiestoPagos();
 ManifiestoModulo manifiestoSesion();
 ManifiestoModulo manifiestoReportes();
 
@@ -20,6 +21,7 @@ const std::vector<ManifiestoModulo>& manifiestos() {
         manifiestoObras(),
         manifiestoContratos(),
         manifiestoOrdenes(),
+        manifiestoPagos(),
         manifiestoSesion(),
         manifiestoReportes(),
     };
