@@ -346,20 +346,19 @@ TEST_F(PagosRecepcionTest, TwoClientsPayingOneReceptionAtOnceLoseNothing) {
         c.reloj.setPcClock([this] { return stamp; });
     };
     prepara(c1);
-    const auto paga = [](AppContext& c, const char* m) {
+    // Each client pays one of the two scheduled payments: no number is drawn, so nothing but the
+    // reception itself orders the two units.
+    const int p300 = pago("300", "Programado");
+    const int p400 = pago("400", "Programado");
+    const auto paga = [](AppContext& c, int numero) {
         Dataset ds(c, S("KRVRecPago"));
-        ds.open(S("1 = 0"));
-        ds.append();
-        ds.setValue(S("Cia"), S("CIA1"));
-        ds.setValue(S("Oficina"), S("01"));
-        ds.setValue(S("NumRec"), 7);
-        ValoresDeRecepcion(c.db, ds);
-        ds.setMoney(S("Monto"), M(m));
+        ds.open(S("Pago = ?"), {numero});
+        ds.edit();
         ds.setValue(S("Estatus"), S("Pagado"));
         ds.post();
     };
     Transaction t1(*conn1);
-    paga(c1, "300"); // the first client's unit is still open
+    paga(c1, p300); // the first client's unit is still open
     std::atomic<bool> hecho{false};
     QStringList fallas;
     const ConnectionSettings settings = tdb->settings();
@@ -371,7 +370,7 @@ TEST_F(PagosRecepcionTest, TwoClientsPayingOneReceptionAtOnceLoseNothing) {
             ScriptedUiPort ui2;
             AppContext c2(*conn2, ui2, folder);
             prepara(c2);
-            paga(c2, "400");
+            paga(c2, p400);
             fallas += ui2.messages;
         } catch (const std::exception& e) {
             fallas << QString::fromUtf8(e.what());
