@@ -1,8 +1,8 @@
 #include "core/payments/PagoRules.h"
 
 #include "core/data/AppContext.h"
-#include "core/data/Dialect.h"
 #include "core/data/Dataset.h"
+#include "core/data/Dialect.h"
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/RegistroReglas.h"
@@ -96,7 +96,8 @@ void PagoRules::beforePost(Dataset& ds) {
     if (ctx_.db.scalar(L("SELECT COUNT(*) FROM KRVRecC WHERE %1").arg(L(PorClave)), binds(rec)).toInt() == 0)
         rechaza(ctx_, L("No Encontró Recepción: ") + rec.texto(), "NumRec");
     const QString moneda = ds.text(L("Moneda")).trimmed();
-    if (!MonedaValida(moneda)) rechaza(ctx_, L("Moneda No Válida: ") + moneda + L(". No Factible..."), "Moneda");
+    if (!MonedaValida(moneda))
+        rechaza(ctx_, L("Moneda No Válida: ") + moneda + L(". No Factible..."), "Moneda");
     // Every currency but the base one needs its rate: the base-currency amounts of the lists
     // multiply by it.
     if (moneda == QLatin1String("PESOS"))
@@ -111,7 +112,8 @@ void PagoRules::beforePost(Dataset& ds) {
         rechaza(ctx_, L("Tipo de Pago No Válido: ") + tipo + L(". No Factible..."), "Tipo");
     if (!(ds.money(L("Monto")).sign() > 0))
         rechaza(ctx_, L("El Monto del Pago Debe ser Mayor a Cero. No Factible..."), "Monto");
-    if (!ds.date(L("Fecha")).isValid()) rechaza(ctx_, L("Falta Asignar la Fecha del Pago. No Factible..."), "Fecha");
+    if (!ds.date(L("Fecha")).isValid())
+        rechaza(ctx_, L("Falta Asignar la Fecha del Pago. No Factible..."), "Fecha");
     ds.setValue(L("Capturo"), ctx_.usuario.Usuario);
     if (ds.state() != Dataset::State::Insert) return;
     if (ds.integer(L("Pago")) == 0 && !numera(ds)) throw Abort(L("Pago"));
@@ -148,8 +150,8 @@ void RecalculaPagosRecepcion(Database& db, const ClaveRecepcion& rec, const QDat
     // The reception row is locked before the payments are summed: a client that changes payments
     // of the same reception meanwhile waits here, and its sums then read the rows of the other.
     db.execute(L("UPDATE KRVRecC SET Pagado = Pagado WHERE %1").arg(L(PorClave)), binds(rec));
-    QSqlQuery q = db.exec(L("SELECT Estatus, Total, NumOC, Area, Contrato FROM KRVRecC WHERE %1").arg(L(PorClave)),
-                          binds(rec));
+    QSqlQuery q = db.exec(
+        L("SELECT Estatus, Total, NumOC, Area, Contrato FROM KRVRecC WHERE %1").arg(L(PorClave)), binds(rec));
     if (!q.next()) {
         t.commit();
         return;
@@ -170,12 +172,13 @@ void RecalculaPagosRecepcion(Database& db, const ClaveRecepcion& rec, const QDat
                       binds(rec)));
     };
     const SaldoRecepcion s = CalculaSaldoRecepcion(total, suma("PAGO"), suma("NOTA DE CREDITO"));
-    db.execute(L("UPDATE KRVRecC SET NCredito = ?, Pagado = ?, Saldo = ?, Estatus = ? WHERE %1").arg(L(PorClave)),
-               {s.ncredito.toSqlText(), s.pagado.toSqlText(), s.saldo.toSqlText(), s.estatus, rec.Cia, rec.Oficina,
-                rec.NumRec});
+    db.execute(
+        L("UPDATE KRVRecC SET NCredito = ?, Pagado = ?, Saldo = ?, Estatus = ? WHERE %1").arg(L(PorClave)),
+        {s.ncredito.toSqlText(), s.pagado.toSqlText(), s.saldo.toSqlText(), s.estatus, rec.Cia, rec.Oficina,
+         rec.NumRec});
     if (numOC > 0) RecalculaOCMontoEjercido(db, {rec.Cia, rec.Oficina, numOC}, stamp);
-    const QStringList obras = db.column(
-        L("SELECT Obra FROM KRVRecObra WHERE %1 ORDER BY Obra").arg(L(PorClave)), binds(rec));
+    const QStringList obras =
+        db.column(L("SELECT Obra FROM KRVRecObra WHERE %1 ORDER BY Obra").arg(L(PorClave)), binds(rec));
     for (const QString& obra : obras) {
         RecalculaOCMontoComprometido(db, rec.Oficina, obra, contrato, rec.Cia, area, stamp);
         RecalculaRecMontoPorPagar(db, rec.Oficina, obra, stamp);

@@ -52,7 +52,8 @@ struct Recepcion {
 };
 
 Recepcion leeRecepcion(AppContext& ctx, const ClaveRecepcion& rec) {
-    QSqlQuery q = ctx.db.exec(L("SELECT Procesada, Estatus, Saldo FROM KRVRecC WHERE %1").arg(L(PorClave)), binds(rec));
+    QSqlQuery q =
+        ctx.db.exec(L("SELECT Procesada, Estatus, Saldo FROM KRVRecC WHERE %1").arg(L(PorClave)), binds(rec));
     if (!q.next()) rechaza(ctx, L("No Encontró Recepción: ") + rec.texto());
     return {q.value(0).toInt() != 0, q.value(1).toString().trimmed(), Money::fromVariant(q.value(2))};
 }
@@ -159,8 +160,10 @@ int ProgramaPago(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const 
 bool ProcesaPago(AppContext& ctx, const ClavePago& pago, const DatosProceso& datos) {
     return unidad(ctx, L("Error al Procesar Pago: ") + pago.texto(), [&] {
         const Recepcion r = leeRecepcion(ctx, pago.rec);
-        if (!r.procesada || r.estatus == QLatin1String("Tot.Pagada") || r.estatus == QLatin1String("Cancelada"))
-            rechaza(ctx, L("La Recepción ") + pago.rec.texto() + L(" No Está Procesada o Ya Está Pagada. No Factible..."));
+        if (!r.procesada || r.estatus == QLatin1String("Tot.Pagada") ||
+            r.estatus == QLatin1String("Cancelada"))
+            rechaza(ctx, L("La Recepción ") + pago.rec.texto() +
+                             L(" No Está Procesada o Ya Está Pagada. No Factible..."));
         Pagos p(ctx, pago.rec);
         localiza(ctx, p, pago);
         if (!programable(estatusDe(p)))
@@ -168,11 +171,13 @@ bool ProcesaPago(AppContext& ctx, const ClavePago& pago, const DatosProceso& dat
         if (datos.monto > r.saldo) rechaza(ctx, L("Monto de Pago > Saldo. No Factible..."));
         QString forma = datos.formaPago;
         if (forma.isEmpty()) {
-            forma = ctx.db.scalar(L("SELECT FormaPago FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
-                                  {pago.rec.Oficina, p.ds.text(L("Proveedor"))})
+            forma = ctx.db
+                        .scalar(L("SELECT FormaPago FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
+                                {pago.rec.Oficina, p.ds.text(L("Proveedor"))})
                         .toString()
                         .trimmed();
-            if (forma != QLatin1String("Cheque") && forma != QLatin1String("Efectivo")) forma = L("Transferencia");
+            if (forma != QLatin1String("Cheque") && forma != QLatin1String("Efectivo"))
+                forma = L("Transferencia");
         }
         p.ds.edit();
         p.ds.setValue(L("Fecha"), datos.fecha.isValid() ? datos.fecha : ctx.reloj.FechaServidor());
@@ -194,7 +199,8 @@ bool ModificaPago(AppContext& ctx, const ClavePago& pago, const QDate& fecha, co
         Pagos p(ctx, pago.rec);
         localiza(ctx, p, pago);
         const QString estatus = estatusDe(p);
-        if (!programable(estatus)) rechaza(ctx, L("Sólo se Modifican Pagos Programados o Postfechados. No Factible..."));
+        if (!programable(estatus))
+            rechaza(ctx, L("Sólo se Modifican Pagos Programados o Postfechados. No Factible..."));
         p.ds.edit();
         datosDePago(p, fecha, referencia, paridad);
         p.ds.post();
@@ -225,7 +231,8 @@ bool CancelaPago(AppContext& ctx, const ClavePago& pago, const QString& motivo) 
         const bool pagado = estatus == QLatin1String("Pagado");
         if (!pagado && !programable(estatus))
             rechaza(ctx, L("Sólo se Cancelan Pagos Pagados, Programados o Postfechados. No Factible..."));
-        if (pagado && !ActualizaSaldoProveedor(ctx, movimiento(p, pago, p.ds.money(L("Monto")), L("Cancela Pago: "))))
+        if (pagado &&
+            !ActualizaSaldoProveedor(ctx, movimiento(p, pago, p.ds.money(L("Monto")), L("Cancela Pago: "))))
             throw Abort();
         p.ds.edit();
         p.ds.setValue(L("Estatus"), L("Cancelado"));

@@ -29,8 +29,8 @@ int ProgramaPago(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const 
 // What a payment is processed with.
 struct DatosProceso {
     Money monto;
-    QDate fecha;        // invalid: today
-    QString formaPago;  // empty: the supplier's own, else "Transferencia"
+    QDate fecha;       // invalid: today
+    QString formaPago; // empty: the supplier's own, else "Transferencia"
     QString banco;
     QString referencia;
     double paridad = 0; // 0: the payment's own

@@ -27,16 +27,17 @@ std::vector<Diferencia> verificaPagos(Database& db, bool repair) {
                           "'Pagado')")
                             .arg(L(tipo)));
     };
-    QSqlQuery q = db.exec(L("SELECT C.Cia, C.Oficina, C.NumRec, C.Total, C.Pagado, C.NCredito, C.Saldo, C.Estatus, "
-                            "%1, %2 FROM KRVRecC C WHERE C.Procesada = 1 AND COALESCE(C.Estatus, '') <> "
-                            "'Cancelada' ORDER BY C.Cia, C.Oficina, C.NumRec")
-                              .arg(suma("PAGO"), suma("NOTA DE CREDITO")));
+    QSqlQuery q =
+        db.exec(L("SELECT C.Cia, C.Oficina, C.NumRec, C.Total, C.Pagado, C.NCredito, C.Saldo, C.Estatus, "
+                  "%1, %2 FROM KRVRecC C WHERE C.Procesada = 1 AND COALESCE(C.Estatus, '') <> "
+                  "'Cancelada' ORDER BY C.Cia, C.Oficina, C.NumRec")
+                    .arg(suma("PAGO"), suma("NOTA DE CREDITO")));
     std::vector<Diferencia> out;
     std::vector<ClaveRecepcion> malas;
     while (q.next()) {
         const ClaveRecepcion rec{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()};
-        const SaldoRecepcion s = CalculaSaldoRecepcion(Money::fromVariant(q.value(3)), Money::fromVariant(q.value(8)),
-                                                       Money::fromVariant(q.value(9)));
+        const SaldoRecepcion s = CalculaSaldoRecepcion(
+            Money::fromVariant(q.value(3)), Money::fromVariant(q.value(8)), Money::fromVariant(q.value(9)));
         bool mala = false;
         const auto compara = [&](const char* columna, const QString& guardado, const QString& calculado) {
             if (guardado == calculado) return;

@@ -1,8 +1,8 @@
 // Payment rows of receptions: their rules, numbering and operations, and what they keep up to
 // date on the reception, the works and the supplier.
+#include "core/payments/PagosRecepcion.h"
 #include "core/data/Dataset.h"
 #include "core/payments/PagoRules.h"
-#include "core/payments/PagosRecepcion.h"
 #include "core/payments/VerificaPagos.h"
 #include "tests/db/AcumuladosFixture.h"
 
@@ -30,7 +30,8 @@ class PagosRecepcionTest : public AcumuladosTest {
         if (IsSkipped()) return;
         ctx->usuario.TipoObra = S("EDIFICACION");
         exec("INSERT INTO KRVOficina (Clave, Nombre, FolioRecepcionPago) VALUES ('01', 'MATRIZ', 40)");
-        exec("INSERT INTO KRVProveedor (Oficina, Clave, Empresa, FormaPago, SaldoPesos, SaldoDolares, SaldoEuros) "
+        exec("INSERT INTO KRVProveedor (Oficina, Clave, Empresa, FormaPago, SaldoPesos, SaldoDolares, "
+             "SaldoEuros) "
              "VALUES ('01', 'P001', 'ACEROS DEL NORTE', 'Cheque', 5000, 0, 0)");
         obra("0001", "EDIFICACION");
         recepcionPago(Rec.NumRec, "1000");
@@ -38,9 +39,12 @@ class PagosRecepcionTest : public AcumuladosTest {
     // A processed reception of supplier P001 with its whole total on one leaf of work 0001.
     void recepcionPago(int num, const char* total, const char* moneda = "PESOS", double paridad = 1,
                        const char* estatus = "No Pagada", const char* oficina = "01") {
-        exec("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, "
-             "Liga, Contrato, Moneda, Paridad, Total, Pagado, NCredito, Saldo, Fecha, Plazo, FacturaFecha, Factura, "
-             "Comprador, Area) VALUES ('CIA1', ?, ?, 0, 'P001', 'ACEROS DEL NORTE', 1, ?, 'OBRA', '', ?, ?, ?, 0, "
+        exec("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, "
+             "Estatus, "
+             "Liga, Contrato, Moneda, Paridad, Total, Pagado, NCredito, Saldo, Fecha, Plazo, FacturaFecha, "
+             "Factura, "
+             "Comprador, Area) VALUES ('CIA1', ?, ?, 0, 'P001', 'ACEROS DEL NORTE', 1, ?, 'OBRA', '', ?, ?, "
+             "?, 0, "
              "0, ?, ?, 30, ?, 'F-981', 'LUIS PEREZ', 'EDIFICACION')",
              {S(oficina), num, S(estatus), S(moneda), paridad, S(total), S(total), QDate(2026, 3, 1),
               QDate(2026, 2, 20)});
@@ -53,13 +57,15 @@ class PagosRecepcionTest : public AcumuladosTest {
         QString estatus;
     };
     Cabecera cabecera(int num = Rec.NumRec) {
-        QSqlQuery q = db().exec(S("SELECT Pagado, NCredito, Saldo, Estatus FROM KRVRecC WHERE NumRec = ?"), {num});
+        QSqlQuery q =
+            db().exec(S("SELECT Pagado, NCredito, Saldo, Estatus FROM KRVRecC WHERE NumRec = ?"), {num});
         EXPECT_TRUE(q.next());
-        return {Money::fromVariant(q.value(0)), Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2)),
-                q.value(3).toString()};
+        return {Money::fromVariant(q.value(0)), Money::fromVariant(q.value(1)),
+                Money::fromVariant(q.value(2)), q.value(3).toString()};
     }
     // A payment row posted through the rules.
-    int pago(const char* monto, const char* estatus = "Pagado", const char* tipo = "PAGO", int num = Rec.NumRec) {
+    int pago(const char* monto, const char* estatus = "Pagado", const char* tipo = "PAGO",
+             int num = Rec.NumRec) {
         Dataset ds(*ctx, S("KRVRecPago"));
         ds.open(S("1 = 0"));
         ds.append();
@@ -75,7 +81,8 @@ class PagosRecepcionTest : public AcumuladosTest {
     }
     QStringList estatusPagos() {
         QStringList out;
-        QSqlQuery q = db().exec(S("SELECT Estatus, Monto FROM KRVRecPago WHERE NumRec = ? ORDER BY Pago"), {Rec.NumRec});
+        QSqlQuery q = db().exec(S("SELECT Estatus, Monto FROM KRVRecPago WHERE NumRec = ? ORDER BY Pago"),
+                                {Rec.NumRec});
         while (q.next())
             out << q.value(0).toString() + S(" ") + Money::fromVariant(q.value(1)).toString(2);
         return out;
@@ -130,9 +137,16 @@ TEST_F(PagosRecepcionTest, ReceptionStatusFollowsThePaidSums) {
         {{{"999.99", "Pagado", "PAGO"}}, "999.99", "0", "0.01", "Tot.Pagada"},
         {{{"999.98", "Pagado", "PAGO"}}, "999.98", "0", "0.02", "Parc.Pagada"},
         {{{"200", "Pagado", "NOTA DE CREDITO"}, {"900", "Pagado", "PAGO"}}, "800", "200", "0", "Tot.Pagada"},
-        {{{"300", "Pagado", "PAGO"}, {"500", "Programado", "PAGO"}, {"100", "Cancelado", "PAGO"}}, "300", "0", "700",
+        {{{"300", "Pagado", "PAGO"}, {"500", "Programado", "PAGO"}, {"100", "Cancelado", "PAGO"}},
+         "300",
+         "0",
+         "700",
          "Parc.Pagada"},
-        {{{"500", "Postfechado", "PAGO"}, {"200", "Programado", "NOTA DE CREDITO"}}, "0", "0", "1000", "No Pagada"},
+        {{{"500", "Postfechado", "PAGO"}, {"200", "Programado", "NOTA DE CREDITO"}},
+         "0",
+         "0",
+         "1000",
+         "No Pagada"},
     };
     int num = 100;
     for (const Caso& c : casos) {
@@ -197,10 +211,12 @@ TEST_F(PagosRecepcionTest, APaymentWhoseRefreshFailsIsNotStored) {
 
 TEST_F(PagosRecepcionTest, NumberingCollisionAndMissingCounter) {
     // A payment stored past the counter: the post takes the next number.
-    exec("INSERT INTO KRVRecPago (Cia, Oficina, NumRec, Pago, Monto, Estatus, Tipo, Moneda) VALUES ('CIA1', '01', 7, "
+    exec("INSERT INTO KRVRecPago (Cia, Oficina, NumRec, Pago, Monto, Estatus, Tipo, Moneda) VALUES ('CIA1', "
+         "'01', 7, "
          "41, 10, 'Cancelado', 'PAGO', 'PESOS')");
     EXPECT_EQ(pago("100"), 42);
-    EXPECT_TRUE(ui.messages.contains(S("Asignando Folio Nuevo de Pagos de Recepción..."))) << ui.messages.join(S("|")).toStdString();
+    EXPECT_TRUE(ui.messages.contains(S("Asignando Folio Nuevo de Pagos de Recepción...")))
+        << ui.messages.join(S("|")).toStdString();
     EXPECT_EQ(entero("SELECT FolioRecepcionPago FROM KRVOficina WHERE Clave = '01'"), 42);
     EXPECT_EQ(cabecera().pagado, M("100"));
     // An office without its counter row: refused, nothing stored.
@@ -243,7 +259,8 @@ TEST_F(PagosRecepcionTest, ProcessingSchedulesWhatIsStillOwed) {
     EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 600.00"), S("Programado 400.00")}));
     EXPECT_EQ(cabecera().estatus, S("Parc.Pagada"));
     EXPECT_EQ(saldoProveedor(), M("4400"));
-    EXPECT_EQ(db().scalar(S("SELECT FormaPago FROM KRVRecPago WHERE Pago = ?"), {p1}).toString(), S("Cheque"));
+    EXPECT_EQ(db().scalar(S("SELECT FormaPago FROM KRVRecPago WHERE Pago = ?"), {p1}).toString(),
+              S("Cheque"));
     const int p2 = entero("SELECT Pago FROM KRVRecPago WHERE Estatus = 'Programado'");
     ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p2}, {M("399.95")}));
     EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 600.00"), S("Pagado 399.95"), S("Programado 0.05")}));
@@ -275,7 +292,9 @@ TEST_F(PagosRecepcionTest, CancellingAPaidPaymentGivesItBackAndSchedulesTheBalan
     EXPECT_EQ(saldoProveedor(), M("5000"));
     EXPECT_EQ(estatusPagos(), (QStringList{S("Cancelado 1000.00"), S("Programado 1000.00")}));
     EXPECT_EQ(cabecera().estatus, S("No Pagada"));
-    QSqlQuery q = db().exec(S("SELECT CancelacionFecha, CancelacionMotivo, CancelacionCapturo FROM KRVRecPago WHERE Pago = ?"), {p1});
+    QSqlQuery q = db().exec(
+        S("SELECT CancelacionFecha, CancelacionMotivo, CancelacionCapturo FROM KRVRecPago WHERE Pago = ?"),
+        {p1});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDate(), QDate(2026, 5, 4));
     EXPECT_EQ(q.value(1).toString(), S("CHEQUE DEVUELTO"));
@@ -292,7 +311,8 @@ TEST_F(PagosRecepcionTest, PostDatingSchedulesOnlyTheRest) {
     const int p1 = ProgramaPago(*ctx, Rec, M("300"));
     ASSERT_TRUE(PostfechaPago(*ctx, {Rec, p1}, QDate(2026, 7, 1), S("CH-17")));
     EXPECT_EQ(estatusPagos(), (QStringList{S("Postfechado 300.00"), S("Programado 700.00")}));
-    EXPECT_EQ(db().scalar(S("SELECT Fecha FROM KRVRecPago WHERE Pago = ?"), {p1}).toDate(), QDate(2026, 7, 1));
+    EXPECT_EQ(db().scalar(S("SELECT Fecha FROM KRVRecPago WHERE Pago = ?"), {p1}).toDate(),
+              QDate(2026, 7, 1));
     // Re-scheduling again changes nothing; with the balance covered, nothing is scheduled.
     EXPECT_EQ(ReprogramaPagos(*ctx, Rec), Reprogramacion::Programado);
     EXPECT_EQ(estatusPagos(), (QStringList{S("Postfechado 300.00"), S("Programado 700.00")}));
@@ -312,7 +332,8 @@ TEST_F(PagosRecepcionTest, ACreditNoteLowersTheBalanceAndTheSuppliers) {
     EXPECT_EQ(h.saldo, M("750"));
     EXPECT_EQ(h.estatus, S("No Pagada"));
     EXPECT_EQ(saldoProveedor(), M("4750"));
-    EXPECT_EQ(db().scalar(S("SELECT Tipo FROM KRVRecPago WHERE Pago = ?"), {n}).toString(), S("NOTA DE CREDITO"));
+    EXPECT_EQ(db().scalar(S("SELECT Tipo FROM KRVRecPago WHERE Pago = ?"), {n}).toString(),
+              S("NOTA DE CREDITO"));
 }
 
 TEST_F(PagosRecepcionTest, VerifyFindsATamperedBalanceAndRepairsIt) {
@@ -324,8 +345,9 @@ TEST_F(PagosRecepcionTest, VerifyFindsATamperedBalanceAndRepairsIt) {
     QStringList cols;
     for (const Diferencia& x : d)
         cols << x.clave + S(" ") + x.columna + S(" ") + x.guardado + S(" ") + x.calculado;
-    EXPECT_EQ(cols, (QStringList{S("CIA1-01-7 Pagado 1000.0000 400.0000"), S("CIA1-01-7 Saldo 0.0000 600.0000"),
-                                 S("CIA1-01-7 Estatus Tot.Pagada Parc.Pagada")}));
+    EXPECT_EQ(cols,
+              (QStringList{S("CIA1-01-7 Pagado 1000.0000 400.0000"), S("CIA1-01-7 Saldo 0.0000 600.0000"),
+                           S("CIA1-01-7 Estatus Tot.Pagada Parc.Pagada")}));
     EXPECT_EQ(verificaPagos(db(), true).size(), 3u);
     EXPECT_TRUE(verificaPagos(db(), false).empty());
     const Cabecera h = cabecera();
@@ -380,8 +402,9 @@ TEST_F(PagosRecepcionTest, TwoClientsPayingOneReceptionAtOnceLoseNothing) {
     // Wait until the second client is blocked behind the first one's lock.
     auto observa = tdb->connect();
     for (int i = 0; i < 100000 && !hecho; ++i) {
-        const int esperando = observa->scalar(S("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = "
-                                                 "'Lock' AND datname = current_database()"))
+        const int esperando = observa
+                                  ->scalar(S("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                             "'Lock' AND datname = current_database()"))
                                   .toInt();
         if (esperando > 0) break;
         std::this_thread::yield();

@@ -1,5 +1,5 @@
-#include "core/common/Importes.h"
 #include "core/payments/CalculosPago.h"
+#include "core/common/Importes.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,8 @@ TEST(CalculosPago, AgeingBucketsBaseCurrencyAndCurrencySplit) {
         {"Programado", "PAGO", "PESOS", "500", 1, hoy.addDays(-91), false, 91, 4, "500", "500", "0"},
         {"Cancelado", "PAGO", "PESOS", "500", 1, hoy.addDays(-5), true, 5, 1, "500", "500", "0"},
         {"Pagado", "PAGO", "PESOS", "500", 1, hoy.addDays(-45), true, 0, -1, "500", "500", "0"},
-        {"Programado", "NOTA DE CREDITO", "PESOS", "500", 1, hoy.addDays(-45), false, 0, -1, "500", "500", "0"},
+        {"Programado", "NOTA DE CREDITO", "PESOS", "500", 1, hoy.addDays(-45), false, 0, -1, "500", "500",
+         "0"},
         {"Programado", "PAGO", "DOLARES", "100", 17.5, hoy.addDays(-3), false, 3, 1, "1750", "0", "100"},
         {"Pagado", "PAGO", "DOLARES", "100", 17.5, hoy, true, 0, -1, "1750", "0", "100"},
         {"Programado", "PAGO", "EUROS", "100", 20, hoy.addDays(-100), false, 100, 4, "2000", "0", "0"},
@@ -133,7 +134,8 @@ TEST(CalculosPago, AmountInWordsPerCurrency) {
     EXPECT_EQ(MontoLetra(M("100.5"), S("DOLARES")),
               S("(") + ImporteConLetra(M("100.5"), S("DOLARES"), S("U.S.")) + S(")"));
     EXPECT_TRUE(MontoLetra(M("100.5"), S("DOLARES")).contains(S("DOLARES 50/100 U.S.")));
-    EXPECT_EQ(MontoLetra(M("3"), S("EUROS")), S("(") + ImporteConLetra(M("3"), S("EUROS"), QString()) + S(")"));
+    EXPECT_EQ(MontoLetra(M("3"), S("EUROS")),
+              S("(") + ImporteConLetra(M("3"), S("EUROS"), QString()) + S(")"));
     EXPECT_TRUE(MontoLetra(M("3"), S("EUROS")).startsWith(S("(TRES EUROS 00/100")));
     EXPECT_EQ(MontoLetra(M("3"), S("YENES")), QString());
     EXPECT_EQ(MontoLetra(M("3"), QString()), QString());
