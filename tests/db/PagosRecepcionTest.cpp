@@ -421,3 +421,32 @@ TEST_F(PagosRecepcionTest, TwoClientsPayingOneReceptionAtOnceLoseNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Changing a scheduled payment keeps it scheduled; a paid one cannot be changed; re-scheduling
+// replaces every scheduled payment by one for what is still owed.
+TEST_F(PagosRecepcionTest, ModifyingAndReschedulingPayments) {
+    const int p1 = ProgramaPago(*ctx, Rec, M("500"));
+    const int p2 = ProgramaPago(*ctx, Rec, M("500"));
+    ASSERT_TRUE(ModificaPago(*ctx, {Rec, p1}, QDate(2026, 6, 30), S("TR-9")));
+    QSqlQuery q = db().exec(S("SELECT Fecha, Referencia, Estatus FROM KRVRecPago WHERE Pago = ?"), {p1});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate(2026, 6, 30));
+    EXPECT_EQ(q.value(1).toString(), S("TR-9"));
+    EXPECT_EQ(q.value(2).toString(), S("Programado"));
+    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p2}, {M("500")}));
+    // Paying one of two scheduled payments leaves one scheduled payment for the rest, not two.
+    EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 500.00"), S("Programado 500.00")}));
+    const int pagado = p2;
+    ui.clear();
+    EXPECT_FALSE(ModificaPago(*ctx, {Rec, pagado}, QDate(2026, 7, 1), S("X")));
+    EXPECT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(db().scalar(S("SELECT Referencia FROM KRVRecPago WHERE Pago = ?"), {pagado}).toString(),
+              QString());
+    exec("UPDATE KRVRecPago SET Monto = 120 WHERE Estatus = 'Programado'");
+    EXPECT_EQ(ReprogramaPagos(*ctx, Rec), Reprogramacion::Programado);
+    EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 500.00"), S("Programado 500.00")}));
+}
+
+} // namespace
