@@ -12,6 +12,7 @@ ManifiestoModulo manifiestoObras();
 ManifiestoModulo manifiestoContratos();
 ManifiestoModulo manifiestoOrdenes();
 ManifiestoModulo manifiestoRecepciones();
+ManifiestoModulo manifiestoPagos();
 ManifiestoModulo manifiestoSesion();
 ManifiestoModulo manifiestoReportes();
 
@@ -22,6 +23,7 @@ const std::vector<ManifiestoModulo>& manifiestos() {
         manifiestoContratos(),
         manifiestoOrdenes(),
         manifiestoRecepciones(),
+        manifiestoPagos(),
         manifiestoSesion(),
         manifiestoReportes(),
     };

@@ -5,7 +5,6 @@
 #include "core/orders/DemoOrdenes.h"
 #include "core/orders/OrdenRules.h"
 #include "core/orders/TotalesOrden.h"
-#include "core/orders/VerificaAcumulados.h"
 
 namespace krv3 {
 
@@ -14,7 +13,6 @@ ManifiestoModulo manifiestoOrdenes() {
     m.nombre = QStringLiteral("orders");
     m.reglas = [](RegistroReglas& r) { registraReglasOrdenes(r); };
     m.verificaciones = {{QStringLiteral("Ordenes de Compra"), verificaOrdenes}};
-    m.verificaciones.push_back({QStringLiteral("Acumulados"), verificaAcumulados});
     m.demo = [](const SemillaDemo& s) { seedDemoOrdenes(s.db, s.documentsFolder); };
     return m;
 }

@@ -64,7 +64,7 @@ TEST_F(ManifiestosTest, NoModuleLeavesJustTheCompany) {
 
 TEST_F(ManifiestosTest, TheFullDemoIsEveryModule) {
     EXPECT_EQ(nombresModulos(), (QStringList{QStringLiteral("catalogs"), QStringLiteral("works"),
-                                             QStringLiteral("contracts"), QStringLiteral("orders"), QStringLiteral("receptions"), QStringLiteral("session"), QStringLiteral("reports")}));
+                                             QStringLiteral("contracts"), QStringLiteral("orders"), QStringLiteral("receptions"), QStringLiteral("payments"), QStringLiteral("session"), QStringLiteral("reports")}));
     seedDemo(db(), QStringLiteral("PLYHUD5072"), tdb->folder() + QStringLiteral("/documentos"));
     for (const auto& m : Filas)
         for (const char* t : m.tablas)
@@ -78,8 +78,8 @@ TEST(Manifiestos, ChecksProvidersAndCommandsComeFromTheManifests) {
         checks << v.nombre;
     EXPECT_EQ(checks, (QStringList{QStringLiteral("Folios"), QStringLiteral("Saldos de Proveedores"),
                                    QStringLiteral("Presupuestos"), QStringLiteral("Contratos"),
-                                   QStringLiteral("Ordenes de Compra"), QStringLiteral("Acumulados"),
-                                   QStringLiteral("Recepciones")}));
+                                   QStringLiteral("Ordenes de Compra"), QStringLiteral("Recepciones"),
+                                   QStringLiteral("Pagos de Recepciones"), QStringLiteral("Acumulados")}));
 
     for (auto [sistema, modulo] : {std::pair{1, 0}, {1, 1}, {6, 9}, {6, 10}, {6, 12}, {6, 21}, {6, 22}})
         EXPECT_NE(ReportProviders::busca(sistema, modulo), nullptr) << sistema << "/" << modulo;
