@@ -15,6 +15,13 @@ using namespace krv3;
 
 namespace {
 
+// Paying an amount, everything else the payment's own.
+DatosProceso pagoDe(const Money& monto) {
+    DatosProceso d;
+    d.monto = monto;
+    return d;
+}
+
 const ClaveRecepcion Rec{S("CIA1"), S("01"), 7};
 
 Money M(const char* text) {
@@ -262,11 +269,11 @@ TEST_F(PagosRecepcionTest, ProcessingSchedulesWhatIsStillOwed) {
     EXPECT_EQ(db().scalar(S("SELECT FormaPago FROM KRVRecPago WHERE Pago = ?"), {p1}).toString(),
               S("Cheque"));
     const int p2 = entero("SELECT Pago FROM KRVRecPago WHERE Estatus = 'Programado'");
-    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p2}, {M("399.95")}));
+    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p2}, pagoDe(M("399.95"))));
     EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 600.00"), S("Pagado 399.95"), S("Programado 0.05")}));
     EXPECT_EQ(cabecera().estatus, S("Parc.Pagada"));
     const int p3 = entero("SELECT Pago FROM KRVRecPago WHERE Estatus = 'Programado'");
-    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p3}, {M("0.05")}));
+    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p3}, pagoDe(M("0.05"))));
     EXPECT_EQ(cabecera().estatus, S("Tot.Pagada"));
     EXPECT_EQ(cabecera().saldo, Money());
     EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVRecPago WHERE Estatus = 'Programado'"), 0);
@@ -276,7 +283,7 @@ TEST_F(PagosRecepcionTest, ProcessingSchedulesWhatIsStillOwed) {
 TEST_F(PagosRecepcionTest, AnAmountAboveTheBalanceIsRefusedAndNothingMoves) {
     const int p1 = ProgramaPago(*ctx, Rec, M("1000"));
     ui.clear();
-    EXPECT_FALSE(ProcesaPago(*ctx, {Rec, p1}, {M("1200")}));
+    EXPECT_FALSE(ProcesaPago(*ctx, {Rec, p1}, pagoDe(M("1200"))));
     EXPECT_EQ(ui.messages, QStringList{S("Monto de Pago > Saldo. No Factible...")});
     EXPECT_EQ(estatusPagos(), QStringList{S("Programado 1000.00")});
     EXPECT_EQ(saldoProveedor(), M("5000"));
@@ -285,7 +292,7 @@ TEST_F(PagosRecepcionTest, AnAmountAboveTheBalanceIsRefusedAndNothingMoves) {
 
 TEST_F(PagosRecepcionTest, CancellingAPaidPaymentGivesItBackAndSchedulesTheBalance) {
     const int p1 = ProgramaPago(*ctx, Rec, M("1000"));
-    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p1}, {M("1000")}));
+    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p1}, pagoDe(M("1000"))));
     EXPECT_EQ(cabecera().estatus, S("Tot.Pagada"));
     EXPECT_EQ(saldoProveedor(), M("4000"));
     ASSERT_TRUE(CancelaPago(*ctx, {Rec, p1}, S("CHEQUE DEVUELTO")));
@@ -302,7 +309,7 @@ TEST_F(PagosRecepcionTest, CancellingAPaidPaymentGivesItBackAndSchedulesTheBalan
     // A cancelled payment cannot be cancelled or paid again.
     ui.clear();
     EXPECT_FALSE(CancelaPago(*ctx, {Rec, p1}, S("OTRA")));
-    EXPECT_FALSE(ProcesaPago(*ctx, {Rec, p1}, {M("10")}));
+    EXPECT_FALSE(ProcesaPago(*ctx, {Rec, p1}, pagoDe(M("10"))));
     EXPECT_EQ(ui.messages.size(), 2);
     EXPECT_EQ(saldoProveedor(), M("5000"));
 }
@@ -435,7 +442,7 @@ TEST_F(PagosRecepcionTest, ModifyingAndReschedulingPayments) {
     EXPECT_EQ(q.value(0).toDate(), QDate(2026, 6, 30));
     EXPECT_EQ(q.value(1).toString(), S("TR-9"));
     EXPECT_EQ(q.value(2).toString(), S("Programado"));
-    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p2}, {M("500")}));
+    ASSERT_TRUE(ProcesaPago(*ctx, {Rec, p2}, pagoDe(M("500"))));
     // Paying one of two scheduled payments leaves one scheduled payment for the rest, not two.
     EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 500.00"), S("Programado 500.00")}));
     const int pagado = p2;
