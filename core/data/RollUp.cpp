@@ -3,12 +3,33 @@
 #include "core/data/Dialect.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace krv3 {
 
 namespace {
 QString L(const char* s) {
     return QString::fromUtf8(s);
+}
+
+// An SQLite index of tabla whose columns begin with the key's, to read the nodes in the key's
+// order: each node then sums the rows just after its neighbour's in the level below, where a
+// narrower index of the same rows would send it all over that level. Empty when there is none.
+QString indicePorLlave(Database& db, const QString& tabla, const QStringList& llave) {
+    QStringList indices;
+    {
+        QSqlQuery l = db.exec(L("SELECT name FROM pragma_index_list(?)"), {tabla});
+        while (l.next())
+            indices << l.value(0).toString();
+    }
+    for (const QString& indice : indices) {
+        QSqlQuery c = db.exec(L("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {indice});
+        int i = 0;
+        while (i < llave.size() && c.next() && c.value(0).toString().compare(llave.at(i), Qt::CaseInsensitive) == 0)
+            ++i;
+        if (i == llave.size()) return indice;
+    }
+    return QString();
 }
 } // namespace
 
@@ -56,8 +77,10 @@ void rollUp(Database& db, const QString& tabla, const QString& abajo, const QStr
         if (sets.isEmpty() || cambios.isEmpty()) return;
         all += binds;
         if (!escritas.isEmpty()) all += binds;
-        db.execute(L("UPDATE %1 SET %2 WHERE %3 AND (%4)")
-                       .arg(tabla, sets.join(L(", ")), filtro(tabla), cambios.join(L(" OR "))),
+        const QString indice = indicePorLlave(db, tabla, llave);
+        db.execute(L("UPDATE %1%2 SET %3 WHERE %4 AND (%5)")
+                       .arg(tabla, indice.isEmpty() ? QString() : L(" INDEXED BY \"%1\"").arg(indice),
+                            sets.join(L(", ")), filtro(tabla), cambios.join(L(" OR "))),
                    all);
         return;
     }
