@@ -247,6 +247,17 @@ bool appendPlainText(QString& out, const QVariant& v, Kind kind) {
         out.append(QLatin1StringView(p, end - p));
         return true;
     }
+    case Kind::Real: {
+        // A whole number well inside a double's exact integers is its digits; other values, and
+        // a negative zero, take the shortest form the long way.
+        const double d = v.toDouble();
+        if (!(std::trunc(d) == d && std::fabs(d) < 1e15) || (d == 0 && std::signbit(d))) return false;
+        const qint64 n = qint64(d);
+        char* p = digitsBackwards(end, n < 0 ? quint64(-n) : quint64(n));
+        if (n < 0) *--p = '-';
+        out.append(QLatin1StringView(p, end - p));
+        return true;
+    }
     case Kind::Money: {
         // Two to four decimals, as many as the amount has (see Formato::importePlano).
         const qint64 u = v.value<Money>().units();
