@@ -113,7 +113,9 @@ bool QueryTableModel::completaCuenta() {
     try {
         n = cuenta();
     } catch (const DbError& e) {
+        // Reported once: the list stays at the rows it has rather than asking again at every turn.
         lastError_ = e.text();
+        cuentaPendiente_ = false;
         return false;
     }
     cuentaPendiente_ = false;
