@@ -221,6 +221,79 @@ class TextWriter : public Writer {
 const QString kBom = QString(QChar(0xFEFF));
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Digits of n, written backwards from end; returns where they start.
+char* digitsBackwards(char* end, quint64 n) {
+    do {
+        *--end = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    return end;
+}
+
+// Appends displayText(v, kind) to out where the text needs no quoting in any text format
+// (numbers and dates, written straight into the line); false for any other value, left to
+// displayText. The texts are the same character for character.
+bool appendPlainText(QString& out, const QVariant& v, Kind kind) {
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    switch (kind) {
+    case Kind::Empty:
+        return true;
+    case Kind::Integer: {
+        if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong) return false;
+        const qint64 n = v.toLongLong();
+        char* p = digitsBackwards(end, n < 0 ? quint64(0) - quint64(n) : quint64(n));
+        if (n < 0) *--p = '-';
+        out.append(QLatin1StringView(p, end - p));
+        return true;
+    }
+    case Kind::Real: {
+        // A whole number well inside a double's exact integers is its digits; other values, and
+        // a negative zero, take the shortest form the long way.
+        const double d = v.toDouble();
+        if (!(std::trunc(d) == d && std::fabs(d) < 1e15) || (d == 0 && std::signbit(d))) return false;
+        const qint64 n = qint64(d);
+        char* p = digitsBackwards(end, n < 0 ? quint64(-n) : quint64(n));
+        if (n < 0) *--p = '-';
+        out.append(QLatin1StringView(p, end - p));
+        return true;
+    }
+    case Kind::Money: {
+        // Two to four decimals, as many as the amount has (see Formato::importePlano).
+        const qint64 u = v.value<Money>().units();
+        const quint64 magnitude = u < 0 ? quint64(0) - quint64(u) : quint64(u);
+        const int decimals = u % 100 == 0 ? 2 : u % 10 == 0 ? 3 : 4;
+        quint64 fraction = magnitude % 10000;
+        for (int i = decimals; i < 4; ++i)
+            fraction /= 10;
+        char* p = end;
+        for (int i = 0; i < decimals; ++i) {
+            *--p = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+        p = digitsBackwards(p, magnitude / 10000);
+        if (u < 0) *--p = '-';
+        out.append(QLatin1StringView(p, end - p));
+        return true;
+    }
+    case Kind::Date: {
+        // dd/MM/yyyy; years of other than four digits go the long way.
+        int year = 0, month = 0, day = 0;
+        v.toDate().getDate(&year, &month, &day);
+        if (year < 1000 || year > 9999) return false;
+        const char text[10] = {char('0' + day / 10),   char('0' + day % 10),          '/',
+                               char('0' + month / 10), char('0' + month % 10),        '/',
+                               char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                               char('0' + year % 10)};
+        out.append(QLatin1StringView(text, 10));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 class CsvWriter : public TextWriter {
   public:
     using TextWriter::TextWriter;
@@ -233,7 +306,11 @@ class CsvWriter : public TextWriter {
     bool row(const QVariant* cells, int count) override {
         for (int c = 0; c < count; ++c) {
             if (c > 0) pending_ += QLatin1Char(',');
-            appendCsvField(pending_, displayText(cells[c], kindOf(cells[c])));
+            const Kind k = kindOf(cells[c]);
+            if (k == Kind::Text && cells[c].typeId() == QMetaType::QString)
+                appendCsvField(pending_, *static_cast<const QString*>(cells[c].constData()));
+            else if (!appendPlainText(pending_, cells[c], k))
+                appendCsvField(pending_, displayText(cells[c], k));
         }
         pending_ += kCrLf;
         return rowDone();

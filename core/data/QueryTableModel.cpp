@@ -40,12 +40,10 @@ void QueryTableModel::refresh() {
     sqlPreparada_.clear();
     fields_.clear();
     rows_ = 0;
+    cuentaPendiente_ = false;
     lastError_.clear();
     try {
-        rows_ = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") +
-                               (countSql_.isEmpty() ? sql_ : countSql_) + QStringLiteral(") krv3_count"),
-                           binds_)
-                    .toInt();
+        if (!cuentaDiferida_) rows_ = cuenta();
         QSqlQuery q = db_.exec(sql_ + db_.dialect().limitOffset(0, 0), binds_);
         const QSqlRecord rec = q.record();
         lecturas_.clear();
@@ -83,11 +81,58 @@ void QueryTableModel::refresh() {
             k = int(j);
         }
         if (!porClave_) esClave_.assign(size_t(rec.count()), -1);
+        if (cuentaDiferida_) {
+            // The first page, read now, stands for the list until it is counted; when it comes
+            // back short it is the whole list.
+            rows_ = pageSize_;
+            Page primera = readPage(0, pageSize_);
+            ++pagesFetched_;
+            rows_ = int(primera.size());
+            cuentaPendiente_ = rows_ == pageSize_;
+            cache_.emplace_front(0, std::move(primera));
+        }
     } catch (const DbError& e) {
         lastError_ = e.text();
         rows_ = 0;
+        cache_.clear();
+        cuentaPendiente_ = false;
     }
     endResetModel();
+}
+
+int QueryTableModel::cuenta() const {
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + (countSql_.isEmpty() ? sql_ : countSql_) +
+                          QStringLiteral(") krv3_count"),
+                      binds_)
+        .toInt();
+}
+
+bool QueryTableModel::completaCuenta() {
+    if (!cuentaPendiente_) return true;
+    int n = 0;
+    try {
+        n = cuenta();
+    } catch (const DbError& e) {
+        // Reported once: the list stays at the rows it has rather than asking again at every turn.
+        lastError_ = e.text();
+        cuentaPendiente_ = false;
+        return false;
+    }
+    cuentaPendiente_ = false;
+    if (n > rows_) {
+        beginInsertRows(QModelIndex(), rows_, n - 1);
+        rows_ = n;
+        endInsertRows();
+    } else if (n < rows_) {
+        // Rows deleted by others since the first page was read: the list ends at the count, and
+        // the pages read beyond it go.
+        beginRemoveRows(QModelIndex(), n, rows_ - 1);
+        rows_ = n;
+        cache_.clear();
+        anclas_.clear();
+        endRemoveRows();
+    }
+    return true;
 }
 
 const QueryTableModel::Page* QueryTableModel::page(int number) const {

@@ -36,6 +36,15 @@ class QueryTableModel : public QAbstractTableModel {
     void setConsulta(const ListQuery& q);
     bool pagesByKey() const { return porClave_; }
     void refresh();
+    // A list shown on screen need not wait for its count: with the count put off, a refresh reads
+    // the first page alone and the rows stand at what it held until completaCuenta() counts them
+    // all (a short first page is the whole list, and counted already). Off unless asked for.
+    void setCuentaDiferida(bool on) { cuentaDiferida_ = on; }
+    bool cuentaPendiente() const { return cuentaPendiente_; }
+    // Counts the rows of a list whose count was put off, announcing the rows beyond the first
+    // page as inserted (or the missing ones as removed). False when the count failed (see
+    // lastError()); nothing to do is true.
+    bool completaCuenta();
     void setPageSize(int rows) { pageSize_ = std::max(1, rows); }
     void setMaxCachedPages(int pages) { maxPages_ = std::max(1, pages); }
     // Display headers for columns, by field name (case-insensitive); others show the field name.
@@ -70,6 +79,7 @@ class QueryTableModel : public QAbstractTableModel {
     using Page = std::vector<std::vector<QVariant>>;
     const Page* page(int number) const;
     Page readPage(int first, int end) const;
+    int cuenta() const;
 
     Database& db_;
     QString sql_;
@@ -86,6 +96,8 @@ class QueryTableModel : public QAbstractTableModel {
     QStringList decimalColumns_;
     QStringList flagColumns_;
     int rows_ = 0;
+    bool cuentaDiferida_ = false;
+    bool cuentaPendiente_ = false;
     int pageSize_ = 200;
     int bloque_ = 5000;
     int maxPages_ = 16;

@@ -13,6 +13,22 @@ namespace {
 QVariant comoFecha(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v;
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    // The engine's own yyyy-MM-dd is read digit by digit; anything else goes through the parser.
+    if (v.typeId() == QMetaType::QString) {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        const auto digito = [&t](int i) { return t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'); };
+        if (t.size() >= 10 && t.at(4) == QLatin1Char('-') && t.at(7) == QLatin1Char('-') && digito(0) &&
+            digito(1) && digito(2) && digito(3) && digito(5) && digito(6) && digito(8) && digito(9)) {
+            const auto n = [&t](int i, int k) {
+                int r = 0;
+                for (int j = i; j < i + k; ++j)
+                    r = r * 10 + (t.at(j).unicode() - '0');
+                return r;
+            };
+            const QDate d(n(0, 4), n(5, 2), n(8, 2));
+            return d.isValid() ? QVariant(d) : v;
+        }
+    }
     const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
     return d.isValid() ? QVariant(d) : v;
 }

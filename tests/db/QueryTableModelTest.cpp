@@ -121,3 +121,58 @@ TEST_F(QueryTableModelTest, DatesTimesAndYesNoColumnsArriveInOneFormOnBothEngine
     EXPECT_TRUE(at(1, "FechaAlta").isNull());
     EXPECT_TRUE(at(1, "UltimaEntrada").isNull());
 }
+
+// With the count put off, a refresh reads the first page alone; the count then announces the rows
+// beyond it as inserted, or, when others deleted rows meanwhile, the missing ones as removed.
+TEST_F(QueryTableModelTest, ACountPutOffComesAsInsertedOrRemovedRows) {
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 120; ++i)
+            db().execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre) VALUES (?, ?)"),
+                         {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRODUCTO %1").arg(i)});
+        t.commit();
+    }
+    QueryTableModel model(db());
+    model.setPageSize(50);
+    model.setCuentaDiferida(true);
+    std::vector<std::pair<int, int>> insertadas, quitadas;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int a, int b) { insertadas.push_back({a, b}); });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int a, int b) { quitadas.push_back({a, b}); });
+    const QString sql = QStringLiteral("SELECT Codigo, Nombre FROM KRVProducto ORDER BY Codigo");
+    model.setQuery(sql);
+    EXPECT_TRUE(model.cuentaPendiente());
+    EXPECT_EQ(model.rowCount(), 50);
+    EXPECT_EQ(model.pagesFetched(), 1);
+    EXPECT_EQ(model.data(model.index(49, 0)).toString(), QStringLiteral("000050"));
+    ASSERT_TRUE(model.completaCuenta());
+    EXPECT_FALSE(model.cuentaPendiente());
+    EXPECT_EQ(model.rowCount(), 120);
+    ASSERT_EQ(insertadas.size(), 1u);
+    EXPECT_EQ(insertadas[0], std::make_pair(50, 119));
+    EXPECT_EQ(model.data(model.index(119, 1)).toString(), QStringLiteral("PRODUCTO 120"));
+    EXPECT_TRUE(model.completaCuenta()); // counted already: nothing more happens
+    EXPECT_EQ(insertadas.size(), 1u);
+
+    // Rows deleted between the first page and the count.
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 50);
+    db().execute(QStringLiteral("DELETE FROM KRVProducto WHERE Codigo > '000030'"));
+    ASSERT_TRUE(model.completaCuenta());
+    EXPECT_EQ(model.rowCount(), 30);
+    ASSERT_EQ(quitadas.size(), 1u);
+    EXPECT_EQ(quitadas[0], std::make_pair(30, 49));
+    EXPECT_EQ(model.data(model.index(29, 0)).toString(), QStringLiteral("000030"));
+
+    // A first page that comes back short is the whole list, counted.
+    model.refresh();
+    EXPECT_FALSE(model.cuentaPendiente());
+    EXPECT_EQ(model.rowCount(), 30);
+    // And a list whose count is not put off is counted before any page is read.
+    QueryTableModel contado(db());
+    contado.setQuery(sql);
+    EXPECT_FALSE(contado.cuentaPendiente());
+    EXPECT_EQ(contado.rowCount(), 30);
+    EXPECT_EQ(contado.pagesFetched(), 0);
+}

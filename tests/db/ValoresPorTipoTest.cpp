@@ -177,6 +177,15 @@ TEST(ValorDeColumna, EachTypeFromWhatEitherEngineGives) {
     EXPECT_TRUE(valorDeColumna(ColumnType::Date, QVariant()).isNull());
     EXPECT_EQ(valorDeColumna(ColumnType::Date, QVariant(S("ayer"))), QVariant(S("ayer")));
     EXPECT_EQ(valorDeColumna(ColumnType::Money, QVariant(S("doce"))), QVariant(S("doce")));
+    // A date's text is read as the ISO parser reads its first ten characters, whatever they hold.
+    for (const char* texto : {"2024-02-29", "2023-02-29", "2024-13-01", "2024-00-10", "0001-01-01", "9999-12-31",
+                              "2024-03-05 10:11:12", "2024-03-05T10:11:12Z", "2024-3-05", "20240305", "2024/03/05",
+                              "+024-03-05", "2024-03-0", "0000-01-01", "2024-03-05x"}) {
+        SCOPED_TRACE(texto);
+        const QDate iso = QDate::fromString(S(texto).left(10), Qt::ISODate);
+        EXPECT_EQ(valorDeColumna(ColumnType::Date, QVariant(S(texto))),
+                  iso.isValid() ? QVariant(iso) : QVariant(S(texto)));
+    }
     // An amount asked for a number or a text gives the amount.
     EXPECT_EQ(money.toDouble(), 12.5);
     EXPECT_EQ(money.toString(), S("12.5000"));

@@ -1,10 +1,13 @@
 // The product catalog over more rows than one page: columns sized from the first screen, and the
 // list read by key keeps its order, its searches and, after a change, its row.
 #include "tests/gui/GuiFixture.h"
+#include "ui/catalogs/ProductoBusqueda.h"
 #include "ui/catalogs/TfmProducto.h"
 #include "ui/common/ListGrid.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
 
@@ -122,5 +125,57 @@ TEST_F(ListaPaginadaTest, OrderSearchAndReloadKeepTheirRowsAcrossPages) {
     leeTodo(grid, &codigos, &nombres);
     EXPECT_EQ(codigos.indexOf(actual), 451);
     EXPECT_EQ(grid->model()->value(450, S("Codigo")).toString(), codigos.at(450));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A long list is painted from its first page before it is counted: the count comes right after
+// the first paint, the scroll bar then reaches the last row and the panel shows the whole count.
+// A short list is counted by its first page alone.
+TEST_F(ListaPaginadaTest, TheCountFollowsTheFirstPaint) {
+    carga(530);
+    TfmProducto w(*ctx, nullptr);
+    ListGrid* grid = w.grid();
+    QTableView* view = grid->view();
+    auto* panel = grid->findChild<QLabel*>(S("lbRegistros"));
+    ASSERT_NE(panel, nullptr);
+    QStringList codigos, nombres;
+    leeTodo(grid, &codigos, &nombres);
+    ASSERT_EQ(codigos.size(), 530);
+
+    // Built, not yet painted: the view holds the first page, the panel no count yet.
+    EXPECT_EQ(view->model()->rowCount(), 200);
+    EXPECT_EQ(panel->text(), QString());
+    w.resize(1280, 900);
+    w.show();
+    w.grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->model()->rowCount(), 530);
+    EXPECT_EQ(panel->text(), S("530 Registros"));
+    view->scrollToBottom();
+    const QModelIndex ultima = view->indexAt(QPoint(1, view->viewport()->height() - 2));
+    ASSERT_TRUE(ultima.isValid());
+    EXPECT_EQ(ultima.row(), 529);
+    int codigo = 0;
+    while (codigo < grid->model()->columnCount() - 1 && grid->model()->fieldNames().at(codigo) != S("Codigo"))
+        ++codigo;
+    EXPECT_EQ(view->model()->index(529, codigo).data().toString(), codigos.last());
+
+    // Asked for a row past the first page before any paint, the list counts itself first.
+    ASSERT_TRUE(grid->reload());
+    EXPECT_EQ(view->model()->rowCount(), 200);
+    grid->setCurrentRow(529);
+    EXPECT_EQ(grid->currentRow(), 529);
+    EXPECT_EQ(grid->value(S("Codigo")).toString(), codigos.last());
+    EXPECT_EQ(panel->text(), S("530 Registros"));
+
+    // A search that leaves a few rows: counted at once.
+    w.busqueda()->nombre()->setText(S("NOMBRE 3"));
+    int tres = 0;
+    for (const QString& n : nombres)
+        tres += n == S("NOMBRE 3") ? 1 : 0;
+    ASSERT_GT(tres, 0);
+    ASSERT_LT(tres, 200);
+    EXPECT_EQ(view->model()->rowCount(), tres);
+    EXPECT_EQ(panel->text(), S("%1 Registros").arg(tres));
     EXPECT_TRUE(ui.messages.isEmpty());
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -422,6 +424,63 @@ TEST_F(GridExport, ValuesAsText) {
     }
     const TableModel model({QStringLiteral("V")}, values);
     EXPECT_EQ(modelAsClipboardText(model), expected);
+}
+
+// The comma-separated file writes numbers and dates on a path of its own: every value comes out
+// as the other text formats write it (the clipboard's text), character for character.
+TEST_F(GridExport, CsvWritesNumbersAndDatesAsTheOtherTextFormats) {
+    struct Case {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QVariant::fromValue(Money::fromUnits(0)), "0.00"},
+        {QVariant::fromValue(Money::fromUnits(984304000)), "98430.40"},
+        {QVariant::fromValue(Money::fromUnits(12345)), "1.2345"},
+        {QVariant::fromValue(Money::fromUnits(-12340)), "-1.234"},
+        {QVariant::fromValue(Money::fromUnits(-5000)), "-0.50"},
+        {QVariant::fromValue(Money::fromUnits(-1)), "-0.0001"},
+        {QVariant::fromValue(Money::fromUnits(10000)), "1.00"},
+        {QVariant::fromValue(Money::fromUnits(std::numeric_limits<std::int64_t>::max())), "922337203685477.5807"},
+        {QVariant::fromValue(Money::fromUnits(std::numeric_limits<std::int64_t>::min())), "-922337203685477.5808"},
+        {QVariant(0), "0"},
+        {QVariant(-7), "-7"},
+        {QVariant(qlonglong(std::numeric_limits<qlonglong>::min())), "-9223372036854775808"},
+        {QVariant(qulonglong(18446744073709551615ULL)), "18446744073709551615"},
+        {QVariant(short(-12)), "-12"},
+        {QVariant(QDate(2024, 3, 5)), "05/03/2024"},
+        {QVariant(QDate(1000, 1, 1)), "01/01/1000"},
+        {QVariant(QDate(9999, 12, 31)), "31/12/9999"},
+        {QVariant(QDate(999, 10, 20)), nullptr},
+        {QVariant(QDate()), ""},
+        {QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "05/03/2024 07:08:09"},
+        {QVariant(0.1), "0.1"},
+        {QVariant(16.0), "16"},
+        {QVariant(-3.0), "-3"},
+        {QVariant(0.0), "0"},
+        {QVariant(-0.0), nullptr},
+        {QVariant(-2.5), "-2.5"},
+        {QVariant(999999999999999.0), "999999999999999"},
+        {QVariant(1e15), nullptr},
+        {QVariant(1e300), nullptr},
+        {QVariant(float(7)), "7"},
+        {QVariant(true), "Sí"},
+        {QVariant(QStringLiteral("texto")), "texto"},
+        {QVariant(), ""},
+    };
+    QList<QVariantList> values;
+    for (const Case& c : cases)
+        values << QVariantList{c.value};
+    const TableModel model({QStringLiteral("V")}, values);
+    const QStringList clipboard = modelAsClipboardText(model).split(QLatin1Char('\n'));
+    ScriptedUiPort ui;
+    const QString path = file(QStringLiteral("valores.csv"));
+    ASSERT_TRUE(exportModel(model, ExportFormat::Csv, path, ui).ok);
+    const QStringList lines = QString::fromUtf8(readAll(path).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), int(std::size(cases)) + 2); // header, the values, and the last line end
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(lines.at(i + 1), clipboard.at(i + 1)) << i;
+        if (cases[i].text) EXPECT_EQ(lines.at(i + 1), u(cases[i].text)) << i;
+    }
 }
 
 TEST_F(GridExport, ReadsEachCellOnceInRowOrderAndReportsProgress) {

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,6 +52,9 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
 
     query_.setDialect(ctx_.db.dialect());
     model_ = new QueryTableModel(ctx_.db, this);
+    // The first page is painted before the whole list is counted: the count follows the first
+    // paint, and the scroll bar grows when it comes.
+    model_->setCuentaDiferida(true);
     view_ = new QTableView(this);
     view_->setObjectName(QStringLiteral("grLista"));
     view_->setAccessibleName(QStringLiteral("Lista"));
@@ -65,6 +69,7 @@ ListGrid::ListGrid(AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
     layout->addWidget(view_, 1);
 
     menu_ = new QMenu(this);
@@ -108,11 +113,23 @@ void ListGrid::tablasCambiaron(const QStringList& tablas) {
             clave << model_->value(row, c);
     if (!reload()) return;
     if (!clave.isEmpty() && locate(camposClave_, clave)) return;
-    setCurrentRow(std::min(row, model_->rowCount() - 1));
+    setCurrentRow(std::min(row, rowCount() - 1));
 }
 
 int ListGrid::targetRow(Navigator::Button b) const {
-    return Navigator::targetRow(b, currentRow(), model_->rowCount());
+    return Navigator::targetRow(b, currentRow(), rowCount());
+}
+
+void ListGrid::completaCuenta() const {
+    if (!model_->cuentaPendiente()) return;
+    auto* self = const_cast<ListGrid*>(this);
+    if (!model_->completaCuenta()) {
+        ctx_.ui.beep();
+        ctx_.ui.error(errorMessage_.isEmpty() ? QStringLiteral("Error al Abrir Tabla") : errorMessage_);
+        ctx_.ui.error(model_->lastError());
+        return;
+    }
+    self->updateLabels();
 }
 
 void ListGrid::rebuildOrderMenu() {
@@ -149,6 +166,7 @@ bool ListGrid::reload() {
         ctx_.ui.message(q.rechazo());
         return false;
     }
+    cuentaPedida_ = false;
     model_->setConsulta(q);
     rebuildOrderMenu();
     updateLabels();
@@ -188,7 +206,10 @@ void ListGrid::ajustaColumnas() {
 
 void ListGrid::updateLabels() {
     const int n = model_->rowCount();
-    lbCount_->setText(n == 1 ? QStringLiteral("1 Registro") : QStringLiteral("%1 Registros").arg(n));
+    // Until the count comes, the panel says nothing rather than the first page's rows.
+    lbCount_->setText(model_->cuentaPendiente() ? QString()
+                      : n == 1                  ? QStringLiteral("1 Registro")
+                                                : QStringLiteral("%1 Registros").arg(n));
     lbOrder_->setText(query_.ordenes().empty() ? QString()
                                                : etiquetaOrden_ + query_.ordenEtiqueta());
     QStringList condiciones;
@@ -243,6 +264,7 @@ int ListGrid::currentRow() const {
 }
 
 void ListGrid::setCurrentRow(int row) {
+    if (row >= model_->rowCount()) completaCuenta(); // a row past the first page
     if (row < 0 || row >= model_->rowCount()) return;
     int column = 0;
     while (column < model_->columnCount() - 1 && view_->isColumnHidden(column))
@@ -322,6 +344,7 @@ int ListGrid::findRow(const QString& column, const QString& text, int from, bool
 }
 
 void ListGrid::exportData() {
+    completaCuenta();
     // What the grid shows, in the order it shows it.
     std::vector<int> columnas;
     const QHeaderView* header = view_->horizontalHeader();
@@ -365,6 +388,12 @@ void ListGrid::specialSearch() {
 }
 
 bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Paint && model_->cuentaPendiente() &&
+        !cuentaPedida_) {
+        // The first page is on screen: the count comes once this paint is done.
+        cuentaPedida_ = true;
+        QTimer::singleShot(0, this, [this] { completaCuenta(); });
+    }
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && currentRow() >= 0) {

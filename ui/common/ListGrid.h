@@ -39,7 +39,11 @@ class ListGrid : public QWidget, public ListCursor {
     void setVisibleColumns(const QStringList& fields);
 
     QTableView* view() const { return view_; }
-    QueryTableModel* model() const { return model_; }
+    // The model with its rows counted: a list shows its first page before it counts the rest.
+    QueryTableModel* model() const {
+        completaCuenta();
+        return model_;
+    }
     Navigator* navigator() const { return navigator_; }
     QMenu* contextMenu() const { return menu_; }
     int currentRow() const override;
@@ -48,7 +52,13 @@ class ListGrid : public QWidget, public ListCursor {
     using ListCursor::targetRow;
     void setCurrentRow(int row) override;
     QVariant value(const QString& field) const override; // of the current row
-    int rowCount() const override { return model_->rowCount(); }
+    int rowCount() const override {
+        completaCuenta();
+        return model_->rowCount();
+    }
+    // Counts the rows of a list whose first page was shown before its count (see reload) and
+    // shows the count; the first paint of a new list asks for it a moment later by itself.
+    void completaCuenta() const;
     // Moves to the first row whose field equals the value; false when there is none.
     bool locate(const QString& field, const QVariant& value);
     // Moves to the first row whose fields equal the values; a reload that changed tables
@@ -112,6 +122,7 @@ class ListGrid : public QWidget, public ListCursor {
     QMenu* menu_;
     QMenu* orderMenu_;
     bool sized_ = false;
+    bool cuentaPedida_ = false; // the count of the list shown is on its way
     bool cargada_ = false; // loaded once: from then on it follows changes
     QStringList camposClave_;
 };
