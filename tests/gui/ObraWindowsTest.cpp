@@ -777,7 +777,9 @@ TEST_F(ObraEditorTest, ASheetIsAddedFromTheEditorOnlyForAnAuthorizedBudget) {
     d.setAlAbrirFicha([&](QDialog& w) {
         QTimer::singleShot(0, &w, [&] {
             ++abiertas;
-            if (auto* l = w.findChild<QLabel*>(S("lbNumFicha"))) EXPECT_EQ(l->text(), S("1"));
+            if (auto* l = w.findChild<QLabel*>(S("lbNumFicha"))) {
+                EXPECT_EQ(l->text(), S("1"));
+            }
             w.reject();
         });
     });

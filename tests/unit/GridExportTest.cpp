@@ -479,7 +479,9 @@ TEST_F(GridExport, CsvWritesNumbersAndDatesAsTheOtherTextFormats) {
     ASSERT_EQ(lines.size(), int(std::size(cases)) + 2); // header, the values, and the last line end
     for (int i = 0; i < int(std::size(cases)); ++i) {
         EXPECT_EQ(lines.at(i + 1), clipboard.at(i + 1)) << i;
-        if (cases[i].text) EXPECT_EQ(lines.at(i + 1), u(cases[i].text)) << i;
+        if (cases[i].text) {
+            EXPECT_EQ(lines.at(i + 1), u(cases[i].text)) << i;
+        }
     }
 }
 
