@@ -516,3 +516,17 @@ std::vector<Diferencia> verificaSaldosProveedores(Database& db, bool repair) {
 }
 
 } // namespace krv3
+
+namespace krv3 {
+
+void PorcentajesProveedor(Database& db, Dataset& linea, const QString& oficina, const QString& proveedor) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT IvaDefault, RetencionIva, RetencionISR FROM KRVProveedor WHERE "
+                                         "Oficina = ? AND Clave = ?"),
+                          {oficina, proveedor});
+    if (!q.next()) return;
+    linea.setValue(QStringLiteral("PorcIva"), q.value(0).toDouble());
+    linea.setValue(QStringLiteral("RetencionIvaPorc"), q.value(1).toDouble());
+    linea.setValue(QStringLiteral("RetencionISRPorc"), q.value(2).toDouble());
+}
+
+} // namespace krv3

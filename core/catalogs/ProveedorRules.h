@@ -54,6 +54,11 @@ struct MovimientoSaldo {
 // moves. False, after telling the user, when nothing could be stored.
 bool ActualizaSaldoProveedor(AppContext& ctx, const MovimientoSaldo& mov);
 
+// A new line of an order or a reception takes its VAT and withholding percents from its supplier
+// (of the document's office); it keeps its defaults when there is no such supplier. Throws
+// DbError.
+void PorcentajesProveedor(Database& db, Dataset& linea, const QString& oficina, const QString& proveedor);
+
 // Sums of a supplier's ledger in one currency.
 struct TotalesMovimientos {
     Money cargos;

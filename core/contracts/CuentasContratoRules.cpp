@@ -8,6 +8,7 @@
 #include "core/data/Renumera.h"
 #include "core/data/Sellos.h"
 #include "core/session/Accesos.h"
+#include "core/works/CodigosCuenta.h"
 
 namespace krv3 {
 
@@ -46,17 +47,9 @@ QString codigosDe(const Dataset& ds, int nivel, bool deleted) {
     return t;
 }
 
-int digitos(const Parametros& p, int nivel) {
-    return nivel == 1 ? p.SICDigitosCuenta : nivel == 2 ? p.SICDigitosSubCuenta : p.SICDigitosSubSubCuenta;
-}
-
-const char* columnaCodigo(int nivel) {
-    return nivel == 1 ? "Cuenta" : nivel == 2 ? "SubCuenta" : "SubSubCuenta";
-}
-
 void rellena(AppContext& ctx, Dataset& ds, int nivel) {
     const QString c = L(columnaCodigo(nivel));
-    ds.setValue(c, RellenaCaracter(true, ds.text(c), QLatin1Char('0'), digitos(ctx.parametros, nivel)));
+    ds.setValue(c, RellenaCaracter(true, ds.text(c), QLatin1Char('0'), digitosCodigo(ctx.parametros, nivel)));
 }
 
 // ds: the dataset whose rows the recompute rewrote (amounts, flags, stamps); it reads them again

@@ -7,6 +7,7 @@
 #include "core/data/Sellos.h"
 #include "core/orders/ClaveOrden.h"
 #include "core/orders/TotalesOrden.h"
+#include "core/works/CodigosCuenta.h"
 
 namespace krv3 {
 
@@ -18,14 +19,6 @@ QString L(const char* s) {
 
 const QString SinInformacion =
     QStringLiteral("No Factible Eliminar porque tiene Información Asociada. Verificar...");
-
-const char* columnaCodigo(int nivel) {
-    return nivel == 1 ? "Cuenta" : nivel == 2 ? "SubCuenta" : "SubSubCuenta";
-}
-
-int digitos(const Parametros& p, int nivel) {
-    return nivel == 1 ? p.SICDigitosCuenta : nivel == 2 ? p.SICDigitosSubCuenta : p.SICDigitosSubSubCuenta;
-}
 
 ClaveOrden claveDe(const Dataset& ds, bool deleted) {
     const auto v = [&](const char* c) { return deleted ? ds.deletedValue(L(c)) : ds.value(L(c)); };
@@ -146,11 +139,7 @@ void CuentaOrdenRules::beforePost(Dataset& ds) {
             throw Abort();
         }
     }
-    for (int nivel = 1; nivel <= nivel_; ++nivel) {
-        const QString c = L(columnaCodigo(nivel));
-        ds.setValue(c, RellenaCaracter(true, ds.text(c).trimmed(), QLatin1Char('0'),
-                                       digitos(ctx_.parametros, nivel)));
-    }
+    rellenaCodigos(ctx_.parametros, ds, nivel_);
     SellaCambio(ctx_, ds);
     if (ds.state() == Dataset::State::Insert && ds.text(L("Obra")).trimmed().isEmpty()) {
         const auto [obra, contrato] = obraYContrato(ctx_, ds);
@@ -158,11 +147,7 @@ void CuentaOrdenRules::beforePost(Dataset& ds) {
         ds.setValue(L("Contrato"), contrato);
     }
     if (nivel_ != 3) return;
-    // An amount given in dollars only: its pesos at the row's rate.
-    const Money dolares = ds.money(L("Dolares"));
-    const double tipoCambio = ds.real(L("TipoCambio"));
-    if (ds.money(L("Monto")).isZero() && dolares.sign() > 0 && tipoCambio > 0)
-        ds.setMoney(L("Monto"), dolares.times(tipoCambio));
+    montoDesdeDolares(ds);
     // The ordinal of its sub-account as stored now: the codes may have been picked after the row
     // was added, and another row of the sub-account may have been stored meanwhile.
     if (ds.state() == Dataset::State::Insert) numera(ds);

@@ -1,5 +1,6 @@
 #include "core/orders/LineaOrdenRules.h"
 
+#include "core/catalogs/ProveedorRules.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Renumera.h"
@@ -87,15 +88,7 @@ void LineaOrdenRules::onNewRecord(Dataset& ds) {
             ds.setValue(L("Oficina"), cab.oficina);
             ds.setValue(L("NumOC"), cab.numOC);
             ds.setValue(L("Proveedor"), cab.proveedor);
-            QSqlQuery q =
-                ctx_.db.exec(L("SELECT IvaDefault, RetencionIva, RetencionISR FROM KRVProveedor WHERE "
-                               "Oficina = ? AND Clave = ?"),
-                             {cab.oficina, cab.proveedor});
-            if (q.next()) {
-                ds.setValue(L("PorcIva"), q.value(0).toDouble());
-                ds.setValue(L("RetencionIvaPorc"), q.value(1).toDouble());
-                ds.setValue(L("RetencionISRPorc"), q.value(2).toDouble());
-            }
+            PorcentajesProveedor(ctx_.db, ds, cab.oficina.toString(), cab.proveedor.toString());
         });
     } catch (const DbError& e) {
         ctx_.ui.error(e.text());

@@ -1,5 +1,6 @@
 #include "core/receptions/RecepcionRules.h"
 
+#include "core/catalogs/ProveedorRules.h"
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
@@ -10,6 +11,7 @@
 #include "core/data/Sellos.h"
 #include "core/receptions/ClaveRecepcion.h"
 #include "core/receptions/TotalesRecepcion.h"
+#include "core/works/CodigosCuenta.h"
 
 namespace krv3 {
 
@@ -268,14 +270,7 @@ void LineaRecepcionRules::onNewRecord(Dataset& ds) {
             ds.setValue(L("NumRec"), cab.numRec);
             ds.setValue(L("Proveedor"), cab.proveedor);
             ds.setValue(L("NumOC"), cab.numOC);
-            QSqlQuery q = ctx_.db.exec(L("SELECT IvaDefault, RetencionIva, RetencionISR FROM KRVProveedor WHERE "
-                                         "Oficina = ? AND Clave = ?"),
-                                       {cab.oficina, cab.proveedor});
-            if (q.next()) {
-                ds.setValue(L("PorcIva"), q.value(0).toDouble());
-                ds.setValue(L("RetencionIvaPorc"), q.value(1).toDouble());
-                ds.setValue(L("RetencionISRPorc"), q.value(2).toDouble());
-            }
+            PorcentajesProveedor(ctx_.db, ds, cab.oficina.toString(), cab.proveedor.toString());
         });
     } catch (const DbError& e) {
         ctx_.ui.error(e.text());
@@ -352,14 +347,6 @@ void LineaRecepcionRules::calcFields(Dataset& ds) {
 // ---------------------------------------------------------------- distribution
 
 namespace {
-
-const char* columnaCodigo(int nivel) {
-    return nivel == 1 ? "Cuenta" : nivel == 2 ? "SubCuenta" : "SubSubCuenta";
-}
-
-int digitos(const Parametros& p, int nivel) {
-    return nivel == 1 ? p.SICDigitosCuenta : nivel == 2 ? p.SICDigitosSubCuenta : p.SICDigitosSubSubCuenta;
-}
 
 // The columns that tie a row of the level to its parent.
 QStringList enlaceNivel(int nivel) {
@@ -453,11 +440,7 @@ void CuentaRecepcionRules::beforePost(Dataset& ds) {
                           : nivel_ == 2 ? L("No Factible Agregar SubCuenta. Registrar Cuenta primero...")
                                         : L("No Factible Agregar SubSubCuenta. Registrar Cuenta y SubCuenta "
                                             "primero..."));
-    for (int nivel = 1; nivel <= nivel_; ++nivel) {
-        const QString c = L(columnaCodigo(nivel));
-        ds.setValue(c,
-                    RellenaCaracter(true, ds.text(c).trimmed(), QLatin1Char('0'), digitos(ctx_.parametros, nivel)));
-    }
+    rellenaCodigos(ctx_.parametros, ds, nivel_);
     SellaCambio(ctx_, ds);
     if (ds.state() == Dataset::State::Insert && ds.value(L("Contrato")).isNull()) {
         const Cabecera cab = cabeceraDe(ctx_, ds);
@@ -465,11 +448,7 @@ void CuentaRecepcionRules::beforePost(Dataset& ds) {
         ds.setValue(L("NumOC"), cab.numOC);
     }
     if (nivel_ != 3) return;
-    // An amount given in dollars only: its pesos at the row's rate.
-    const Money dolares = ds.money(L("Dolares"));
-    const double tipoCambio = ds.real(L("TipoCambio"));
-    if (ds.money(L("Monto")).isZero() && dolares.sign() > 0 && tipoCambio > 0)
-        ds.setMoney(L("Monto"), dolares.times(tipoCambio));
+    montoDesdeDolares(ds);
     // The ordinal of its sub-account as stored now: the codes may have been picked after the row
     // was added, and another row of the sub-account may have been stored meanwhile.
     if (ds.state() == Dataset::State::Insert) numera(ds);
