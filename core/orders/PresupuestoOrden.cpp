@@ -6,6 +6,7 @@
 #include "core/data/Database.h"
 #include "core/data/DbError.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/orders/ChequeoPresupuesto.h"
 
 #include <QSqlQuery>
 
@@ -28,35 +29,6 @@ Money monto(const QSqlQuery& q, int i) {
     return Money::fromVariant(q.value(i));
 }
 
-// A failing row: beep, the message, and its audit row as an error.
-void avisa(AppContext& ctx, const QString& texto) {
-    ctx.ui.beep();
-    ctx.ui.error(texto);
-    ctx.RegistraLogUsuario(texto, true);
-}
-
-// The database failed in the middle of a check: its message is shown and traced, and what was
-// not checked is not taken as within budget.
-void fallaBD(AppContext& ctx, const DbError& e, ResultadoPresupuesto& r) {
-    ctx.rastreo.EscribeRastreo(e.text());
-    ctx.ui.beep();
-    ctx.ui.error(DescribeErrorBD(e));
-    r.dentro = false;
-    r.valido = false;
-}
-
-// Over budget when what is available, with one cent of tolerance, does not cover the amount.
-bool excede(Money disponible, Money aEjercer) {
-    return (disponible + Money::fromCents(1) - aEjercer).sign() < 0;
-}
-
-// What a work node has left, not counting what is committed.
-const char* const DisponibleObra =
-    "COALESCE(Presupuesto, 0), COALESCE(PresupuestoAgregado, 0), COALESCE(PorPagar, 0), COALESCE(Ejercido, 0), "
-    "COALESCE(Potencial, 0)";
-Money disponibleObra(const QSqlQuery& q) {
-    return monto(q, 0) + monto(q, 1) - monto(q, 2) - monto(q, 3) - monto(q, 4);
-}
 
 } // namespace
 
@@ -96,23 +68,23 @@ ResultadoPresupuesto ValidaPresupuestoCuentasOC(AppContext& ctx, const ClaveOrde
                               q.value(4).toString(),
                               monto(q, 5)});
         if (grupos.empty()) {
-            avisa(ctx, L("No Existen Cuentas que Validar. Verificar..."));
+            avisaPresupuesto(ctx, L("No Existen Cuentas que Validar. Verificar..."));
             return {false, false};
         }
         for (const Grupo& g : grupos) {
             const QString codigos = g.cuenta.codigos();
             QSqlQuery w = db.exec(L("SELECT %1 FROM KRVObraSubSubCuenta WHERE Oficina = ? AND Obra = ? AND Cuenta = ? "
                                     "AND SubCuenta = ? AND SubSubCuenta = ?")
-                                      .arg(L(DisponibleObra)),
+                                      .arg(L(ColumnasDisponibleObra)),
                                   {oc.Oficina, g.obra, g.cuenta.Cuenta, g.cuenta.SubCuenta, g.cuenta.SubSubCuenta});
             if (!w.next()) {
-                avisa(ctx, L("No Encontró en Obra:") + g.obra + L(" la Cuenta: ") + codigos);
+                avisaPresupuesto(ctx, L("No Encontró en Obra:") + g.obra + L(" la Cuenta: ") + codigos);
                 r.dentro = false;
                 r.valido = false;
             } else {
                 const Money disponible = disponibleObra(w);
-                if (excede(disponible, g.monto)) {
-                    avisa(ctx, L("Excede Presupuesto en Obra: ") + g.obra + Salto + L(" Cuenta: ") + codigos + Salto +
+                if (excedePresupuesto(disponible, g.monto)) {
+                    avisaPresupuesto(ctx, L("Excede Presupuesto en Obra: ") + g.obra + Salto + L(" Cuenta: ") + codigos + Salto +
                                    L(" Disponible Actual Sin Comprometido: ") + importe(disponible) + Salto +
                                    L(" Monto de SubSubCuenta a Ejercer: ") + importe(g.monto) + Salto + L(" OC: ") +
                                    clave);
@@ -126,15 +98,15 @@ ResultadoPresupuesto ValidaPresupuestoCuentasOC(AppContext& ctx, const ClaveOrde
                                   {oc.Cia, oc.Oficina, g.contrato, g.obra, g.cuenta.Cuenta, g.cuenta.SubCuenta,
                                    g.cuenta.SubSubCuenta});
             if (!k.next()) {
-                avisa(ctx, L("No Encontró en Contrato:") + g.contrato + L(" de Obra: ") + g.obra + L(" la Cuenta: ") +
+                avisaPresupuesto(ctx, L("No Encontró en Contrato:") + g.contrato + L(" de Obra: ") + g.obra + L(" la Cuenta: ") +
                                codigos);
                 r.dentro = false;
                 r.valido = false;
                 continue;
             }
             const Money disponible = monto(k, 0) + monto(k, 1) - monto(k, 2);
-            if (excede(disponible, g.monto)) {
-                avisa(ctx, L("Excede Presupuesto en Contrato: ") + g.contrato + Salto + L(" Obra: ") + g.obra + Salto +
+            if (excedePresupuesto(disponible, g.monto)) {
+                avisaPresupuesto(ctx, L("Excede Presupuesto en Contrato: ") + g.contrato + Salto + L(" Obra: ") + g.obra + Salto +
                                L(" Cuenta: ") + codigos + Salto + L(" Disponible Actual: ") + importe(disponible) +
                                Salto + L(" Monto de SubSubCuenta a Ejercer: ") + importe(g.monto) + Salto +
                                L(" OC: ") + clave);
@@ -142,7 +114,7 @@ ResultadoPresupuesto ValidaPresupuestoCuentasOC(AppContext& ctx, const ClaveOrde
             }
         }
     } catch (const DbError& e) {
-        fallaBD(ctx, e, r);
+        fallaPresupuesto(ctx, e, r);
     }
     return r;
 }
@@ -157,21 +129,21 @@ ResultadoPresupuesto ValidaPresupuestoObraOC(AppContext& ctx, const ClaveOrden& 
         const bool hay = h.next();
         const QString obra = hay ? h.value(0).toString() : QString();
         const Money montoCuentas = hay ? monto(h, 1) : Money();
-        QSqlQuery w = db.exec(L("SELECT %1 FROM KRVObra WHERE Oficina = ? AND Obra = ?").arg(L(DisponibleObra)),
+        QSqlQuery w = db.exec(L("SELECT %1 FROM KRVObra WHERE Oficina = ? AND Obra = ?").arg(L(ColumnasDisponibleObra)),
                               {oc.Oficina, obra});
         if (!hay || !w.next()) {
-            avisa(ctx, L("No Encontró Obra:") + obra);
+            avisaPresupuesto(ctx, L("No Encontró Obra:") + obra);
             return {false, false};
         }
         const Money disponible = disponibleObra(w);
-        if (excede(disponible, montoCuentas)) {
-            avisa(ctx, L("Excede Presupuesto Global en Obra: ") + obra + Salto + L(" Disponible Actual Sin Comprometido: ") +
+        if (excedePresupuesto(disponible, montoCuentas)) {
+            avisaPresupuesto(ctx, L("Excede Presupuesto Global en Obra: ") + obra + Salto + L(" Disponible Actual Sin Comprometido: ") +
                            importe(disponible) + Salto + L(" Monto de Obra a Ejercer: ") + importe(montoCuentas) +
                            Salto + L(" OC: ") + oc.texto());
             r.dentro = false;
         }
     } catch (const DbError& e) {
-        fallaBD(ctx, e, r);
+        fallaPresupuesto(ctx, e, r);
     }
     return r;
 }

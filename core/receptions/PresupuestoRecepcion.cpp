@@ -7,6 +7,7 @@
 #include "core/data/DbError.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/session/Accesos.h"
+#include "core/orders/ChequeoPresupuesto.h"
 
 #include <QSqlQuery>
 
@@ -35,35 +36,6 @@ Binds bindsDe(const ClaveRecepcion& rec) {
     return {rec.Cia, rec.Oficina, rec.NumRec};
 }
 
-// A failing row: beep, the message, and its audit row as an error.
-void avisa(AppContext& ctx, const QString& texto) {
-    ctx.ui.beep();
-    ctx.ui.error(texto);
-    ctx.RegistraLogUsuario(texto, true);
-}
-
-// The database failed in the middle of a check: its message is shown and traced, and what was
-// not checked is not taken as within budget.
-void fallaBD(AppContext& ctx, const DbError& e, ResultadoPresupuesto& r) {
-    ctx.rastreo.EscribeRastreo(e.text());
-    ctx.ui.beep();
-    ctx.ui.error(DescribeErrorBD(e));
-    r.dentro = false;
-    r.valido = false;
-}
-
-// Over budget when what is available, with one cent of tolerance, does not cover the amount.
-bool excede(Money disponible, Money aEjercer) {
-    return (disponible + Money::fromCents(1) - aEjercer).sign() < 0;
-}
-
-// What a work node has left, not counting what is committed.
-const char* const DisponibleObra =
-    "COALESCE(Presupuesto, 0), COALESCE(PresupuestoAgregado, 0), COALESCE(PorPagar, 0), COALESCE(Ejercido, 0), "
-    "COALESCE(Potencial, 0)";
-Money disponibleObra(const QSqlQuery& q) {
-    return monto(q, 0) + monto(q, 1) - monto(q, 2) - monto(q, 3) - monto(q, 4);
-}
 
 struct Cabecera {
     bool hay = false;
@@ -113,23 +85,23 @@ ResultadoPresupuesto ValidaPresupuestoCuentas(AppContext& ctx, const ClaveRecepc
             grupos.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                               q.value(3).toString(), q.value(4).toString(), monto(q, 5)});
         if (grupos.empty()) {
-            avisa(ctx, L("No Existen Cuentas que Validar. Verificar..."));
+            avisaPresupuesto(ctx, L("No Existen Cuentas que Validar. Verificar..."));
             return {false, false};
         }
         for (const Grupo& g : grupos) {
             const QString codigos = g.cuenta + QLatin1Char('-') + g.subCuenta + QLatin1Char('-') + g.subSubCuenta;
             QSqlQuery w = db.exec(L("SELECT %1 FROM KRVObraSubSubCuenta WHERE Oficina = ? AND Obra = ? AND Cuenta = ? "
                                     "AND SubCuenta = ? AND SubSubCuenta = ?")
-                                      .arg(L(DisponibleObra)),
+                                      .arg(L(ColumnasDisponibleObra)),
                                   {rec.Oficina, g.obra, g.cuenta, g.subCuenta, g.subSubCuenta});
             if (!w.next()) {
-                avisa(ctx, L("No Encontró en Obra:") + g.obra + L(" la Cuenta: ") + codigos);
+                avisaPresupuesto(ctx, L("No Encontró en Obra:") + g.obra + L(" la Cuenta: ") + codigos);
                 r.dentro = false;
                 r.valido = false;
             } else {
                 const Money disponible = disponibleObra(w);
-                if (excede(disponible, g.monto)) {
-                    avisa(ctx, L("Excede Presupuesto en Obra: ") + g.obra + Salto + L(" Cuenta: ") + codigos + Salto +
+                if (excedePresupuesto(disponible, g.monto)) {
+                    avisaPresupuesto(ctx, L("Excede Presupuesto en Obra: ") + g.obra + Salto + L(" Cuenta: ") + codigos + Salto +
                                    L(" Disponible Actual Sin Comprometido: ") + importe(disponible) + Salto +
                                    L(" Monto de SubSubCuenta a Ejercer: ") + importe(g.monto) + Salto + L(" RecC: ") +
                                    clave);
@@ -143,15 +115,15 @@ ResultadoPresupuesto ValidaPresupuestoCuentas(AppContext& ctx, const ClaveRecepc
                                     "AND Cuenta = ? AND SubCuenta = ? AND SubSubCuenta = ?"),
                                   {rec.Cia, rec.Oficina, g.contrato, g.obra, g.cuenta, g.subCuenta, g.subSubCuenta});
             if (!k.next()) {
-                avisa(ctx, L("No Encontró en Contrato:") + g.contrato + L(" de Obra: ") + g.obra + L(" la Cuenta: ") +
+                avisaPresupuesto(ctx, L("No Encontró en Contrato:") + g.contrato + L(" de Obra: ") + g.obra + L(" la Cuenta: ") +
                                codigos);
                 r.dentro = false;
                 r.valido = false;
                 continue;
             }
             const Money disponible = monto(k, 0) + monto(k, 1) - monto(k, 2);
-            if (excede(disponible, g.monto)) {
-                avisa(ctx, L("Excede Presupuesto en Contrato: ") + g.contrato + Salto + L(" Obra: ") + g.obra + Salto +
+            if (excedePresupuesto(disponible, g.monto)) {
+                avisaPresupuesto(ctx, L("Excede Presupuesto en Contrato: ") + g.contrato + Salto + L(" Obra: ") + g.obra + Salto +
                                L(" Cuenta: ") + codigos + Salto + L(" Disponible Actual: ") + importe(disponible) +
                                Salto + L(" Monto de SubSubCuenta a Ejercer: ") + importe(g.monto) + Salto +
                                L(" RecC: ") + clave);
@@ -159,7 +131,7 @@ ResultadoPresupuesto ValidaPresupuestoCuentas(AppContext& ctx, const ClaveRecepc
             }
         }
     } catch (const DbError& e) {
-        fallaBD(ctx, e, r);
+        fallaPresupuesto(ctx, e, r);
     }
     return r;
 }
@@ -179,21 +151,21 @@ ResultadoPresupuesto ValidaPresupuestoObras(AppContext& ctx, const ClaveRecepcio
         while (q.next())
             obras.push_back({q.value(0).toString(), monto(q, 1)});
         if (obras.empty()) {
-            avisa(ctx, L("No Existen Obras que Validar. Verificar..."));
+            avisaPresupuesto(ctx, L("No Existen Obras que Validar. Verificar..."));
             return {false, false};
         }
         for (const Renglon& o : obras) {
-            QSqlQuery w = db.exec(L("SELECT %1 FROM KRVObra WHERE Oficina = ? AND Obra = ?").arg(L(DisponibleObra)),
+            QSqlQuery w = db.exec(L("SELECT %1 FROM KRVObra WHERE Oficina = ? AND Obra = ?").arg(L(ColumnasDisponibleObra)),
                                   {rec.Oficina, o.obra});
             if (!w.next()) {
-                avisa(ctx, L("No Encontró la Obra:") + o.obra);
+                avisaPresupuesto(ctx, L("No Encontró la Obra:") + o.obra);
                 r.dentro = false;
                 r.valido = false;
                 continue;
             }
             const Money disponible = disponibleObra(w);
-            if (excede(disponible, o.monto)) {
-                avisa(ctx, L("Excede Presupuesto Global en Obra: ") + o.obra + Salto +
+            if (excedePresupuesto(disponible, o.monto)) {
+                avisaPresupuesto(ctx, L("Excede Presupuesto Global en Obra: ") + o.obra + Salto +
                                L(" Disponible Actual Sin Comprometido: ") + importe(disponible) + Salto +
                                L(" Monto de Obra a Ejercer: ") + importe(o.monto) + Salto + L(" RecC: ") +
                                rec.texto());
@@ -201,7 +173,7 @@ ResultadoPresupuesto ValidaPresupuestoObras(AppContext& ctx, const ClaveRecepcio
             }
         }
     } catch (const DbError& e) {
-        fallaBD(ctx, e, r);
+        fallaPresupuesto(ctx, e, r);
     }
     return r;
 }
@@ -216,19 +188,19 @@ ResultadoPresupuesto ValidaPresupuestoContrato(AppContext& ctx, const ClaveRecep
                                 "KRVContrato WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
                               {rec.Cia, rec.Oficina, c.numContrato});
         if (!k.next()) {
-            avisa(ctx, L("No Encontró el Contrato:") + c.numContrato);
+            avisaPresupuesto(ctx, L("No Encontró el Contrato:") + c.numContrato);
             return {false, false};
         }
         const Money disponible = monto(k, 0) + monto(k, 1) - monto(k, 2);
-        if (excede(disponible, c.montoCuentas)) {
-            avisa(ctx, L("Excede Presupuesto Global en Contrato: ") + c.numContrato + Salto +
+        if (excedePresupuesto(disponible, c.montoCuentas)) {
+            avisaPresupuesto(ctx, L("Excede Presupuesto Global en Contrato: ") + c.numContrato + Salto +
                            L(" Disponible Actual Sin Comprometido: ") + importe(disponible) + Salto +
                            L(" Monto de Contrato a Ejercer: ") + importe(c.montoCuentas) + Salto + L(" RecC: ") +
                            rec.texto());
             r.dentro = false;
         }
     } catch (const DbError& e) {
-        fallaBD(ctx, e, r);
+        fallaPresupuesto(ctx, e, r);
     }
     return r;
 }

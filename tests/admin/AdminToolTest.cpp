@@ -489,8 +489,9 @@ TEST_F(AdminToolTest, TheParameterRowGetsADatabaseAccountTheLoginCanUse) {
     EXPECT_EQ(admin({QStringLiteral("db-account")}).code, 0);
     EXPECT_EQ(account(), (QStringList{s.bootstrapUser(), s.bootstrapPassword()}));
     // Nothing secret is printed (the test server's password may be its user name, printed as such).
-    if (!s.bootstrapUser().contains(s.bootstrapPassword()))
+    if (!s.bootstrapUser().contains(s.bootstrapPassword())) {
         EXPECT_FALSE(named.out.contains(s.bootstrapPassword()));
+    }
 }
 
 TEST_F(AdminToolTest, ASitesOwnLoginSecretsGoToTheSettingsFileNeverInClear) {
