@@ -43,6 +43,7 @@ inline constexpr int DocumentosContrato = 64;    // documents and required annex
 inline constexpr int CuentasContrato = 65;       // works and accounts of a contract, their amounts
 inline constexpr int NumeraContrato = 67;        // automatic number; without it the number is typed
 inline constexpr int OrdenesCambio = 69;         // adding change orders
+inline constexpr int ExcederContrato = 70;       // a reception over its contract's budget
 inline constexpr int EncuestasContrato = 71;     // qualification surveys
 
 inline constexpr int OrdenesCompra = 111;
