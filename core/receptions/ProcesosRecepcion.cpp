@@ -157,14 +157,15 @@ bool ValidaOCNoCancelada(AppContext& ctx, const ClaveRecepcion& rec, const Cabec
     return false;
 }
 
-// Whether the (re)computed header may be processed: not processed yet, a total, the invoice
-// unique and the order not cancelled. All of the first three are evaluated, so a repeated
-// invoice is told even when the reception fails otherwise.
-bool revisaProcesable(AppContext& ctx, const ClaveRecepcion& rec, const Cabecera& h) {
+// Whether the (re)computed header may be processed: not processed yet, a total, the
+// distribution complete for the budget checks, the invoice unique and the order not cancelled.
+// The invoice is always checked, so a repeated one is told even when the reception fails
+// otherwise.
+bool revisaProcesable(AppContext& ctx, const ClaveRecepcion& rec, const Cabecera& h, bool completa) {
     const bool sinProcesar = !h.procesada;
     const bool conTotal = h.total > Money();
     const bool facturaUnica = ValidaFacturaUnica(ctx, rec);
-    if (!(sinProcesar && conTotal && facturaUnica)) {
+    if (!(sinProcesar && conTotal && completa && facturaUnica)) {
         rechaza(ctx, L("La Recepción No Está Completa o Ya Está Procesada..."));
         return false;
     }
@@ -429,8 +430,11 @@ bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso f
             Transaction t(ctx.db);
             if (!revisaCabecera(ctx, rec, &h)) return false;
         }
-        if (!AutorizaPresupuestoRecepcion(ctx, rec)) return false;
-        if (!revisaProcesable(ctx, rec, h)) return false;
+        // The budget questions are asked before the transaction that processes, never inside it.
+        const AutorizacionPresupuesto presupuesto = EvaluaPresupuestoRecepcion(ctx, rec);
+        if (presupuesto == AutorizacionPresupuesto::Rechazada) return false;
+        const bool completa = presupuesto == AutorizacionPresupuesto::Autorizada;
+        if (!revisaProcesable(ctx, rec, h, completa)) return false;
         if (aContado) {
             if (!revisaContado(ctx, contado)) return false;
             if (!ctx.ui.confirm(L("¿ Acepta Datos ?"), L("Pago de Contado"))) return false;
@@ -442,7 +446,7 @@ bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso f
         Transaction t(ctx.db);
         // Checked again in the transaction that processes: another user may have acted meanwhile.
         if (!revisaCabecera(ctx, rec, &h)) return false;
-        if (!revisaProcesable(ctx, rec, h)) return false;
+        if (!revisaProcesable(ctx, rec, h, completa)) return false;
         const QDateTime ahora = ctx.reloj.ahora();
         // Guarded by the processed flag: of two clients processing at once only one changes the row,
         // the other waits for it and then finds it processed.

@@ -42,6 +42,7 @@ class ProcesosRecepcionTest : public AcumuladosTest {
         exec("INSERT INTO QALProducto (Codigo, UltimoCosto) VALUES ('000001', 80)");
         exec("INSERT INTO KRVMotivoC (Motivo) VALUES ('ERROR DE CAPTURA')");
         obra("0001", "EDIFICACION", "100000");
+        exec("UPDATE KRVObra SET Presupuesto = 400000 WHERE Obra = '0001'");
         recepcion(Rec.NumRec);
     }
     // An unprocessed reception of supplier P001 dated 10 March, 30 days, one line of 10 x 100
@@ -317,6 +318,26 @@ TEST_F(ProcesosRecepcionTest, AFailureHalfwayLeavesNothing) {
     exec("ALTER TABLE KRVOCD RENAME COLUMN FacturadoX TO Facturado");
     EXPECT_EQ(filas(tablas), antes);
     EXPECT_TRUE(audit().contains(S("Error al Procesar Recepción: CIA1-01-7")));
+}
+
+// Over the work's budget: processed only when the user may and does authorize the excess, which
+// is audited.
+TEST_F(ProcesosRecepcionTest, OverBudgetNeedsAnAuthorization) {
+    exec("UPDATE KRVObra SET Presupuesto = 500 WHERE Obra = '0001'");
+    EXPECT_FALSE(ProcesaRecepcion(*ctx, Rec, FormaProceso::Credito));
+    EXPECT_EQ(entero("SELECT Procesada FROM KRVRecC"), 0);
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVRecPago"), 0);
+    grant(S("54,139"));
+    ui.clear();
+    ui.confirmAnswers = {false};
+    EXPECT_FALSE(ProcesaRecepcion(*ctx, Rec, FormaProceso::Credito));
+    EXPECT_EQ(entero("SELECT Procesada FROM KRVRecC"), 0);
+    ui.clear();
+    ASSERT_TRUE(ProcesaRecepcion(*ctx, Rec, FormaProceso::Credito)) << ui.messages.join(S("|")).toStdString();
+    EXPECT_TRUE(ui.questions.contains(S("¿ Desea Continuar con Obras que Exceden Presupuesto ?")));
+    EXPECT_TRUE(audit().contains(S("Autorización para Continuar con Obras que Exceden Presupuesto en Recepción: "
+                                   "CIA1-01-7")));
+    EXPECT_EQ(entero("SELECT Procesada FROM KRVRecC"), 1);
 }
 
 // A cash reception needs its payment form; cancelling the question changes nothing.
