@@ -320,6 +320,41 @@ TEST_F(ProcesosRecepcionTest, AFailureHalfwayLeavesNothing) {
     EXPECT_TRUE(audit().contains(S("Error al Procesar Recepción: CIA1-01-7")));
 }
 
+// Dollars: the distribution is the total at the rate, the product's last cost is in pesos and
+// its dollar cost is kept too.
+TEST_F(ProcesosRecepcionTest, DollarReceptionsAreDistributedInPesos) {
+    exec("UPDATE KRVRecC SET Moneda = 'DOLARES', Paridad = 18.5, Total = 100");
+    exec("UPDATE KRVRecD SET Cantidad = 1");
+    exec("UPDATE KRVRecSubSubCuenta SET Monto = 1849.98");
+    EXPECT_FALSE(ProcesaRecepcion(*ctx, Rec, FormaProceso::Credito));
+    EXPECT_EQ(ui.messages,
+              (QStringList{S("El Monto de Cuentas de Obra es Diferente al Total de la Recepción. No Factible..."),
+                           S("El Monto de Cuentas de Obra Tiene que Alimentarse en PESOS. Verificar...")}));
+    exec("UPDATE KRVRecSubSubCuenta SET Monto = 1850.01");
+    ui.clear();
+    ASSERT_TRUE(ProcesaRecepcion(*ctx, Rec, FormaProceso::Credito)) << ui.messages.join(S("|")).toStdString();
+    EXPECT_EQ(monto("SELECT UltimoCosto FROM QALProducto WHERE Codigo = '000001'"), M("1850"));
+    EXPECT_EQ(monto("SELECT UltimoCostoDolares FROM QALProducto WHERE Codigo = '000001'"), M("100"));
+    EXPECT_EQ(monto("SELECT Monto FROM KRVRecPago"), M("100"));
+    EXPECT_EQ(monto("SELECT SaldoDolares FROM KRVProveedor WHERE Clave = 'P001'"), M("100"));
+    EXPECT_EQ(saldoProveedor(), Money());
+}
+
+// A reception linked to a contract paid in cash exercises the contract's tree with the work's.
+TEST_F(ProcesosRecepcionTest, ContractReceptionsExerciseTheContract) {
+    contrato("C-1", "EDIFICACION");
+    hojaContrato("C-1", "0001", hojas()[0], "5000");
+    exec("UPDATE KRVContrato SET Monto = 5000 WHERE Contrato = 'C-1'");
+    exec("UPDATE KRVRecC SET Liga = 'CONTRATO', Contrato = 'C-1'");
+    exec("UPDATE KRVRecSubSubCuenta SET Contrato = 'C-1'");
+    exec("UPDATE KRVRecObra SET Contrato = 'C-1'");
+    ASSERT_TRUE(ProcesaRecepcion(*ctx, Rec, FormaProceso::Contado, contado()))
+        << ui.messages.join(S("|")).toStdString();
+    EXPECT_EQ(monto("SELECT Ejercido FROM KRVContratoSubSubCuenta WHERE Contrato = 'C-1'"), M("1000"));
+    EXPECT_EQ(monto("SELECT Pagado FROM KRVContrato WHERE Contrato = 'C-1'"), M("1000"));
+    EXPECT_EQ(deObra("0001", "Ejercido"), M("1000"));
+}
+
 // Over the work's budget: processed only when the user may and does authorize the excess, which
 // is audited.
 TEST_F(ProcesosRecepcionTest, OverBudgetNeedsAnAuthorization) {
