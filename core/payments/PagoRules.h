@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/Rules.h"
+#include "core/receptions/ClaveRecepcion.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,18 +12,6 @@ class AppContext;
 class Database;
 class Dataset;
 class RegistroReglas;
-
-// The key of a reception; its payments hang from it.
-struct ClaveRecepcion {
-    QString Cia;
-    QString Oficina;
-    int NumRec = 0;
-    // "Cia-Oficina-NumRec", as messages and audit rows name the reception.
-    QString texto() const {
-        return Cia + QLatin1Char('-') + Oficina + QLatin1Char('-') + QString::number(NumRec);
-    }
-    bool operator==(const ClaveRecepcion&) const = default;
-};
 
 // Record rules of the payment rows of a reception (KRVRecPago): the defaults a new payment
 // takes from its reception, the checks before a post, the number drawn from the office's

@@ -14,6 +14,7 @@ struct ClaveRecepcion {
     QString texto() const {
         return Cia + QLatin1Char('-') + Oficina + QLatin1Char('-') + QString::number(NumRec);
     }
+    bool operator==(const ClaveRecepcion&) const = default;
 };
 
 } // namespace krv3
