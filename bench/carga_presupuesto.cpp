@@ -1,16 +1,23 @@
-// Posts and deletes budget entries on the works of a database, and change orders on the leaves
-// of its open contracts, through the same record rules the editors use, until it is killed.
+// Posts and deletes budget entries on the works of a database, change orders on the leaves of its
+// open contracts, and purchase orders (added, processed, cancelled, their balances released),
+// through the same record rules and services the editors use, until it is killed.
 // bench/kill-test.sh kills it at random moments and then asks `krv3-admin verify` whether every
 // work's and contract's totals still match the rows below them.
 // Usage: krv3_carga_presupuesto sqlite FILE | krv3_carga_presupuesto pg CONNINFO_ENV_VAR [SCHEMA]
-#include "core/data/AppContext.h"
-#include "core/data/Dataset.h"
-#include "core/data/Database.h"
-#include "core/works/ObraRules.h"
 #include "core/app/ListaModulos.h"
+#include "core/data/AppContext.h"
+#include "core/data/CargaParametros.h"
+#include "core/data/Database.h"
+#include "core/data/Dataset.h"
+#include "core/data/DocumentoJson.h"
+#include "core/orders/DocumentoOrden.h"
+#include "core/orders/ProcesosOrden.h"
+#include "core/works/ObraRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -54,6 +61,51 @@ void ordenDeCambio(AppContext& ctx, const HojaContrato& h, QRandomGenerator* rng
     ds.setMoney(QStringLiteral("MontoAgregado"), Money::fromUnits(rng->bounded(-5000000, 10000000)));
     ds.post();
 }
+// A leaf of a work that takes purchase orders, with a supplier of its office.
+struct HojaOrden {
+    QString oficina, obra, cuenta, subcuenta, subsubcuenta, proveedor;
+};
+
+// One purchase order of one line on the leaf, stored and processed; then, now and then, cancelled
+// or its balance cancelled or saved. Each step is a transaction of its own, as in the editor.
+void ordenDeCompra(AppContext& ctx, const HojaOrden& h, const QString& motivo, QRandomGenerator* rng) {
+    const QString costo = Money::fromUnits(rng->bounded(10000, 50000000)).toSqlText();
+    QJsonObject linea{{QStringLiteral("Producto"), QStringLiteral("000001")},
+                      {QStringLiteral("Nombre"), QStringLiteral("CARGA")},
+                      {QStringLiteral("Cantidad"), 1},
+                      {QStringLiteral("Costo"), costo},
+                      {QStringLiteral("PorcIva"), 0},
+                      {QStringLiteral("RetencionIvaPorc"), 0},
+                      {QStringLiteral("RetencionISRPorc"), 0}};
+    QJsonObject doc{{QStringLiteral("Oficina"), h.oficina},
+                    {QStringLiteral("Proveedor"), h.proveedor},
+                    {QStringLiteral("Obra"), h.obra},
+                    {QStringLiteral("Referencia"), QStringLiteral("CARGA-%1").arg(rng->generate())},
+                    {QStringLiteral("KRVOCD"), QJsonArray{linea}},
+                    {QStringLiteral("KRVOCCuenta"), QJsonArray{QJsonObject{{QStringLiteral("Cuenta"), h.cuenta}}}},
+                    {QStringLiteral("KRVOCSubCuenta"),
+                     QJsonArray{QJsonObject{{QStringLiteral("Cuenta"), h.cuenta}, {QStringLiteral("SubCuenta"), h.subcuenta}}}},
+                    {QStringLiteral("KRVOCSubSubCuenta"),
+                     QJsonArray{QJsonObject{{QStringLiteral("Cuenta"), h.cuenta},
+                                            {QStringLiteral("SubCuenta"), h.subcuenta},
+                                            {QStringLiteral("SubSubCuenta"), h.subsubcuenta},
+                                            {QStringLiteral("Monto"), costo}}}}};
+    const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoOrden(), doc);
+    if (!r.ok) return;
+    const ClaveOrden oc{r.clave.value(0).toString(), r.clave.value(1).toString(), r.clave.value(2).toInt()};
+    if (!ProcesaOC(ctx, oc)) return;
+    switch (rng->bounded(4)) {
+    case 0:
+        CancelaOC(ctx, oc, motivo);
+        break;
+    case 1:
+        LiberaSaldoOC(ctx, oc, {h.cuenta, h.subcuenta, h.subsubcuenta, 1},
+                      rng->bounded(2) ? LiberaSaldo::Cancelar : LiberaSaldo::Ahorrar);
+        break;
+    default:
+        break;
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +129,7 @@ int main(int argc, char** argv) {
     struct Port : SilentUiPort {
         void error(const QString& t) override { std::fprintf(stderr, "\n%s\n", qPrintable(t)); }
         void message(const QString& t) override { error(t); }
+        bool confirm(const QString&, const QString&) override { return true; }
     } ui;
     AppContext ctx(*db, ui, QDir::tempPath());
     ctx.usuario.Usuario = L("CARGA");
@@ -116,9 +169,33 @@ int main(int argc, char** argv) {
     }
     q.finish();
 
+    // Leaves of the default office's works that take orders (not CONSTRUCCION), each with a
+    // supplier of that office.
+    CargaParametros(ctx);
+    std::vector<HojaOrden> ordenes;
+    q = db->exec(L("SELECT s.Oficina, s.Obra, s.Cuenta, s.SubCuenta, s.SubSubCuenta, "
+                   "(SELECT MIN(p.Clave) FROM KRVProveedor p WHERE p.Oficina = s.Oficina AND p.Activo = 1) "
+                   "FROM KRVObraSubSubCuenta s JOIN KRVObra o ON o.Oficina = s.Oficina AND o.Obra = s.Obra "
+                   "WHERE o.Estatus = 'ACTIVA' AND o.TipoObra <> 'CONSTRUCCION' AND s.Oficina = ?"),
+                 {ctx.parametros.OficinaDefault});
+    while (q.next())
+        if (!q.value(5).isNull())
+            ordenes.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+    q.finish();
+    const QString motivo = db->scalar(L("SELECT MIN(Motivo) FROM KRVMotivoC")).toString();
+
     PresupuestoObraRules rules(ctx);
     auto* rng = QRandomGenerator::global();
     for (long n = 0;; ++n) {
+        if (!ordenes.empty() && rng->bounded(4) == 0) {
+            try {
+                ordenDeCompra(ctx, ordenes[size_t(rng->bounded(int(ordenes.size())))], motivo, rng);
+            } catch (const DbError&) {
+            } catch (const Abort&) {
+            }
+            continue;
+        }
         if (!contratos.empty() && rng->bounded(3) == 0) {
             try {
                 ordenDeCambio(ctx, contratos[size_t(rng->bounded(int(contratos.size())))], rng);
