@@ -57,7 +57,7 @@ class RecepcionToolTest : public ::testing::Test {
         const struct {
             const char* id;
             const char* access;
-        } usuarios[] = {{"ALMACEN", "15,121,122,123,139,151,131,53,54,70"},
+        } usuarios[] = {{"ALMACEN", "15,111,112,121,122,123,139,151,131,53,54,70"},
                         {"CONSULTA", "15,121,151"},
                         {"SINREC", "15,60"}};
         for (const auto& u : usuarios) {
@@ -400,4 +400,51 @@ TEST_F(RecepcionToolTest, PaymentsArePostdatedCancelledAndDeleted) {
     ASSERT_EQ(borra.code, 0) << borra.err.toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecPago WHERE Pago = ?", {nuevoNum}).toInt(), 0);
     EXPECT_EQ(saldoProveedor(), M("1160"));
+}
+
+// A reception of a processed order: the order must exist and be the supplier's; processing it
+// bills the order's line.
+TEST_F(RecepcionToolTest, AReceptionOfAnOrderBillsTheOrder) {
+    const QJsonObject orden{
+        {S("Cia"), S("CIA1")},
+        {S("Oficina"), S("01")},
+        {S("Proveedor"), S("0001")},
+        {S("Referencia"), S("COT-1")},
+        {S("Fecha"), S("08/03/2026")},
+        {S("Obra"), S("0001")},
+        {S("Area"), S("OBRA")},
+        {S("KRVOCD"), QJsonArray{QJsonObject{{S("Producto"), S("000001")},
+                                             {S("Nombre"), S("VARILLA")},
+                                             {S("Cantidad"), 10},
+                                             {S("Costo"), S("100.00")},
+                                             {S("PorcIva"), 16}}}},
+        {S("KRVOCCuenta"), QJsonArray{QJsonObject{{S("Cuenta"), S("100")}}}},
+        {S("KRVOCSubCuenta"), QJsonArray{QJsonObject{{S("Cuenta"), S("100")}, {S("SubCuenta"), S("01")}}}},
+        {S("KRVOCSubSubCuenta"), QJsonArray{QJsonObject{{S("Cuenta"), S("100")},
+                                                        {S("SubCuenta"), S("01")},
+                                                        {S("SubSubCuenta"), S("01")},
+                                                        {S("Monto"), S("1160.00")}}}}};
+    const ToolRun oc = como("ALMACEN", {S("order"), S("add"), S("-")}, QJsonDocument(orden).toJson());
+    ASSERT_EQ(oc.code, 0) << oc.err.toStdString();
+    const int numOC = oc.out.trimmed().section(QLatin1Char('-'), 2).toInt();
+    const ToolRun procesaOC = como("ALMACEN", {S("order"), S("process"), oc.out.trimmed(), S("--yes")});
+    ASSERT_EQ(procesaOC.code, 0) << procesaOC.err.toStdString();
+
+    QJsonObject doc = QJsonDocument::fromJson(documento("F-600")).object();
+    // An order that does not exist is refused and nothing is stored.
+    doc.insert(S("NumOC"), numOC + 1);
+    const ToolRun otra = como("ALMACEN", {S("reception"), S("add"), S("-")}, QJsonDocument(doc).toJson());
+    EXPECT_EQ(otra.code, 1);
+    EXPECT_TRUE(otra.err.contains(S("No Existe Ord.Compra: CIA1-01-") + QString::number(numOC + 1))) << otra.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecC").toInt(), 0);
+
+    doc.insert(S("NumOC"), numOC);
+    const ToolRun add = como("ALMACEN", {S("reception"), S("add"), S("-")}, QJsonDocument(doc).toJson());
+    ASSERT_EQ(add.code, 0) << add.err.toStdString();
+    const QString clave = add.out.trimmed();
+    EXPECT_EQ(valor("SELECT NumOC FROM KRVRecD").toInt(), numOC);
+    const ToolRun procesa = como("ALMACEN", {S("reception"), S("process"), clave, S("--credit"), S("--yes")});
+    ASSERT_EQ(procesa.code, 0) << procesa.err.toStdString();
+    EXPECT_EQ(Money::fromVariant(valor("SELECT Facturado FROM KRVOCD WHERE NumOC = ?", {numOC})), M("1160"));
+    EXPECT_EQ(Money::fromVariant(valor("SELECT Pendiente FROM KRVOCD WHERE NumOC = ?", {numOC})), Money());
 }
