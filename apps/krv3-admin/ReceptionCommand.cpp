@@ -10,6 +10,7 @@
 #include "core/receptions/RecepcionRules.h"
 #include "core/session/Accesos.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -72,6 +73,78 @@ bool revisaEncabezado(AppContext& ctx, Dataset& ds) {
     return true;
 }
 
+// A code typed without its leading zeros is the stored one padded to its width.
+QString rellena(const QString& codigo, int ancho) {
+    bool numero = false;
+    codigo.toLongLong(&numero);
+    return numero && codigo.size() < ancho ? QString(ancho - codigo.size(), QLatin1Char('0')) + codigo : codigo;
+}
+
+QJsonArray filasDe(const QJsonObject& doc, const char* tabla) {
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key().compare(L(tabla), Qt::CaseInsensitive) == 0) return it.value().toArray();
+    return {};
+}
+
+QString textoDe(const QJsonValue& v) {
+    return v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+}
+
+// The pickers of the distribution offer only active works of the office and their own accounts
+// (or the contract's, for a reception on a contract): every row of the document must name one.
+bool revisaCuentas(AppContext& ctx, Dataset& ds, const QJsonObject& doc) {
+    const bool contrato = ds.text(L("Liga")) == QLatin1String("CONTRATO");
+    const QString oficina = ds.text(L("Oficina"));
+    for (const QJsonValue& f : filasDe(doc, "KRVRecObra")) {
+        const QString obra = textoDe(f.toObject().value(L("Obra")));
+        const QVariant estatus =
+            ctx.db.scalar(L("SELECT Estatus FROM KRVObra WHERE Oficina = ? AND Obra = ?"), {oficina, obra});
+        if (estatus.isNull()) {
+            ctx.ui.message(L("No Encontró Obra:") + obra);
+            return false;
+        }
+        if (estatus.toString().trimmed() != QLatin1String("ACTIVA")) {
+            ctx.ui.message(L("La Obra ") + obra + L(" no está ACTIVA. No Factible..."));
+            return false;
+        }
+    }
+    const struct {
+        const char* tabla;
+        const char* obra;
+        const char* contrato;
+        int niveles;
+    } niveles[] = {{"KRVRecCuenta", "KRVObraCuenta", "KRVContratoCuenta", 1},
+                   {"KRVRecSubCuenta", "KRVObraSubCuenta", "KRVContratoSubCuenta", 2},
+                   {"KRVRecSubSubCuenta", "KRVObraSubSubCuenta", "KRVContratoSubSubCuenta", 3}};
+    const QStringList columnas = {L("Cuenta"), L("SubCuenta"), L("SubSubCuenta")};
+    const int anchos[] = {ctx.parametros.SICDigitosCuenta, ctx.parametros.SICDigitosSubCuenta,
+                          ctx.parametros.SICDigitosSubSubCuenta};
+    for (const auto& n : niveles) {
+        for (const QJsonValue& f : filasDe(doc, n.tabla)) {
+            const QJsonObject fila = f.toObject();
+            const QString obra = textoDe(fila.value(L("Obra")));
+            QStringList codigos;
+            QString where = contrato ? L("Cia = ? AND Oficina = ? AND Contrato = ? AND Obra = ?")
+                                     : L("Oficina = ? AND Obra = ?");
+            Binds b = contrato ? Binds{ds.text(L("Cia")), oficina, ds.text(L("Contrato")), obra} : Binds{oficina, obra};
+            for (int i = 0; i < n.niveles; ++i) {
+                const QString codigo = rellena(textoDe(fila.value(columnas[i])), anchos[i]);
+                codigos << codigo;
+                where += L(" AND ") + columnas[i] + L(" = ?");
+                b << codigo;
+            }
+            const QString tabla = L(contrato ? n.contrato : n.obra);
+            if (ctx.db.scalar(L("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, where), b).toLongLong() > 0) continue;
+            ctx.ui.beep();
+            ctx.ui.message(contrato ? L("No Encontró en Contrato:") + ds.text(L("Contrato")) + L(" de Obra: ") + obra +
+                                          L(" la Cuenta: ") + codigos.join(L("-"))
+                                    : L("No Encontró en Obra:") + obra + L(" la Cuenta: ") + codigos.join(L("-")));
+            return false;
+        }
+    }
+    return true;
+}
+
 int agrega(AppContext& ctx, const QJsonObject& doc) {
     // Numbers, states and amounts are the rules' and the services' to give.
     for (const char* propia : {"NumRec", "Procesada", "Estatus", "Tipo", "SubTotal", "Iva", "Total", "Pagado", "Saldo",
@@ -81,7 +154,7 @@ int agrega(AppContext& ctx, const QJsonObject& doc) {
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key().compare(L(propia), Qt::CaseInsensitive) == 0)
                 return falla(ExitUsage, L("La columna ") + it.key() + L(" la asigna el sistema; quítela del documento."));
-    const auto antes = [&](Dataset& ds) { return revisaEncabezado(ctx, ds); };
+    const auto antes = [&](Dataset& ds) { return revisaEncabezado(ctx, ds) && revisaCuentas(ctx, ds, doc); };
     const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoRecepcion(), doc, antes);
     if (!r.ok) {
         if (!r.error.isEmpty()) ctx.ui.error(r.error);

@@ -357,6 +357,15 @@ TEST_F(RecepcionToolTest, ArgumentsAndRefusals) {
     o.insert(S("Saldo"), S("0"));
     EXPECT_EQ(admin({S("reception"), S("add"), S("-")}, QJsonDocument(o).toJson()).code, 2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecC").toInt(), 1);
+    // Only the work's own accounts can be charged; the same leaf typed short is the stored one.
+    const ToolRun ajena = como("ALMACEN", {S("reception"), S("add"), S("-")}, documento("F-402", "07"));
+    EXPECT_EQ(ajena.code, 1);
+    EXPECT_TRUE(ajena.err.contains(S("No Encontró en Obra:0001 la Cuenta: 100-01-07"))) << ajena.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecC").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecSubSubCuenta").toInt(), 1);
+    const ToolRun corta = como("ALMACEN", {S("reception"), S("add"), S("-")}, documento("F-403", "1"));
+    ASSERT_EQ(corta.code, 0) << corta.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecSubSubCuenta WHERE SubSubCuenta = '01'").toInt(), 2);
 }
 
 // A paid payment is cancelled, not deleted: cancelling gives its amount back to the supplier's
