@@ -16,7 +16,11 @@ QString L(const char* s) {
 }
 } // namespace
 
-bool ConsolaUiPort::confirm(const QString& text, const QString&) {
+bool ConsolaUiPort::confirm(const QString& text, const QString& caption) {
+    if (presupuestoAparte_ && caption == L("Validación Presupuesto")) {
+        escribe(text + (autoriza_ ? L(" (--authorize: sí)") : L(" (sin --authorize: no)")));
+        return autoriza_;
+    }
     escribe(text + (si_ ? L(" (--yes: sí)") : L(" (sin --yes: no)")));
     return si_;
 }

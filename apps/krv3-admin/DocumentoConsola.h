@@ -12,10 +12,12 @@ namespace krv3 {
 class AppContext;
 
 // What the document commands share: the screen is standard error, and a question is answered
-// by the command's --yes flag.
+// by the command's --yes flag; a command that takes --authorize answers the budget questions
+// with it instead.
 class ConsolaUiPort : public UiPort {
   public:
     explicit ConsolaUiPort(bool si) : si_(si) {}
+    ConsolaUiPort(bool si, bool autoriza) : si_(si), presupuestoAparte_(true), autoriza_(autoriza) {}
     void message(const QString& text) override { escribe(text); }
     void error(const QString& text) override { escribe(text); }
     bool confirm(const QString& text, const QString& = QString()) override;
@@ -27,6 +29,8 @@ class ConsolaUiPort : public UiPort {
   private:
     void escribe(const QString& text);
     bool si_;
+    bool presupuestoAparte_ = false;
+    bool autoriza_ = false;
 };
 
 // Who acts: the --user row (its access positions, company, offices and work type), or the

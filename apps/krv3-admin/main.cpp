@@ -2,6 +2,8 @@
 #include "AdminOptions.h"
 #include "ContractCommand.h"
 #include "OrderCommand.h"
+#include "PaymentCommand.h"
+#include "ReceptionCommand.h"
 #include "WorksCommand.h"
 #include "ReportCommand.h"
 
@@ -460,6 +462,14 @@ int run(Database& db, const AdminOptions& o, const QString& command, const QStri
             if (const int rc = needSchema(db)) return rc;
             return cmdOrder(db, o, rest);
         }
+        if (command == QLatin1String("reception")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdReception(db, o, rest);
+        }
+        if (command == QLatin1String("payment")) {
+            if (const int rc = needSchema(db)) return rc;
+            return cmdPayment(db, o, rest);
+        }
         if (command == QLatin1String("works")) {
             if (const int rc = needSchema(db)) return rc;
             return cmdWorks(db, rest);
@@ -508,13 +518,17 @@ int main(int argc, char** argv) {
                                       QStringLiteral("report"),    QStringLiteral("db-account"),
                                       QStringLiteral("config"),    QStringLiteral("security"),
                                       QStringLiteral("contract"),  QStringLiteral("order"),
-                                      QStringLiteral("works")};
+                                      QStringLiteral("works"),     QStringLiteral("reception"),
+                                      QStringLiteral("payment")};
     if (!known.contains(command)) {
         err << "krv3-admin: comando desconocido: " << command << "\n\n" << usageText();
         return ExitUsage;
     }
-    if (!o.user.isEmpty() && command != QLatin1String("contract") && command != QLatin1String("order")) {
-        err << "krv3-admin: --user solo aplica a los comandos de documentos (contract, order)" << Qt::endl;
+    static const QStringList documentos = {QStringLiteral("contract"), QStringLiteral("order"),
+                                           QStringLiteral("reception"), QStringLiteral("payment")};
+    if (!o.user.isEmpty() && !documentos.contains(command)) {
+        err << "krv3-admin: --user solo aplica a los comandos de documentos (contract, order, reception, payment)"
+            << Qt::endl;
         return ExitUsage;
     }
     // These two work on the settings file only.

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AdminOptions.h"
+
+#include "core/data/Database.h"
+
+#include <QStringList>
+
+namespace krv3 {
+
+// krv3-admin reception add|show|process|cancel|delete: receptions without a window, through the
+// same record rules and services, acting for --user (or the built-in administrator). The schema
+// must be installed (the caller checks).
+int cmdReception(Database& db, const AdminOptions& o, const QStringList& words);
+
+} // namespace krv3
