@@ -1,6 +1,7 @@
 // Posts and deletes budget entries on the works of a database, change orders on the leaves of its
-// open contracts, and purchase orders (added, processed, cancelled, their balances released),
-// through the same record rules and services the editors use, until it is killed.
+// open contracts, purchase orders (added, processed, cancelled, their balances released) and their
+// receptions (processed to cash or credit, cancelled, paid), through the same record rules and
+// services the editors use, until it is killed.
 // bench/kill-test.sh kills it at random moments and then asks `krv3-admin verify` whether every
 // work's and contract's totals still match the rows below them.
 // Usage: krv3_carga_presupuesto sqlite FILE | krv3_carga_presupuesto pg CONNINFO_ENV_VAR [SCHEMA]
@@ -12,6 +13,9 @@
 #include "core/data/DocumentoJson.h"
 #include "core/orders/DocumentoOrden.h"
 #include "core/orders/ProcesosOrden.h"
+#include "core/payments/PagosRecepcion.h"
+#include "core/receptions/DocumentoRecepcion.h"
+#include "core/receptions/ProcesosRecepcion.h"
 #include "core/works/ObraRules.h"
 
 #include <QCoreApplication>
@@ -66,8 +70,67 @@ struct HojaOrden {
     QString oficina, obra, cuenta, subcuenta, subsubcuenta, proveedor;
 };
 
-// One purchase order of one line on the leaf, stored and processed; then, now and then, cancelled
-// or its balance cancelled or saved. Each step is a transaction of its own, as in the editor.
+// The supplier's invoice of the whole order: one line and the order's amount on its leaf, stored,
+// processed to cash or to credit and then, now and then, cancelled or paid.
+void recepcion(AppContext& ctx, const HojaOrden& h, const ClaveOrden& oc, const QString& importe,
+               const QString& motivo, QRandomGenerator* rng) {
+    const auto obra = [&](QJsonObject o) {
+        o.insert(QStringLiteral("Obra"), h.obra);
+        return o;
+    };
+    QJsonObject doc{
+        {QStringLiteral("Oficina"), h.oficina},
+        {QStringLiteral("Proveedor"), h.proveedor},
+        {QStringLiteral("Factura"), QStringLiteral("K-%1").arg(rng->generate())},
+        {QStringLiteral("NumOC"), oc.NumOC},
+        {QStringLiteral("Plazo"), 30},
+        {QStringLiteral("Area"), ctx.db.scalar(QStringLiteral("SELECT Area FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND "
+                                                               "NumOC = ?"),
+                                               {oc.Cia, oc.Oficina, oc.NumOC})
+                                     .toString()},
+        {QStringLiteral("Liga"), QStringLiteral("OBRA")},
+        {QStringLiteral("KRVRecD"),
+         QJsonArray{QJsonObject{{QStringLiteral("Producto"), QStringLiteral("000001")},
+                                {QStringLiteral("Nombre"), QStringLiteral("CARGA")},
+                                {QStringLiteral("Cantidad"), 1},
+                                {QStringLiteral("Costo"), importe},
+                                {QStringLiteral("PorcIva"), 0},
+                                {QStringLiteral("RetencionIvaPorc"), 0},
+                                {QStringLiteral("RetencionISRPorc"), 0}}}},
+        {QStringLiteral("KRVRecObra"), QJsonArray{obra({})}},
+        {QStringLiteral("KRVRecCuenta"), QJsonArray{obra({{QStringLiteral("Cuenta"), h.cuenta}})}},
+        {QStringLiteral("KRVRecSubCuenta"),
+         QJsonArray{obra({{QStringLiteral("Cuenta"), h.cuenta}, {QStringLiteral("SubCuenta"), h.subcuenta}})}},
+        {QStringLiteral("KRVRecSubSubCuenta"), QJsonArray{obra({{QStringLiteral("Cuenta"), h.cuenta},
+                                                                {QStringLiteral("SubCuenta"), h.subcuenta},
+                                                                {QStringLiteral("SubSubCuenta"), h.subsubcuenta},
+                                                                {QStringLiteral("Monto"), importe}})}}};
+    const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoRecepcion(), doc);
+    if (!r.ok) return;
+    const ClaveRecepcion rec{r.clave.value(0).toString(), r.clave.value(1).toString(), r.clave.value(2).toInt()};
+    const bool contado = rng->bounded(3) == 0;
+    if (!ProcesaRecepcion(ctx, rec, contado ? FormaProceso::Contado : FormaProceso::Credito,
+                          {QStringLiteral("Efectivo"), QString(), QString()}))
+        return;
+    if (contado) return;
+    if (rng->bounded(2) == 0) {
+        CancelaRecepcion(ctx, rec, motivo);
+        return;
+    }
+    QSqlQuery q = ctx.db.exec(QStringLiteral("SELECT Pago, Monto FROM KRVRecPago WHERE Cia = ? AND Oficina = ? AND "
+                                             "NumRec = ? AND Estatus = 'Programado'"),
+                              {rec.Cia, rec.Oficina, rec.NumRec});
+    if (!q.next()) return;
+    const int pago = q.value(0).toInt();
+    DatosProceso datos;
+    datos.monto = Money::fromVariant(q.value(1));
+    q.finish();
+    ProcesaPago(ctx, {rec, pago}, datos);
+}
+
+// One purchase order of one line on the leaf, stored and processed; then, now and then, cancelled,
+// its balance cancelled or saved, or received. Each step is a transaction of its own, as in the
+// editor.
 void ordenDeCompra(AppContext& ctx, const HojaOrden& h, const QString& motivo, QRandomGenerator* rng) {
     const QString costo = Money::fromUnits(rng->bounded(10000, 50000000)).toSqlText();
     QJsonObject linea{{QStringLiteral("Producto"), QStringLiteral("000001")},
@@ -80,6 +143,7 @@ void ordenDeCompra(AppContext& ctx, const HojaOrden& h, const QString& motivo, Q
     QJsonObject doc{{QStringLiteral("Oficina"), h.oficina},
                     {QStringLiteral("Proveedor"), h.proveedor},
                     {QStringLiteral("Obra"), h.obra},
+                    {QStringLiteral("Area"), QStringLiteral("OBRA")},
                     {QStringLiteral("Referencia"), QStringLiteral("CARGA-%1").arg(rng->generate())},
                     {QStringLiteral("KRVOCD"), QJsonArray{linea}},
                     {QStringLiteral("KRVOCCuenta"), QJsonArray{QJsonObject{{QStringLiteral("Cuenta"), h.cuenta}}}},
@@ -94,7 +158,11 @@ void ordenDeCompra(AppContext& ctx, const HojaOrden& h, const QString& motivo, Q
     if (!r.ok) return;
     const ClaveOrden oc{r.clave.value(0).toString(), r.clave.value(1).toString(), r.clave.value(2).toInt()};
     if (!ProcesaOC(ctx, oc)) return;
-    switch (rng->bounded(4)) {
+    switch (rng->bounded(5)) {
+    case 2:
+    case 3:
+        recepcion(ctx, h, oc, costo, motivo, rng);
+        break;
     case 0:
         CancelaOC(ctx, oc, motivo);
         break;

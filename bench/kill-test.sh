@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Kill test: budget entries, change orders and purchase orders are stored, processed, cancelled
-# and deleted through the record rules and services while the process
+# Kill test: budget entries, change orders, purchase orders and their receptions and payments are
+# stored, processed, cancelled and deleted through the record rules and services while the process
 # is killed with SIGKILL at random moments; after each kill `krv3-admin verify` must find every
 # work's totals equal to its entries. Runs on SQLite and on the local PostgreSQL server.
 # Usage: bash bench/kill-test.sh [KILLS]   (after scripts/build.sh)
