@@ -150,11 +150,11 @@ bool programable(const QString& estatus) {
 
 int ProgramaPago(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const QDate& fecha) {
     int numero = 0;
-    const bool ok = unidad(ctx, L("No Fue Factible Programar Pago..."), [&] {
+    unidad(ctx, L("No Fue Factible Programar Pago..."), [&] {
         leeRecepcion(ctx, rec);
         numero = programa(ctx, rec, monto, fecha);
     });
-    return ok ? numero : 0;
+    return numero;
 }
 
 bool ProcesaPago(AppContext& ctx, const ClavePago& pago, const DatosProceso& datos) {
