@@ -207,7 +207,9 @@ void seedDemoRecepciones(Database& db, const QString& dataFolder) {
         }
         case Destino::NotaCredito:
             reloj = reloj.addDays(5);
-            if (AplicaNotaCredito(ctx, rec, Money::fromVariant(L(d.importe)), L("NC%1").arg(d.fecha.toString(QStringLiteral("MMdd")))) == 0)
+            // The supplier's note number: the ledger keeps six characters of it.
+            if (AplicaNotaCredito(ctx, rec, Money::fromVariant(L(d.importe)),
+                                  L("NC%1").arg(d.fecha.toString(QStringLiteral("MMdd")))) == 0)
                 throw falla("sin nota de crédito");
             // What is still owed after the note is what gets scheduled.
             if (ReprogramaPagos(ctx, rec) == Reprogramacion::Fallo) throw falla("sin programar");
