@@ -20,3 +20,5 @@ build/bench/krv3_bench_orden sqlite
 build/bench/krv3_bench_orden pg KRV3_TEST_PG
 build/bench/krv3_bench_comprometido sqlite
 build/bench/krv3_bench_comprometido pg KRV3_TEST_PG
+build/bench/krv3_bench_dinero sqlite
+build/bench/krv3_bench_dinero pg KRV3_TEST_PG

@@ -257,7 +257,8 @@ Reprogramacion ReprogramaPagos(AppContext& ctx, const ClaveRecepcion& rec) {
 
 int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const QString& referencia) {
     int numero = 0;
-    unidad(ctx, L(MensajeErrorGrabar), [&] {
+    // A note whose unit of work was undone was not stored, whatever number it had taken.
+    const bool ok = unidad(ctx, L(MensajeErrorGrabar), [&] {
         const Recepcion r = leeRecepcion(ctx, rec);
         if (r.estatus == QLatin1String("Cancelada"))
             rechaza(ctx, L("La Recepción ") + rec.texto() + L(" Está Cancelada. No Factible..."));
@@ -277,7 +278,7 @@ int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, c
         m.ncredito = referencia;
         if (!ActualizaSaldoProveedor(ctx, m)) throw Abort();
     });
-    return numero;
+    return ok ? numero : 0;
 }
 
 bool EliminaPago(AppContext& ctx, const ClavePago& pago) {

@@ -2,6 +2,7 @@
 // works and their accounts, with the totals and roll-ups kept from the stored rows.
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
+#include "core/receptions/DemoRecepciones.h"
 #include "core/receptions/RecepcionRules.h"
 #include "core/receptions/TotalesRecepcion.h"
 
@@ -12,6 +13,7 @@ ManifiestoModulo manifiestoRecepciones() {
     m.nombre = QStringLiteral("receptions");
     m.reglas = [](RegistroReglas& r) { registraReglasRecepciones(r); };
     m.verificaciones = {{QStringLiteral("Recepciones"), verificaRecepciones}};
+    m.demo = [](const SemillaDemo& s) { seedDemoRecepciones(s.db, s.documentsFolder); };
     return m;
 }
 

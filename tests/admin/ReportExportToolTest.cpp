@@ -173,9 +173,9 @@ TEST_F(ReportExportToolTest, TheSupplierCatalogIsGroupedByOfficeWithBalancesPerC
                         .arg(QLatin1String(column), QLatin1String(where)))
             .toString();
     };
-    EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '01'")), m("645330.40"));
+    EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '01'")), m("678216.40"));
     EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '02'")), m("46650.00"));
-    EXPECT_EQ(Money::fromVariant(suma("SaldoDolares", "1 = 1")), m("6080.00"));
+    EXPECT_EQ(Money::fromVariant(suma("SaldoDolares", "1 = 1")), m("7645.00"));
     EXPECT_EQ(Money::fromVariant(suma("SaldoEuros", "1 = 1")), m("10150.00"));
 
     const QString pdf = tdb->folder() + QStringLiteral("/proveedores.pdf");
@@ -199,12 +199,12 @@ TEST_F(ReportExportToolTest, TheSupplierCatalogIsGroupedByOfficeWithBalancesPerC
                                  "10,150.00",
                                  "LABORATORIO DE SUELOS Y CONCRETOS DEL NORTE",
                                  "Proveedores de la oficina: 10",
-                                 "645,330.40",
-                                 "6,080.00",
+                                 "678,216.40",
+                                 "7,645.00",
                                  "Proveedores de la oficina: 2",
                                  "46,650.00",
                                  "Total de proveedores: 12",
-                                 "691,980.40",
+                                 "724,866.40",
                                  "Página 1 de 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // Office 01 prints before office 02, and its suppliers in key order.
@@ -264,12 +264,12 @@ TEST_F(ReportExportToolTest, TheSupplierLedgerTotalsChargesAndCreditsPerCurrency
     QSqlQuery q = db.exec(QStringLiteral("SELECT SUM(Cargo), SUM(Abono), COUNT(*) FROM KRVProveedorMS WHERE "
                                          "Oficina = '01' AND Proveedor = '0001' AND Moneda = 'PESOS'"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(Money::fromVariant(q.value(0)), m("332930.40"));
-    EXPECT_EQ(Money::fromVariant(q.value(1)), m("234500.00"));
+    EXPECT_EQ(Money::fromVariant(q.value(0)), m("387044.40"));
+    EXPECT_EQ(Money::fromVariant(q.value(1)), m("288614.00"));
     run = admin(supplierArgs(12, pdf, QStringLiteral("01-0001")));
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     text = sinLigaduras(pdfText(pdf));
-    for (const char* expected : {"Movimientos: 5", "332,930.40", "234,500.00", "Moneda: PESOS"})
+    for (const char* expected : {"Movimientos: 9", "387,044.40", "288,614.00", "Moneda: PESOS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains(QLatin1String("Moneda: DOLARES")));
 }
@@ -437,8 +437,8 @@ TEST_F(ReportExportToolTest, DetailSpreadsheetsHoldNumbersAndDatesAndCsvPlainAmo
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("Fecha d dd/mm/yyyy"))) << lines[0].toStdString();
     // The supplier's charges and credits in pesos, as the ledger sums them.
-    EXPECT_EQ(lines[1], QStringLiteral("Cargo n #,##0.00 332930.40"));
-    EXPECT_EQ(lines[2], QStringLiteral("Abono n #,##0.00 234500.00"));
+    EXPECT_EQ(lines[1], QStringLiteral("Cargo n #,##0.00 387044.40"));
+    EXPECT_EQ(lines[2], QStringLiteral("Abono n #,##0.00 288614.00"));
     EXPECT_TRUE(lines[3].startsWith(QLatin1String("TipoCambio n #,##0.00"))) << lines[3].toStdString();
 
     const QString csv = tdb->folder() + QStringLiteral("/movimientos.csv");

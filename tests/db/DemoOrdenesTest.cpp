@@ -18,7 +18,9 @@ class DemoOrdenesTest : public DbTest {};
 // contract, and the tower's committed amount is what its processed, not cancelled orders still
 // have open.
 TEST_F(DemoOrdenesTest, TheDemoOrdersCoverEveryStatusAndFeedTheWork) {
-    seedDemo(db(), S("PLYHUD5072"), tdb->folder() + S("/documentos"));
+    // The modules up to the orders: the receptions demo adds receptions of its own.
+    seedDemoModulos(db(), S("PLYHUD5072"), tdb->folder() + S("/documentos"),
+                    {S("catalogs"), S("works"), S("contracts"), S("orders")});
     const QStringList estatus = db().column(S("SELECT DISTINCT Estatus FROM KRVOCC"));
     EXPECT_EQ(QSet<QString>(estatus.begin(), estatus.end()),
               (QSet<QString>{S("NP"), S("No Recibido"), S("Parc.Recibido"), S("Tot.Recibido"), S("Cancelada")}));

@@ -343,6 +343,17 @@ TEST_F(PagosRecepcionTest, ACreditNoteLowersTheBalanceAndTheSuppliers) {
               S("NOTA DE CREDITO"));
 }
 
+// A note whose supplier ledger row cannot be written is undone whole and gives no number.
+TEST_F(PagosRecepcionTest, ACreditNoteThatCannotReachTheLedgerIsNotStored) {
+    exec("ALTER TABLE KRVProveedorMS RENAME TO KRVProveedorMSFuera");
+    EXPECT_EQ(AplicaNotaCredito(*ctx, Rec, M("250"), S("NC-5")), 0);
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVRecPago"), 0);
+    const Cabecera h = cabecera();
+    EXPECT_EQ(h.ncredito, Money());
+    EXPECT_EQ(h.saldo, M("1000"));
+    EXPECT_EQ(saldoProveedor(), M("5000"));
+}
+
 TEST_F(PagosRecepcionTest, VerifyFindsATamperedBalanceAndRepairsIt) {
     pago("400");
     EXPECT_TRUE(verificaPagos(db(), false).empty());
