@@ -224,7 +224,7 @@ void seedDemoOrdenes(Database& db, const QString& dataFolder) {
                      "FechaAlta, FechaAltaHora, Factura, FacturaFecha, ProcesadaCapturo, ProcesadaFecha, ProcesadaHora, "
                      "TipoRecepcion, Area, TipoCompra, RequiereObra, Contrato, Liga, MontoCuentas, TipoDocumento, "
                      "TipoObra, Obra) VALUES (?, ?, ?, ?, ?, ?, 1, 'No Pagada', ?, ?, ?, 0, ?, ?, 'PESOS', 1, "
-                     "'CREDITO', 30, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'FACTURA', 'OBRA', 'MATERIALES', 1, '', 'OBRA', ?, "
+                     "'Crédito', 30, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'FACTURA', 'OBRA', 'MATERIALES', 1, '', 'OBRA', ?, "
                      "'FACTURA', ?, ?)"),
                    {cia, oficina, numRec, num, L(d.proveedor), L(d.proveedorNombre), subtotal.toSqlText(),
                     iva.toSqlText(), total.toSqlText(), total.toSqlText(), L(d.referencia), capturo, fechaRec, fechaRec,
