@@ -31,6 +31,23 @@ void ConsolaUiPort::escribe(const QString& text) {
     err << text << Qt::endl;
 }
 
+int agregaDocumentoConsola(AppContext& ctx, const DescripcionDocumento& d, const QJsonObject& doc,
+                           const QStringList& asignadas, const std::function<bool(Dataset&)>& antes) {
+    for (const QString& propia : asignadas)
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key().compare(propia, Qt::CaseInsensitive) == 0)
+                return falla(ExitUsage, QStringLiteral("La columna ") + it.key() +
+                                            QStringLiteral(" la asigna el sistema; quítela del documento."));
+    const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, d, doc, antes);
+    if (!r.ok) {
+        if (!r.error.isEmpty()) ctx.ui.error(r.error);
+        return ExitFailed;
+    }
+    QTextStream(stdout) << r.clave.value(0).toString() << "-" << r.clave.value(1).toString() << "-"
+                        << r.clave.value(2).toString() << Qt::endl;
+    return ExitOk;
+}
+
 int falla(int code, const QString& message) {
     QTextStream err(stderr);
     err << "krv3-admin: " << message << Qt::endl;

@@ -2,6 +2,7 @@
 
 #include "AdminOptions.h"
 
+#include "core/data/DocumentoJson.h"
 #include "core/data/UiPort.h"
 
 #include <QJsonObject>
@@ -42,5 +43,12 @@ bool leeDocumentoConsola(const QString& file, QJsonObject* out, QString* error);
 
 // "krv3-admin: message" on standard error; returns code.
 int falla(int code, const QString& message);
+
+// `add` of a document command: a document that gives a column the rules and services assign
+// (numbers, states, amounts) is refused before anything is read; otherwise the document is stored
+// through its rules, antes checking the header first, and its key is printed "A-B-C". Returns
+// the exit code.
+int agregaDocumentoConsola(AppContext& ctx, const DescripcionDocumento& d, const QJsonObject& doc,
+                           const QStringList& asignadas, const std::function<bool(Dataset&)>& antes);
 
 } // namespace krv3

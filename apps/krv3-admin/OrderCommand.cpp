@@ -162,22 +162,14 @@ bool revisaCuentas(AppContext& ctx, Dataset& ds, const QJsonObject& doc) {
 int agrega(AppContext& ctx, const QJsonObject& doc) {
     if (!VerificaAcceso(ctx.usuario, DerechoAgregar, ctx.ui)) return ExitFailed;
     // Numbers, states and amounts are the rules' and the services' to give.
-    for (const char* propia : {"NumOC", "Procesada", "Estatus", "Tipo", "SubTotal", "Iva", "Total", "MontoCuentas",
-                               "RetencionIVA", "RetencionISR", "MontoAhorrado", "TotalLetra", "ProcesadaCapturo",
-                               "ProcesadaFecha", "ProcesadaHora", "CancelacionFecha", "CancelacionCapturo",
-                               "CancelacionMotivo"})
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key().compare(L(propia), Qt::CaseInsensitive) == 0)
-                return falla(ExitUsage, L("La columna ") + it.key() + L(" la asigna el sistema; quítela del documento."));
-    const auto antes = [&](Dataset& ds) { return revisaEncabezado(ctx, ds) && revisaCuentas(ctx, ds, doc); };
-    const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoOrden(), doc, antes);
-    if (!r.ok) {
-        if (!r.error.isEmpty()) ctx.ui.error(r.error);
-        return ExitFailed;
-    }
-    QTextStream(stdout) << r.clave.value(0).toString() << "-" << r.clave.value(1).toString() << "-"
-                        << r.clave.value(2).toString() << Qt::endl;
-    return ExitOk;
+    const QStringList asignadas = {L("NumOC"), L("Procesada"), L("Estatus"), L("Tipo"), L("SubTotal"), L("Iva"),
+                                   L("Total"), L("MontoCuentas"), L("RetencionIVA"), L("RetencionISR"),
+                                   L("MontoAhorrado"), L("TotalLetra"), L("ProcesadaCapturo"), L("ProcesadaFecha"),
+                                   L("ProcesadaHora"), L("CancelacionFecha"), L("CancelacionCapturo"),
+                                   L("CancelacionMotivo")};
+    return agregaDocumentoConsola(ctx, DocumentoOrden(), doc, asignadas, [&](Dataset& ds) {
+        return revisaEncabezado(ctx, ds) && revisaCuentas(ctx, ds, doc);
+    });
 }
 
 bool existe(Database& db, const ClaveOrden& oc) {

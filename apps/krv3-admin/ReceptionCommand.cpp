@@ -146,23 +146,15 @@ bool revisaCuentas(AppContext& ctx, Dataset& ds, const QJsonObject& doc) {
 }
 
 int agrega(AppContext& ctx, const QJsonObject& doc) {
-    // Numbers, states and amounts are the rules' and the services' to give.
-    for (const char* propia : {"NumRec", "Procesada", "Estatus", "Tipo", "SubTotal", "Iva", "Total", "Pagado", "Saldo",
-                               "NCredito", "MontoCuentas", "RetencionIVA", "RetencionISR", "TotalLetra",
-                               "ProcesadaCapturo", "ProcesadaFecha", "ProcesadaHora", "CancelacionFecha",
-                               "CancelacionCapturo", "CancelacionMotivo", "KRVRecPago"})
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key().compare(L(propia), Qt::CaseInsensitive) == 0)
-                return falla(ExitUsage, L("La columna ") + it.key() + L(" la asigna el sistema; quítela del documento."));
-    const auto antes = [&](Dataset& ds) { return revisaEncabezado(ctx, ds) && revisaCuentas(ctx, ds, doc); };
-    const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoRecepcion(), doc, antes);
-    if (!r.ok) {
-        if (!r.error.isEmpty()) ctx.ui.error(r.error);
-        return ExitFailed;
-    }
-    QTextStream(stdout) << r.clave.value(0).toString() << "-" << r.clave.value(1).toString() << "-"
-                        << r.clave.value(2).toString() << Qt::endl;
-    return ExitOk;
+    // Numbers, states, amounts and payments are the rules' and the services' to give.
+    const QStringList asignadas = {L("NumRec"), L("Procesada"), L("Estatus"), L("Tipo"), L("SubTotal"), L("Iva"),
+                                   L("Total"), L("Pagado"), L("Saldo"), L("NCredito"), L("MontoCuentas"),
+                                   L("RetencionIVA"), L("RetencionISR"), L("TotalLetra"), L("ProcesadaCapturo"),
+                                   L("ProcesadaFecha"), L("ProcesadaHora"), L("CancelacionFecha"),
+                                   L("CancelacionCapturo"), L("CancelacionMotivo"), L("KRVRecPago")};
+    return agregaDocumentoConsola(ctx, DocumentoRecepcion(), doc, asignadas, [&](Dataset& ds) {
+        return revisaEncabezado(ctx, ds) && revisaCuentas(ctx, ds, doc);
+    });
 }
 
 bool existe(Database& db, const ClaveRecepcion& rec) {
