@@ -65,6 +65,14 @@ struct ReportElement {
     ReportFont font;
     ReportAlign align = ReportAlign::Left;
     ReportFrame frame;
+    // Labels, fields and expressions: canGrow wraps the text within the width and grows the
+    // element (and its band) to fit it; canShrink gives back the height an empty or shorter
+    // text does not use.
+    bool canGrow = false;
+    bool canShrink = false;
+    // A condition on the band's row that must hold for the element to print (empty: always),
+    // e.g. "Retencion <> 0".
+    QString visibleIf;
     bool operator==(const ReportElement&) const = default;
 };
 
@@ -73,6 +81,7 @@ struct ReportBand {
     int group = 0;     // group headers and footers: index into ReportDefinition::groups
     double height = 6; // mm
     std::vector<ReportElement> elements;
+    QString visibleIf; // as an element's: the band prints only where it holds
     bool operator==(const ReportBand&) const = default;
 };
 
