@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -29,6 +30,20 @@
 using namespace krv3;
 
 namespace {
+// The toolkit's own floor for the same screen: a bare table view over one page of the same
+// query, shown and painted once (no list frame, no navigator, no search boxes).
+qint64 bareTablePaint(Database& db) {
+    QElapsedTimer t;
+    t.start();
+    QSqlQueryModel model;
+    model.setQuery(db.exec(QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo LIMIT 200")));
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1280, 800);
+    view.show();
+    view.grab();
+    return t.nsecsElapsed();
+}
 long peakKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -108,6 +123,10 @@ int main(int argc, char** argv) {
         warm.grab();
     }
 
+    // Measured before and after the window, the smaller counts: whichever paints first pays the
+    // toolkit's one-time costs.
+    const qint64 bareBeforeNs = bareTablePaint(*db);
+
     // The real window: built, shown and painted once.
     t.start();
     TfmProducto window(ctx, nullptr);
@@ -117,6 +136,7 @@ int main(int argc, char** argv) {
     window.grab();
     const qint64 windowNs = t.nsecsElapsed();
     const long openKb = peakKb();
+    const qint64 bareNs = std::min(bareBeforeNs, bareTablePaint(*db));
 
     // The list's own share of the first page, on a grid of its own: count, first page, column
     // sizing and painting it (the rest of the window's time is building and painting its widgets).
@@ -169,6 +189,10 @@ int main(int argc, char** argv) {
                .arg(windowNs / 1e6, 0, 'f', 1)
                .arg(rawNs / 1e6, 0, 'f', 2)
                .arg(double(windowNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
+    out << QStringLiteral("  bare table view over the same page, painted: %1 ms   window/bare %2   bare/raw %3\n")
+               .arg(bareNs / 1e6, 0, 'f', 1)
+               .arg(double(windowNs) / double(std::max<qint64>(bareNs, 1)), 0, 'f', 1)
+               .arg(double(bareNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  (of which building the window %1 ms)\n").arg(constructNs / 1e6, 0, 'f', 1);
     out << QStringLiteral("  first page of the list alone: grid %1 ms   grid/raw %2\n")
                .arg(gridNs / 1e6, 0, 'f', 1)
