@@ -8,6 +8,7 @@ namespace krv3 {
 // One registration per module with windows, each in the module's own ui folder.
 void registraVentanasCatalogos(VentanasModulo& v);
 void registraVentanasObras(VentanasModulo& v);
+void registraVentanasOrdenes(VentanasModulo& v);
 
 void registraVentanas() {
     static bool done = false;
@@ -17,6 +18,7 @@ void registraVentanas() {
     VentanasModulo& v = VentanasModulo::global();
     registraVentanasCatalogos(v);
     registraVentanasObras(v);
+    registraVentanasOrdenes(v);
 }
 
 } // namespace krv3

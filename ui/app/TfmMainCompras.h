@@ -26,6 +26,8 @@ class TfmMainCompras : public QMainWindow {
 
     // Opens (or shows again) a module window; false when refused or not available.
     bool abreModulo(Modulo m);
+    // The same by module number, for a module window that opens another's (by name, from below).
+    Q_INVOKABLE bool abreModuloNumero(int m) { return abreModulo(Modulo(m)); }
     QWidget* ventana(Modulo m) const { return windows_[size_t(m)]; }
     QPushButton* boton(Modulo m) const { return buttons_[size_t(m)]; }
     const RegistroModulos& registro() const { return registro_; }

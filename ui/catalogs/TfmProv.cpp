@@ -13,6 +13,7 @@
 #include "ui/catalogs/TfmProvCalif.h"
 #include "ui/catalogs/TfmProvMS.h"
 #include "ui/common/ListGrid.h"
+#include "ui/orders/TfmOC.h"
 #include "ui/reports/AbreReportes.h"
 
 #include <QHBoxLayout>
@@ -82,9 +83,9 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
 
     QMenu* consultas = menuBar()->addMenu(QStringLiteral("C&onsultas"));
     // Orders and receptions of the supplier open the modules that hold them.
-    pendiente(consultas,
-              action(consultas, "miOrdenesProveedor", QStringLiteral("Ordenes de Compra de Proveedor"),
-                     QKeySequence(Qt::CTRL | Qt::Key_O)));
+    QAction* ordenes = action(consultas, "miOrdenesProveedor", QStringLiteral("Ordenes de Compra de Proveedor"),
+                              QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(ordenes, &QAction::triggered, this, [this] { abreOrdenesProveedor(this, ctx_, *grid_); });
     pendiente(consultas,
               action(consultas, "miRecepcionesProveedor", QStringLiteral("Recepciones de Proveedor"),
                      QKeySequence(Qt::CTRL | Qt::Key_R)));
