@@ -12,6 +12,14 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
 #include "core/orders/OrdenadoA.h"
+#include "core/orders/OrdenReportes.h"
+#include "core/reports/ReportCatalog.h"
+#include "core/reports/ReportLayout.h"
+#include "core/reports/ReportRenderer.h"
+#include "core/data/ReporteModulo.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmMailForm.h"
+#include "ui/reports/TfmVistaPreliminar.h"
 #include "core/orders/ProcesosOrden.h"
 #include "core/orders/TotalesOrden.h"
 #include "ui/catalogs/TfmSelecProv.h"
@@ -21,6 +29,8 @@
 #include "ui/works/TfmSelecObra.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSqlQuery>
@@ -186,7 +196,15 @@ TfmOCDet::TfmOCDet(AppContext& ctx, ListCursor* lista, QWidget* parent)
     reportes->addAction(QStringLiteral("Imprimir Ord.Compra"), this, [this] { imprime(); })
         ->setShortcut(QKeySequence(Qt::Key_F9));
     reportes->addAction(QStringLiteral("Enviar Ord.Compra por Correo"), this, [this] { enviaCorreo(); });
-    reportes->addAction(QStringLiteral("&Reportes Especiales"));
+    reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
+        if (!VerificaAcceso(ctx_.usuario, AccesoOC::Imprimir, ctx_.ui) || clave().Cia.isEmpty()) return;
+        try {
+            abreReportes(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::DetalleOrdenCompra,
+                         QStringLiteral("Table taOCD,taOCC"), fuentesReporteOrden(ctx_.db, clave()));
+        } catch (const DbError& e) {
+            reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+        }
+    });
     auto* consultas = menuBar()->addMenu(QStringLiteral("Consultas"));
     consultas->addAction(QStringLiteral("Selección de Proveedor"), this, [this] { seleccionaProveedor(); })
         ->setShortcut(QKeySequence(Qt::Key_F7));
@@ -1089,10 +1107,96 @@ void TfmOCDet::borraOrden() {
     }
 }
 
+bool TfmOCDet::documentoOrden(ReportDocument* doc, ReportDefinition* def, ReportSources* fuentes) {
+    const ClaveOrden k = clave();
+    if (k.Cia.isEmpty() || ordenes_.state() == Dataset::State::Insert) return false;
+    if (ordenes_.text(L("Estatus")) == QLatin1String("Cancelada")) {
+        ctx_.ui.beep();
+        ctx_.ui.message(L("No se Permite Imprimir Ord.Compra Canceladas"));
+        return false;
+    }
+    // What prints is what is stored.
+    if (ordenes_.isEditing() && !graba()) return false;
+    const QString archivo = archivoReporteOrden(ordenes_.text(L("Moneda")));
+    const QString path = archivoReporte(ctx_.dataFolder(), archivo);
+    if (!QFileInfo::exists(path)) {
+        ctx_.ui.beep();
+        ctx_.ui.message(mensajeNoExisteReporte(archivo));
+        return false;
+    }
+    const ReportFileResult r =
+        cargaReporte(path, {ctx_.usuario.Usuario, ctx_.parametros.EmpresaNombre, QString(), QString()}, def);
+    if (!r.ok) {
+        ctx_.ui.beep();
+        ctx_.ui.error(r.error);
+        return false;
+    }
+    // Names, concepts and addresses wrap within their width instead of being cut.
+    static const QStringList largos = {L("dbLineaNombre"), L("dbConcepto"),  L("dbOrdenadoA"), L("dbEnviarA"),
+                                       L("dbFacturarA"),   L("dbTotalLetra"), L("dbComentario"), L("dbProveedorNombre")};
+    for (ReportBand& b : def->bands)
+        for (ReportElement& e : b.elements)
+            if (largos.contains(e.name)) e.canGrow = true;
+    try {
+        *fuentes = fuentesReporteOrden(ctx_.db, k);
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+        return false;
+    }
+    ReportLayoutOptions options;
+    options.dataFolder = ctx_.dataFolder();
+    *doc = layoutReport(*def, *fuentes, options);
+    return true;
+}
+
 void TfmOCDet::imprime() {
+    if (!VerificaAcceso(ctx_.usuario, AccesoOC::Imprimir, ctx_.ui)) return;
+    ReportDocument doc;
+    ReportDefinition def;
+    ReportSources fuentes;
+    if (!documentoOrden(&doc, &def, &fuentes)) return;
+    TfmVistaPreliminar v(ctx_, doc, def, fuentes, QStringLiteral("Ord.Compra ") + clave().texto(), this);
+    if (muestraVista_)
+        muestraVista_(v);
+    else
+        v.exec();
 }
 
 void TfmOCDet::enviaCorreo() {
+    if (!VerificaAcceso(ctx_.usuario, AccesoOC::Imprimir, ctx_.ui)) return;
+    ReportDocument doc;
+    ReportDefinition def;
+    ReportSources fuentes;
+    if (!documentoOrden(&doc, &def, &fuentes)) return;
+    const ClaveOrden k = clave();
+    const QString pdf = QDir(ctx_.dataFolder())
+                            .filePath(QStringLiteral("OC-%1-%2-%3.PDF").arg(k.Cia, k.Oficina).arg(k.NumOC));
+    const ReportPdfResult r = exportReportPdf(doc, pdf, QStringLiteral("Orden de Compra ") + k.texto());
+    if (!r.ok) {
+        ctx_.ui.beep();
+        ctx_.ui.error(r.error);
+        return;
+    }
+    QString email;
+    try {
+        email = ctx_.db
+                    .scalar(L("SELECT Email FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
+                            {ordenes_.text(L("Oficina")), ordenes_.text(L("Proveedor"))})
+                    .toString()
+                    .trimmed();
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+    }
+    auto* w = new TfmMailForm(ctx_, this);
+    w->setPara(email);
+    w->setTitulo(QStringLiteral("Orden de Compra ") + k.texto());
+    w->setCuerpo({QStringLiteral("Anexamos la Orden de Compra ") + k.texto() + QStringLiteral(" Referencia: ") +
+                  ordenes_.text(L("Referencia")) + QStringLiteral(".")});
+    w->setAttachments({pdf});
+    if (muestraCorreo_)
+        muestraCorreo_(*w);
+    else
+        w->showModal();
 }
 
 void TfmOCDet::closeEvent(QCloseEvent* event) {
