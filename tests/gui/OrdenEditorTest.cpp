@@ -10,9 +10,15 @@
 #include "ui/orders/TfmOCDet.h"
 #include "ui/orders/TfmOCProd.h"
 #include "ui/session/TfmSeleccion.h"
+#include "ui/reports/TfmMailForm.h"
+#include "ui/reports/TfmVistaPreliminar.h"
 #include "ui/works/TfmSelecObra.h"
+#include "core/data/ListCursor.h"
+#include "core/orders/OrdenReportes.h"
+#include "core/reports/ReportCatalog.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +142,19 @@ class OrdenEditorTest : public GuiTest {
         EXPECT_EQ(d.orden().money(S("Total")), subTotal.roundedToCents() + ivaSuma.roundedToCents() -
                                                      retIsr.roundedToCents() - retIva.roundedToCents());
         EXPECT_GT(d.orden().money(S("Total")), Money());
+        // The grid shows what each line is worth, and each distribution row what it has open.
+        DatasetTableModel* m = d.gridLineas()->model();
+        const auto columna = [](DatasetTableModel* model, const char* campo) {
+            const auto& c = model->columnas();
+            for (size_t i = 0; i < c.size(); ++i)
+                if (c[i].campo == S(campo)) return int(i);
+            return -1;
+        };
+        ASSERT_GE(columna(m, "Total"), 0);
+        Money enGrid;
+        for (int r = 0; r < 3; ++r)
+            enGrid = enGrid + Money::fromVariant(m->data(m->index(r, columna(m, "Total")), Qt::EditRole));
+        EXPECT_EQ(enGrid, subTotal + ivaSuma - retIsr - retIva);
         EXPECT_EQ(d.findChild<QLabel*>(S("lbATotal"))->text(), Formato::importe(d.orden().money(S("Total")), 2));
         EXPECT_EQ(d.findChild<QLabel*>(S("lbPartidas"))->text(), S("3"));
 
@@ -153,6 +172,10 @@ class OrdenEditorTest : public GuiTest {
             ASSERT_TRUE(d.grabaNivel(2)) << ui.messages.join(S(" | ")).toStdString();
         }
         EXPECT_EQ(d.orden().money(S("MontoCuentas")), d.orden().money(S("Total")) + diferencia);
+        DatasetTableModel* hojas = d.gridNivel(2)->model();
+        ASSERT_GE(columna(hojas, "SaldoPendiente"), 0);
+        EXPECT_EQ(Money::fromVariant(hojas->data(hojas->index(0, columna(hojas, "SaldoPendiente")), Qt::EditRole)),
+                  Money::fromVariant(d.nivel(2).valueAt(0, S("Monto"))));
     }
 
     std::deque<std::pair<QString, QString>> elecciones;
@@ -264,6 +287,153 @@ TEST_F(OrdenEditorTest, AnUnpaddedSupplierKeyIsTriedAgainOnLeavingTheField) {
     EXPECT_EQ(ui.messages.value(0), S("Proveedor Inactivo. No Factible..."));
     EXPECT_EQ(d.orden().text(S("ProveedorNombre")), S("NA"));
     EXPECT_EQ(d.orden().text(S("Moneda")), S("PESOS"));
+}
+
+// The printed order carries the header, every line, the totals and the amount in words; a
+// cancelled order does not print.
+TEST_F(OrdenEditorTest, TheOrderPrintsItsHeaderLinesAndTotalInWords) {
+    instalaReportesIncluidos(ctx->dataFolder());
+    TfmOCDet d(*ctx, nullptr);
+    d.show();
+    capturaOrden(d, Money::fromDouble(10.00));
+    d.procesar()->click();
+    ASSERT_TRUE(d.orden().flag(S("Procesada")));
+    QStringList textos;
+    int paginas = 0;
+    d.setMuestraVista([&](TfmVistaPreliminar& v) {
+        paginas = v.pageCount();
+        for (const ReportPage& p : v.document().pages)
+            for (const ReportDrawItem& i : p.items)
+                textos << i.text;
+    });
+    ui.clear();
+    d.imprime();
+    ASSERT_EQ(paginas, 1) << ui.messages.join(S(" | ")).toStdString();
+    const QString todo = textos.join(S("\n"));
+    EXPECT_TRUE(todo.contains(d.orden().text(S("ProveedorNombre"))));
+    for (const char* producto : {"PRODUCTO 2", "PRODUCTO 3"})
+        EXPECT_TRUE(todo.contains(S(producto))) << producto;
+    EXPECT_FALSE(d.orden().text(S("TotalLetra")).isEmpty());
+    EXPECT_TRUE(todo.contains(d.orden().text(S("TotalLetra"))));
+    EXPECT_TRUE(textos.contains(S("$ ") + Formato::importe(d.orden().money(S("Total")), 2)))
+        << todo.toStdString();
+
+    // Mailing it attaches the printed order for the supplier.
+    QStringList anexos;
+    d.setMuestraCorreo([&](TfmMailForm& m) {
+        anexos = m.attachments();
+        m.deleteLater();
+    });
+    d.enviaCorreo();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(QFileInfo(anexos.first()).size() > 0);
+
+    elecciones.push_back({S("Motivo"), S("ERROR DE CAPTURA")});
+    d.cancelaOrden();
+    ASSERT_EQ(d.orden().text(S("Estatus")), S("Cancelada"));
+    paginas = 0;
+    ui.clear();
+    d.imprime();
+    EXPECT_EQ(paginas, 0);
+    EXPECT_EQ(ui.messages, QStringList{S("No se Permite Imprimir Ord.Compra Canceladas")});
+}
+
+TEST(OrdenReportesTest, EachCurrencyPrintsOnItsOwnForm) {
+    const struct {
+        const char* moneda;
+        const char* archivo;
+    } casos[] = {{"PESOS", "OrdCompra.QR2"},
+                 {"DOLARES", "OrdCompraDolares.QR2"},
+                 {"EUROS", "OrdCompraEuros.QR2"},
+                 {"", "OrdCompra.QR2"}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(archivoReporteOrden(S(c.moneda)), S(c.archivo)) << c.moneda;
+        EXPECT_TRUE(reportesIncluidos().contains(S(c.archivo))) << c.archivo;
+    }
+}
+
+TEST_F(OrdenEditorTest, ReleasingASubSubAccountBalanceLeavesTheWorksCommittedAmount) {
+    TfmOCDet d(*ctx, nullptr);
+    d.show();
+    const Money primero = Money::fromDouble(10.00);
+    capturaOrden(d, primero);
+    d.procesar()->click();
+    ASSERT_TRUE(d.orden().flag(S("Procesada")));
+    const Money antes = comprometido("02");
+    ASSERT_TRUE(d.nivel(2).locate({S("SubSubCuenta")}, {S("02")}));
+    ui.clear();
+    d.findChild<QPushButton*>(S("bbCancelarSaldo"))->click();
+    ASSERT_EQ(ui.questions.size(), 1) << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_TRUE(ui.questions.first().startsWith(S("¿ Desea Cancelar Saldo Pendiente: 10.00")));
+    EXPECT_EQ(d.nivel(2).text(S("SubSubCuenta")), S("02")); // the row stays current
+    EXPECT_EQ(d.nivel(2).money(S("MontoCancelado")), primero);
+    EXPECT_EQ(comprometido("02"), antes - primero);
+    // Once cancelled it cannot be cancelled or saved again.
+    ui.clear();
+    d.findChild<QPushButton*>(S("bbAhorrarSaldo"))->click();
+    EXPECT_TRUE(ui.messages.contains(S("La SubSub-Cta. ya está Ejercida. No Factible...")) ||
+                ui.messages.contains(S("La SubSub-Cta. ya fué Cancelada Anteriormente. No Factible...")))
+        << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_EQ(d.nivel(2).money(S("MontoAhorrado")), Money());
+}
+
+// A list of order keys, as the order list hands its rows to the editor.
+class ListaOrdenes : public ListCursor {
+  public:
+    std::vector<ClaveOrden> filas;
+    int actual = 0;
+    int rowCount() const override { return int(filas.size()); }
+    int currentRow() const override { return filas.empty() ? -1 : actual; }
+    void setCurrentRow(int row) override { actual = row; }
+    QVariant value(const QString& f) const override {
+        const ClaveOrden& k = filas[size_t(actual)];
+        if (f == QLatin1String("Cia")) return k.Cia;
+        if (f == QLatin1String("Oficina")) return k.Oficina;
+        return k.NumOC;
+    }
+    bool locate(const QStringList&, const QVariantList& v) override {
+        for (int i = 0; i < rowCount(); ++i)
+            if (filas[size_t(i)].Cia == v.value(0).toString() && filas[size_t(i)].Oficina == v.value(1).toString() &&
+                filas[size_t(i)].NumOC == v.value(2).toInt()) {
+                actual = i;
+                return true;
+            }
+        return false;
+    }
+};
+
+TEST_F(OrdenEditorTest, PendingOrdersFromTheListsRowOnAreProcessedInARow) {
+    ClaveOrden primera, segunda;
+    {
+        TfmOCDet d(*ctx, nullptr);
+        d.show();
+        capturaOrden(d, Money::fromDouble(10.00));
+        primera = d.clave();
+    }
+    {
+        TfmOCDet d(*ctx, nullptr);
+        d.show();
+        capturaOrden(d, Money::fromDouble(20.00), Money::fromDouble(5.00)); // does not square
+        segunda = d.clave();
+    }
+    ListaOrdenes lista;
+    lista.filas = {segunda, primera};
+    ctx->usuario.Tipo = S("ADMINISTRADOR");
+    TfmOCDet d(*ctx, &lista);
+    ASSERT_TRUE(d.muestra(segunda));
+    ui.clear();
+    d.procesaPendientes();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Procesar Todas las Ordenes de Compra Pendientes ?")});
+    EXPECT_TRUE(ui.messages.contains(
+        S("El Monto de Cuentas de Obra es Diferente al Total de la Orden de Compra. No Factible...")));
+    EXPECT_EQ(ui.messages.last(), S("Proceso Terminado"));
+    const auto procesada = [&](const ClaveOrden& k) {
+        return db().scalar(S("SELECT Procesada FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"),
+                           {k.Cia, k.Oficina, k.NumOC})
+            .toInt();
+    };
+    EXPECT_EQ(procesada(primera), 1);
+    EXPECT_EQ(procesada(segunda), 0);
 }
 
 struct CasoHabilitacion {

@@ -11,6 +11,7 @@
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "core/orders/LineaOrdenRules.h"
 #include "core/orders/OrdenadoA.h"
 #include "core/orders/OrdenReportes.h"
 #include "core/reports/ReportCatalog.h"
@@ -73,8 +74,34 @@ Col col(const char* campo, const char* titulo = "", Tipo tipo = Tipo::Texto, boo
     return c;
 }
 
-Col calc(const char* campo, const char* titulo) {
+using Getter = std::function<QVariant(const QString&)>;
+
+// What a line is worth, from the row's own fields, as the line rules compute it.
+CalculoLineaOC calculoLinea(const Getter& v) {
+    DatosLineaOC d;
+    d.cantidad = v(L("Cantidad")).toDouble();
+    d.costo = Money::fromVariant(v(L("Costo")));
+    d.porcDesc = v(L("PorcDesc")).toDouble();
+    d.porcDesc2 = v(L("PorcDesc2")).toDouble();
+    d.porcIva = v(L("PorcIva")).toDouble();
+    d.retencionIvaPorc = v(L("RetencionIvaPorc")).toDouble();
+    d.retencionISRPorc = v(L("RetencionISRPorc")).toDouble();
+    return CalculaLineaOC(d);
+}
+
+Col calc(const char* campo, const char* titulo, Money CalculoLineaOC::*miembro) {
     Col c = col(campo, titulo, Tipo::Monto, true);
+    c.calculo = [miembro](const Getter& v) { return (calculoLinea(v).*miembro).toDouble(); };
+    return c;
+}
+
+// What a distribution row still has open.
+Col saldoPendiente() {
+    Col c = col("SaldoPendiente", "Saldo Pendiente", Tipo::Monto, true);
+    c.calculo = [](const Getter& v) {
+        const auto m = [&](const char* f) { return Money::fromVariant(v(L(f))); };
+        return (m("Monto") - m("Ejercido") - m("MontoCancelado") - m("MontoAhorrado")).toDouble();
+    };
     return c;
 }
 
@@ -85,12 +112,12 @@ std::vector<Col> columnasLineas() {
             col("Unidad", "", Tipo::Texto, true),
             col("Costo", "", Tipo::Monto, true),
             col("PorcDesc", "", Tipo::Numero, true),
-            calc("CostoUCDesc", "Costo/UD"),
-            calc("SubTotal1", "SubTotal"),
+            calc("CostoUCDesc", "Costo/UD", &CalculoLineaOC::costoUCDesc),
+            calc("SubTotal1", "SubTotal", &CalculoLineaOC::subTotal1),
             col("PorcIva", "", Tipo::Numero, true),
             col("RetencionISRPorc", "% Ret.ISR", Tipo::Numero, true),
             col("RetencionIvaPorc", "% Ret.IVA", Tipo::Numero, true),
-            calc("Total", "Total C/Imp."),
+            calc("Total", "Total C/Imp.", &CalculoLineaOC::total),
             col("Facturado", "Recibido", Tipo::Monto, true),
             col("Pendiente", "", Tipo::Monto, true),
             col("Cancelado", "", Tipo::Monto, true),
@@ -114,8 +141,7 @@ std::vector<Col> columnasNivel(int n) {
     c.push_back(col("Ejercido", "", Tipo::Monto, true));
     c.push_back(col("MontoCancelado", "Cancelado", Tipo::Monto, true));
     c.push_back(col("MontoAhorrado", "Ahorrado", Tipo::Monto, true));
-    Col saldo = col("SaldoPendiente", "Saldo Pendiente", Tipo::Monto, true);
-    c.push_back(saldo);
+    c.push_back(saldoPendiente());
     c.push_back(col("Obra", "", Tipo::Texto, true));
     c.push_back(col("Contrato", "", Tipo::Texto, true));
     if (n == 2) c.push_back(col("Comentario"));
