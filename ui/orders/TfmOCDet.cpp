@@ -304,7 +304,7 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     grid->setVerticalSpacing(2);
     int row = 0, colPos = 0;
     const auto add = [&](const QString& caption, QWidget* w, int span = 1) {
-        if (colPos + 1 + span > 8) {
+        if (colPos + 1 + span > 9) {
             colPos = 0;
             ++row;
         }
@@ -322,6 +322,15 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     const auto combo = [&](const char* name, const char* caption, const char* field, const QStringList& items) {
         auto* c = named(new QComboBox(header_), QLatin1String(name), L(caption));
         c->addItems(items);
+        // A stored value the list lacks is still shown, as itself.
+        const QString campo = QLatin1String(field);
+        loaders_.push_back([this, c, campo] {
+            const QString v = ordenes_.text(campo);
+            if (!v.isEmpty() && c->findText(v) < 0) {
+                const QSignalBlocker b(c);
+                c->addItem(v);
+            }
+        });
         binder_->bind(c, QLatin1String(field));
         add(L(caption), c);
         return c;
@@ -343,7 +352,10 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     btProv->setText(QStringLiteral("..."));
     btProv->setToolTip(QStringLiteral("Selecciona Proveedor"));
     grid->addWidget(btProv, row, colPos++);
-    edit("edProveedorNombre", "Nombre", "ProveedorNombre", true);
+    auto* nombre = named(new QLineEdit(header_), QStringLiteral("edProveedorNombre"), QStringLiteral("Nombre"));
+    binder_->bind(nombre, QStringLiteral("ProveedorNombre"));
+    nombre->setReadOnly(true);
+    add(QStringLiteral("Nombre"), nombre, 3);
     auto* paridad = named(new CampoNumero(ReglaNumero::importe(), header_), QStringLiteral("edParidad"),
                           QStringLiteral("T.Cambio"));
     binder_->bind(paridad, QStringLiteral("Paridad"));
@@ -379,24 +391,30 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
           lista(L("SELECT Nombre FROM KRVProveedorTipoDoc ORDER BY Nombre")));
     edit("edTipoObra", "Tipo de Obra", "TipoObra", true);
     // The buyers of the chosen office and the purchase types of the chosen area.
-    const auto recarga = [this, lista](QComboBox* c, const QString& sql, const QString& valor) {
-        const QString actual = c->currentText();
+    // The buyers of the chosen office and the purchase types of the chosen area, read again only
+    // when the office or the area changed; the stored value is kept even when the list lacks it.
+    const auto recarga = [this, lista](QComboBox* c, const QString& sql, const QString& filtro, const QString& campo) {
+        const QString valor = ordenes_.text(campo);
         const QSignalBlocker b(c);
-        c->clear();
-        c->addItems(lista(sql, {valor}));
-        if (c->findText(actual) < 0 && !actual.isEmpty()) c->addItem(actual);
-        c->setCurrentText(actual);
+        if (c->property("filtro").toString() != filtro || !c->property("filtro").isValid()) {
+            c->setProperty("filtro", filtro);
+            c->clear();
+            c->addItems(lista(sql, {filtro}));
+        }
+        if (!valor.isEmpty() && c->findText(valor) < 0) c->addItem(valor);
     };
     loaders_.push_back([this, recarga] {
         recarga(cbComprador_, L("SELECT Persona FROM KRVPersona WHERE Oficina = ? ORDER BY Persona"),
-                ordenes_.text(L("Oficina")));
+                ordenes_.text(L("Oficina")), L("Comprador"));
         recarga(cbTipoCompra_, L("SELECT Nombre FROM KRVAreaTipoCompra WHERE Area = ? ORDER BY Nombre"),
-                ordenes_.text(L("Area")));
+                ordenes_.text(L("Area")), L("TipoCompra"));
     });
     connect(edProveedor_, &QLineEdit::textEdited, this, [this] { aplicaProveedor(false); });
     connect(edProveedor_, &QLineEdit::editingFinished, this, [this] { aplicaProveedor(true); });
     connect(btProv, &QToolButton::clicked, this, [this] { seleccionaProveedor(); });
     connect(btObra, &QToolButton::clicked, this, [this] { seleccionaObra(); });
+    for (int c = 1; c < 9; c += 2)
+        grid->setColumnStretch(c, 1);
     EnterAvanza::instala(header_);
 
     auto* derecha = new QVBoxLayout;
@@ -716,9 +734,10 @@ void TfmOCDet::mueve(Navigator::Button b) {
 }
 
 void TfmOCDet::refresca() {
-    binder_->refresh();
+    // The look-up lists follow the office and the area first, so the binder finds their values.
     for (auto& f : loaders_)
         f();
+    binder_->refresh();
     const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
     const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
     lbNombres_[0]->setText(QStringLiteral("Cuenta: ") + cuenta);
