@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <deque>
+#include <functional>
 
 using namespace krv3;
 
@@ -434,6 +435,37 @@ TEST_F(OrdenEditorTest, PendingOrdersFromTheListsRowOnAreProcessedInARow) {
     };
     EXPECT_EQ(procesada(primera), 1);
     EXPECT_EQ(procesada(segunda), 0);
+}
+
+// Each operation asks for its own position and says which one is missing.
+TEST_F(OrdenEditorTest, EachOperationChecksItsAccessPosition) {
+    TfmOCDet d(*ctx, nullptr);
+    d.show();
+    capturaOrden(d, Money::fromDouble(10.00));
+    const ClaveOrden k = d.clave();
+    const struct {
+        const char* posiciones;
+        std::function<void()> accion;
+        const char* mensaje;
+    } casos[] = {
+        {"111,113,114", [&] { d.nueva(); }, "Nivel de Acceso 112 Restringido"},
+        {"111,113,114", [&] { d.procesar()->click(); }, "Nivel de Acceso 112 Restringido"},
+        {"111,112,114", [&] { d.cancelaOrden(); }, "Nivel de Acceso 113 Restringido"},
+        {"111,112,113", [&] { d.imprime(); }, "Nivel de Acceso 114 Restringido"},
+    };
+    for (const auto& c : casos) {
+        grant(S(c.posiciones));
+        ui.clear();
+        c.accion();
+        EXPECT_EQ(ui.messages.value(0), S(c.mensaje)) << c.posiciones;
+        EXPECT_TRUE(ui.questions.isEmpty()) << c.posiciones;
+    }
+    EXPECT_EQ(d.clave().NumOC, k.NumOC);
+    EXPECT_FALSE(d.orden().flag(S("Procesada")));
+    // Without 112 the header navigator offers no new order.
+    grant(S("111"));
+    ASSERT_TRUE(d.muestra(k));
+    EXPECT_FALSE(d.navigator()->button(Navigator::Insert)->isEnabled());
 }
 
 struct CasoHabilitacion {
