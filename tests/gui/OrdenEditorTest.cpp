@@ -437,6 +437,39 @@ TEST_F(OrdenEditorTest, PendingOrdersFromTheListsRowOnAreProcessedInARow) {
     EXPECT_EQ(procesada(segunda), 0);
 }
 
+TEST_F(OrdenEditorTest, OnlyAnUnprocessedOrCancelledOrderIsDeleted) {
+    TfmOCDet d(*ctx, nullptr);
+    d.show();
+    capturaOrden(d, Money::fromDouble(10.00));
+    const ClaveOrden k = d.clave();
+    const auto existe = [&] {
+        return db().scalar(S("SELECT COUNT(*) FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"),
+                           {k.Cia, k.Oficina, k.NumOC})
+            .toInt();
+    };
+    d.procesar()->click();
+    ASSERT_TRUE(d.orden().flag(S("Procesada")));
+    ui.clear();
+    d.navigator()->button(Navigator::Delete)->click();
+    EXPECT_EQ(ui.messages, QStringList{S("No Factible Borrar Ord.Compra. Primero Cancele...")});
+    EXPECT_EQ(existe(), 1);
+    elecciones.push_back({S("Motivo"), S("ERROR DE CAPTURA")});
+    d.cancelaOrden();
+    ASSERT_EQ(d.orden().text(S("Estatus")), S("Cancelada"));
+    ui.clear();
+    ui.confirmAnswers.push_back(false);
+    d.navigator()->button(Navigator::Delete)->click();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Borrar Ord.Compra ?")});
+    EXPECT_EQ(existe(), 1);
+    d.navigator()->button(Navigator::Delete)->click();
+    EXPECT_EQ(existe(), 0);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVOCD WHERE Cia = ? AND Oficina = ? AND NumOC = ?"),
+                          {k.Cia, k.Oficina, k.NumOC})
+                  .toInt(),
+              0);
+    EXPECT_FALSE(d.isVisible()); // the window closes with its order
+}
+
 // Each operation asks for its own position and says which one is missing.
 TEST_F(OrdenEditorTest, EachOperationChecksItsAccessPosition) {
     TfmOCDet d(*ctx, nullptr);
