@@ -223,8 +223,6 @@ void seedDemoRecepciones(Database& db, const QString& dataFolder) {
             if (AplicaNotaCredito(ctx, rec, Money::fromVariant(L(d.importe)),
                                   L("NC%1").arg(d.fecha.toString(QStringLiteral("MMdd")))) == 0)
                 throw falla("sin nota de crédito");
-            // What is still owed after the note is what gets scheduled.
-            if (ReprogramaPagos(ctx, rec) == Reprogramacion::Fallo) throw falla("sin programar");
             break;
         case Destino::Cancelada:
             reloj = reloj.addDays(1);
