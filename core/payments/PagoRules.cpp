@@ -1,5 +1,6 @@
 #include "core/payments/PagoRules.h"
 
+#include "core/contracts/TotalesContrato.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Dialect.h"
@@ -7,7 +8,6 @@
 #include "core/data/GrabaRegistro.h"
 #include "core/data/RegistroReglas.h"
 #include "core/data/Renumera.h"
-#include "core/contracts/TotalesContrato.h"
 #include "core/orders/AcumuladosObra.h"
 #include "core/payments/CalculosPago.h"
 
