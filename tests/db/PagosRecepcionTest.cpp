@@ -1,6 +1,7 @@
 // Payment rows of receptions: their rules, numbering and operations, and what they keep up to
 // date on the reception, the works and the supplier.
 #include "core/payments/PagosRecepcion.h"
+#include "core/contracts/TotalesContrato.h"
 #include "core/data/Dataset.h"
 #include "core/payments/PagoRules.h"
 #include "core/payments/VerificaPagos.h"
@@ -536,6 +537,44 @@ TEST_F(PagosRecepcionTest, ModifyingThePaymentsAmount) {
     // and then nothing is left to schedule.
     ASSERT_TRUE(ModificaPago(*ctx, {Rec, pf}, QDate(), S("CH-1"), 0, M("1000")));
     EXPECT_EQ(estatusPagos(), QStringList{S("Postfechado 1000.00")});
+}
+
+} // namespace
+
+namespace {
+
+// A reception of a construction contract paid in full is exercised from the contract: what the
+// contract, and through it its work, still has committed goes down by it at once, and back up
+// when the payment goes.
+TEST_F(PagosRecepcionTest, PayingAContractsReceptionMovesItFromCommittedToExercised) {
+    obra("0002", "CONSTRUCCION");
+    contrato("K1", "CONSTRUCCION");
+    hojaContrato("K1", "0002", hojas()[0], "5000");
+    RecalculaTotalesContrato(db(), {S("CIA1"), S("01"), S("K1")}, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    const auto contrato = [&](const char* columna) {
+        return monto(S("SELECT %1 FROM KRVContrato WHERE Contrato = 'K1'").arg(S(columna)));
+    };
+    ASSERT_EQ(contrato("Comprometido"), M("5000"));
+    exec("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, Liga, "
+         "Contrato, Moneda, Paridad, Total, Pagado, NCredito, Saldo, Fecha, Plazo, FacturaFecha, Factura, Comprador, "
+         "Area) VALUES ('CIA1', '01', 8, 0, 'P001', 'ACEROS DEL NORTE', 1, 'No Pagada', 'CONTRATO', 'K1', 'PESOS', 1, "
+         "1000, 0, 0, 1000, ?, 30, ?, 'E-1', 'LUIS PEREZ', 'CONSTRUCCION')",
+         {QDate(2026, 3, 1), QDate(2026, 2, 20)});
+    exec("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto) VALUES ('CIA1', '01', 8, '0002', 1000)");
+    renglonesRec(8, {{"0002", hojas()[0], 1, "1000"}});
+
+    const int p = pago("1000", "Pagado", "PAGO", 8);
+    EXPECT_EQ(cabecera(8).estatus, S("Tot.Pagada"));
+    EXPECT_EQ(contrato("Pagado"), M("1000"));
+    EXPECT_EQ(contrato("Comprometido"), M("4000"));
+    EXPECT_EQ(deObra("0002", "Comprometido"), M("4000"));
+
+    Dataset ds(*ctx, S("KRVRecPago"));
+    ds.open(S("NumRec = 8 AND Pago = ?"), {p});
+    ds.remove();
+    EXPECT_EQ(contrato("Pagado"), Money());
+    EXPECT_EQ(contrato("Comprometido"), M("5000"));
+    EXPECT_EQ(deObra("0002", "Comprometido"), M("5000"));
 }
 
 } // namespace
