@@ -4,7 +4,12 @@
 // services the editors use, until it is killed.
 // bench/kill-test.sh kills it at random moments and then asks `krv3-admin verify` whether every
 // work's and contract's totals still match the rows below them.
+// With --fixed N it instead takes N whole documents through their life, one after the other: an
+// order stored and processed, the supplier's invoice of the whole order received and processed to
+// credit, and its scheduled payment paid; a step that fails (a deadlock with another client, say)
+// is tried again, and the exit code tells whether all N got through.
 // Usage: krv3_carga_presupuesto sqlite FILE | krv3_carga_presupuesto pg CONNINFO_ENV_VAR [SCHEMA]
+//        [--fixed N]
 #include "core/app/ListaModulos.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
@@ -174,14 +179,111 @@ void ordenDeCompra(AppContext& ctx, const HojaOrden& h, const QString& motivo, Q
         break;
     }
 }
+// A step of a fixed run, tried again while it fails, up to a few times.
+template <typename F> bool reintenta(F&& paso) {
+    for (int intento = 0; intento < 5; ++intento) {
+        try {
+            if (paso()) return true;
+        } catch (const DbError&) {
+        } catch (const Abort&) {
+        }
+    }
+    return false;
+}
+
+// One document of a fixed run: an order of one line of 100.00 on the leaf, processed; its whole
+// invoice received and processed to credit; the scheduled payment paid. False when a step did not
+// get through.
+bool documentoCompleto(AppContext& ctx, const HojaOrden& h, long n) {
+    const QString costo = QStringLiteral("100.0000");
+    const auto linea = QJsonObject{{QStringLiteral("Producto"), QStringLiteral("000001")},
+                                   {QStringLiteral("Nombre"), QStringLiteral("CARGA")},
+                                   {QStringLiteral("Cantidad"), 1},
+                                   {QStringLiteral("Costo"), costo},
+                                   {QStringLiteral("PorcIva"), 0},
+                                   {QStringLiteral("RetencionIvaPorc"), 0},
+                                   {QStringLiteral("RetencionISRPorc"), 0}};
+    const auto cuenta = [&](QJsonObject o, int nivel) {
+        o.insert(QStringLiteral("Cuenta"), h.cuenta);
+        if (nivel > 1) o.insert(QStringLiteral("SubCuenta"), h.subcuenta);
+        if (nivel > 2) o.insert(QStringLiteral("SubSubCuenta"), h.subsubcuenta);
+        return o;
+    };
+    const QString referencia = QStringLiteral("FIJA-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
+    const QJsonObject orden{{QStringLiteral("Oficina"), h.oficina},
+                            {QStringLiteral("Proveedor"), h.proveedor},
+                            {QStringLiteral("Obra"), h.obra},
+                            {QStringLiteral("Area"), QStringLiteral("OBRA")},
+                            {QStringLiteral("Referencia"), referencia},
+                            {QStringLiteral("KRVOCD"), QJsonArray{linea}},
+                            {QStringLiteral("KRVOCCuenta"), QJsonArray{cuenta({}, 1)}},
+                            {QStringLiteral("KRVOCSubCuenta"), QJsonArray{cuenta({}, 2)}},
+                            {QStringLiteral("KRVOCSubSubCuenta"),
+                             QJsonArray{cuenta({{QStringLiteral("Monto"), costo}}, 3)}}};
+    ClaveOrden oc;
+    if (!reintenta([&] {
+            const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoOrden(), orden);
+            if (r.ok) oc = {r.clave.value(0).toString(), r.clave.value(1).toString(), r.clave.value(2).toInt()};
+            return r.ok;
+        }))
+        return false;
+    if (!reintenta([&] { return ProcesaOC(ctx, oc); })) return false;
+
+    const auto obra = [&](QJsonObject o) {
+        o.insert(QStringLiteral("Obra"), h.obra);
+        return o;
+    };
+    const QJsonObject factura{
+        {QStringLiteral("Oficina"), h.oficina},
+        {QStringLiteral("Proveedor"), h.proveedor},
+        {QStringLiteral("Factura"), referencia},
+        {QStringLiteral("NumOC"), oc.NumOC},
+        {QStringLiteral("Plazo"), 30},
+        {QStringLiteral("Area"), QStringLiteral("OBRA")},
+        {QStringLiteral("Liga"), QStringLiteral("OBRA")},
+        {QStringLiteral("KRVRecD"), QJsonArray{linea}},
+        {QStringLiteral("KRVRecObra"), QJsonArray{obra({})}},
+        {QStringLiteral("KRVRecCuenta"), QJsonArray{obra(cuenta({}, 1))}},
+        {QStringLiteral("KRVRecSubCuenta"), QJsonArray{obra(cuenta({}, 2))}},
+        {QStringLiteral("KRVRecSubSubCuenta"), QJsonArray{obra(cuenta({{QStringLiteral("Monto"), costo}}, 3))}}};
+    ClaveRecepcion rec;
+    if (!reintenta([&] {
+            const DocumentoJson::Resultado r = DocumentoJson::agrega(ctx, DocumentoRecepcion(), factura);
+            if (r.ok) rec = {r.clave.value(0).toString(), r.clave.value(1).toString(), r.clave.value(2).toInt()};
+            return r.ok;
+        }))
+        return false;
+    if (!reintenta([&] { return ProcesaRecepcion(ctx, rec, FormaProceso::Credito); })) return false;
+    return reintenta([&] {
+        QSqlQuery q = ctx.db.exec(QStringLiteral("SELECT Pago, Monto FROM KRVRecPago WHERE Cia = ? AND Oficina = ? AND "
+                                                 "NumRec = ? AND Estatus = 'Programado'"),
+                                  {rec.Cia, rec.Oficina, rec.NumRec});
+        if (!q.next()) return false;
+        const ClavePago pago{rec, q.value(0).toInt()};
+        DatosProceso datos;
+        datos.monto = Money::fromVariant(q.value(1));
+        q.finish();
+        return ProcesaPago(ctx, pago, datos);
+    });
+}
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     krv3::registraModulos();
-    const QStringList a = app.arguments();
+    QStringList a = app.arguments();
+    long fijos = 0;
+    if (const qsizetype i = a.indexOf(L("--fixed")); i > 0) {
+        bool ok = false;
+        fijos = a.value(i + 1).toLong(&ok);
+        if (!ok || fijos <= 0) {
+            std::fprintf(stderr, "--fixed takes a number of documents above zero\n");
+            return 2;
+        }
+        a.remove(i, 2);
+    }
     if (a.size() < 3) {
-        std::fprintf(stderr, "usage: %s sqlite FILE | pg CONNINFO_ENV_VAR [SCHEMA]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s sqlite FILE | pg CONNINFO_ENV_VAR [SCHEMA] [--fixed N]\n", argv[0]);
         return 2;
     }
     ConnectionSettings s;
@@ -253,8 +355,20 @@ int main(int argc, char** argv) {
     q.finish();
     const QString motivo = db->scalar(L("SELECT MIN(Motivo) FROM KRVMotivoC")).toString();
 
-    PresupuestoObraRules rules(ctx);
     auto* rng = QRandomGenerator::global();
+    if (fijos > 0) {
+        if (ordenes.empty()) {
+            std::fprintf(stderr, "no leaf of the default office takes orders: run krv3-admin seed-demo first\n");
+            return 1;
+        }
+        long hechos = 0;
+        for (long n = 0; n < fijos; ++n)
+            if (documentoCompleto(ctx, ordenes[size_t(rng->bounded(int(ordenes.size())))], n)) ++hechos;
+        std::printf("%ld of %ld documents\n", hechos, fijos);
+        return hechos == fijos ? 0 : 1;
+    }
+
+    PresupuestoObraRules rules(ctx);
     for (long n = 0;; ++n) {
         if (!ordenes.empty() && rng->bounded(4) == 0) {
             try {

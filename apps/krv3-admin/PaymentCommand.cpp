@@ -96,8 +96,10 @@ int cmdPayment(Database& db, const AdminOptions& o, const QStringList& words) {
     if (!args.error().isEmpty()) return falla(ExitUsage, args.error());
     const QString uso =
         L("use: payment add CLAVE-REC --amount MONTO [--date dd/MM/yyyy] | show CLAVE-REC | pay CLAVE-PAGO --amount "
-          "MONTO [--form FORMA] [--bank BANCO] [--reference REF] | postdate CLAVE-PAGO --date dd/MM/yyyy "
-          "[--reference REF] | cancel CLAVE-PAGO --reason MOTIVO | delete CLAVE-PAGO [--yes]");
+          "MONTO [--form FORMA] [--bank BANCO] [--reference REF] | modify CLAVE-PAGO [--amount MONTO] "
+          "[--date dd/MM/yyyy] [--reference REF] | postdate CLAVE-PAGO --date dd/MM/yyyy [--reference REF] | "
+          "reschedule CLAVE-REC | credit-note CLAVE-REC --amount MONTO --reference NUMERO [--date dd/MM/yyyy] | "
+          "cancel CLAVE-PAGO --reason MOTIVO | delete CLAVE-PAGO [--yes]");
     // The options each verb takes; the ones marked required must be there.
     static const struct {
         const char* verb;
@@ -107,6 +109,9 @@ int cmdPayment(Database& db, const AdminOptions& o, const QStringList& words) {
         {"add", {L("--amount"), L("--date")}, {L("--amount")}},
         {"show", {}, {}},
         {"pay", {L("--amount"), L("--form"), L("--bank"), L("--reference")}, {L("--amount")}},
+        {"modify", {L("--amount"), L("--date"), L("--reference")}, {}},
+        {"reschedule", {}, {}},
+        {"credit-note", {L("--amount"), L("--reference"), L("--date")}, {L("--amount"), L("--reference")}},
         {"postdate", {L("--date"), L("--reference")}, {L("--date")}},
         {"cancel", {L("--reason")}, {L("--reason")}},
         {"delete", {L("--yes")}, {}},
@@ -121,6 +126,9 @@ int cmdPayment(Database& db, const AdminOptions& o, const QStringList& words) {
         if (!args.has(opcion) && v->requeridas.contains(opcion))
             return falla(ExitUsage, L("payment ") + verb + L(" lleva ") + opcion);
     }
+    if (verb == QLatin1String("modify") && !args.has(L("--amount")) && !args.has(L("--date")) &&
+        !args.has(L("--reference")))
+        return falla(ExitUsage, L("payment modify lleva --amount, --date o --reference"));
     Money monto;
     if (args.has(L("--amount")) && !leeMonto(args.value(L("--amount")), &monto))
         return falla(ExitUsage, L("--amount es un importe mayor que cero, con cuatro decimales a lo más: ") +
@@ -128,7 +136,8 @@ int cmdPayment(Database& db, const AdminOptions& o, const QStringList& words) {
     QDate dia;
     if (args.has(L("--date")) && !leeFecha(args.value(L("--date")), &dia))
         return falla(ExitUsage, L("--date es una fecha dd/MM/yyyy: ") + args.value(L("--date")));
-    const bool deRecepcion = verb == QLatin1String("add") || verb == QLatin1String("show");
+    const bool deRecepcion = verb == QLatin1String("add") || verb == QLatin1String("show") ||
+                             verb == QLatin1String("reschedule") || verb == QLatin1String("credit-note");
     ClavePago clave;
     if (!parteClave(args.positional().first(), deRecepcion ? 3 : 4, &clave))
         return falla(ExitUsage, deRecepcion ? L("La clave de la recepción es Cia-Oficina-NumRec: ") + args.positional().first()
@@ -155,10 +164,28 @@ int cmdPayment(Database& db, const AdminOptions& o, const QStringList& words) {
         QTextStream(stdout) << clave.rec.texto() << "-" << pago << Qt::endl;
         return ExitOk;
     }
-    QSqlQuery p = db.exec(L("SELECT Estatus FROM KRVRecPago WHERE Cia = ? AND Oficina = ? AND NumRec = ? AND Pago = ?"),
-                          {clave.rec.Cia, clave.rec.Oficina, clave.rec.NumRec, clave.Pago});
+    if (verb == QLatin1String("reschedule")) {
+        if (!VerificaAcceso(ctx.usuario, DerechoPagar, ctx.ui)) return ExitFailed;
+        // A reception with nothing left to schedule is done too: "Factura Saldada..." says so.
+        const Reprogramacion r = ReprogramaPagos(ctx, clave.rec);
+        if (r == Reprogramacion::Fallo) return ExitFailed;
+        if (r == Reprogramacion::Programado)
+            QTextStream(stdout) << L("Pagos de Recepción ") << clave.rec.texto() << L(" reprogramados.") << Qt::endl;
+        return ExitOk;
+    }
+    if (verb == QLatin1String("credit-note")) {
+        if (!VerificaAcceso(ctx.usuario, DerechoPagar, ctx.ui)) return ExitFailed;
+        const int nota = AplicaNotaCredito(ctx, clave.rec, monto, args.value(L("--reference")), dia);
+        if (nota <= 0) return ExitFailed;
+        QTextStream(stdout) << clave.rec.texto() << "-" << nota << Qt::endl;
+        return ExitOk;
+    }
+    QSqlQuery p =
+        db.exec(L("SELECT Estatus, Referencia FROM KRVRecPago WHERE Cia = ? AND Oficina = ? AND NumRec = ? AND Pago = ?"),
+                {clave.rec.Cia, clave.rec.Oficina, clave.rec.NumRec, clave.Pago});
     if (!p.next()) return falla(ExitFailed, L("No Existe el Pago: ") + clave.texto());
     const QString estatus = p.value(0).toString().trimmed();
+    const QString referencia = p.value(1).toString();
     p.finish();
 
     bool hecho = false;
@@ -172,6 +199,12 @@ int cmdPayment(Database& db, const AdminOptions& o, const QStringList& words) {
         datos.referencia = args.value(L("--reference"));
         hecho = ProcesaPago(ctx, clave, datos);
         listo = L("Pago ") + clave.texto() + L(" pagado.");
+    } else if (verb == QLatin1String("modify")) {
+        if (!VerificaAcceso(ctx.usuario, DerechoPagar, ctx.ui)) return ExitFailed;
+        // What is not given stays as it is.
+        hecho = ModificaPago(ctx, clave, dia, args.has(L("--reference")) ? args.value(L("--reference")) : referencia,
+                             0, monto);
+        listo = L("Pago ") + clave.texto() + L(" modificado.");
     } else if (verb == QLatin1String("postdate")) {
         if (!VerificaAcceso(ctx.usuario, DerechoPagar, ctx.ui)) return ExitFailed;
         hecho = PostfechaPago(ctx, clave, dia, args.value(L("--reference")));

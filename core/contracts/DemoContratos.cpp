@@ -36,7 +36,7 @@ struct DemoContrato {
     const char* nombre;
     const char* tipo;
     const char* estatus; // as it ends; refreshed while still in force
-    const char* proveedor;
+    const char* proveedor; // registered and active in the contracts' office
     const char* proveedorNombre;
     const char* moneda;
     double paridad;
@@ -58,22 +58,22 @@ void seedDemoContratos(Database& db) {
     const QString capturo = L("ADMINISTRADOR");
     const QTime hora(10, 15);
     const std::vector<DemoContrato> contratos = {
-        {"CI-26-001-PA", "CIMENTACION Y ESTRUCTURA DE NAVE INDUSTRIAL", "OBRA A PRECIO ALZADO", "ABIERTO", "0005",
-         "SUBCONTRATOS ESTRUCTURALES DEL BAJIO", "PESOS", 1.0, QDate(2026, 3, 16),
+        {"CI-26-001-PA", "CIMENTACION Y ESTRUCTURA DE NAVE INDUSTRIAL", "OBRA A PRECIO ALZADO", "ABIERTO", "0001",
+         "BLOCKERA Y MATERIALES SALTILLO SA", "PESOS", 1.0, QDate(2026, 3, 16),
          {{"000200", "001", "02", 0.55}, {"000200", "002", "02", 0.6}, {"000300", "002", "01", 0.5}},
          {{0, "12500.00", "0", "AMPLIACION DE EXCAVACION POR ROCA"},
           {2, "-12750.00", "0", "DEDUCTIVA POR SUMINISTRO DE ACERO DIRECTO"},
           {0, "9800.50", "0", "ACARREO ADICIONAL"}},
          {{"PROGRAMA DE OBRA", true}, {"CATALOGO DE CONCEPTOS FIRMADO", true}},
          {9.0}},
-        {"CI-26-002-PU", "INSTALACION ELECTRICA DE NAVE", "PRECIOS UNITARIOS", "PENDIENTE", "0003",
-         "MATERIALES ELECTRICOS GARZA SA DE CV", "DOLARES", 18.5, QDate(2026, 4, 6),
+        {"CI-26-002-PU", "INSTALACION ELECTRICA DE NAVE", "PRECIOS UNITARIOS", "PENDIENTE", "0001",
+         "BLOCKERA Y MATERIALES SALTILLO SA", "DOLARES", 18.5, QDate(2026, 4, 6),
          {{"000500", "001", "02", 0.3}, {"000500", "001", "04", 0.25}},
          {{1, "0", "1500.00", "TABLERO ADICIONAL DE ALUMBRADO"}},
          {{"FIANZA DE CUMPLIMIENTO", true}, {"POLIZA DE RESPONSABILIDAD CIVIL", false}},
          {}},
-        {"CI-26-003-PA", "TRAZO, NIVELACION Y LIMPIEZA DE TERRENO", "OBRA A PRECIO ALZADO", "CERRADO", "0008",
-         "FLETES Y ACARREOS SANCHEZ", "PESOS", 1.0, QDate(2026, 3, 2),
+        {"CI-26-003-PA", "TRAZO, NIVELACION Y LIMPIEZA DE TERRENO", "OBRA A PRECIO ALZADO", "CERRADO", "0002",
+         "LABORATORIO DE SUELOS Y CONCRETOS DEL NORTE", "PESOS", 1.0, QDate(2026, 3, 2),
          {{"000100", "001", "01", 0.7}, {"000100", "001", "02", 0.65}},
          {},
          {{"PROGRAMA DE OBRA", true}},

@@ -117,7 +117,7 @@ void seedDemoOrdenes(Database& db, const QString& dataFolder) {
          {{"000009", "PINTURA VINILICA BLANCA", "CUB", 30, "1450.00", 16}},
          {{"000600", "002", "02", "50460.00"}},
          Fin::NP, 0},
-        {"02", "0001", "CI-26-001-PA", "0005", "SUBCONTRATOS ESTRUCTURALES DEL BAJIO", "PESOS", 1, "EST-CI-001-A",
+        {"02", "0001", "CI-26-001-PA", "0001", "BLOCKERA Y MATERIALES SALTILLO SA", "PESOS", 1, "EST-CI-001-A",
          QDate(2026, 4, 24),
          {{"000010", "SUMINISTRO DE CONCRETO PREMEZCLADO", "M3", 60, "2480.00", 16}},
          {{"000200", "001", "02", "172608.00"}},

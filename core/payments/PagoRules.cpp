@@ -1,5 +1,6 @@
 #include "core/payments/PagoRules.h"
 
+#include "core/contracts/TotalesContrato.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
 #include "core/data/Dialect.h"
@@ -184,6 +185,13 @@ void RecalculaPagosRecepcion(Database& db, const ClaveRecepcion& rec, const QDat
         RecalculaRecMontoPorPagar(db, rec.Oficina, obra, stamp);
         RecalculaRecMontoEjercido(db, rec.Oficina, obra, rec.Cia, contrato, stamp);
     }
+    // What a paid reception exercises of its contract is no longer committed: the contract's own
+    // amounts, and the committed amounts it gives its works, follow as after processing.
+    if (!contrato.isEmpty() &&
+        db.scalar(L("SELECT COUNT(*) FROM KRVContrato WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
+                  {rec.Cia, rec.Oficina, contrato})
+                .toLongLong() > 0)
+        RecalculaTotalesContrato(db, {rec.Cia, rec.Oficina, contrato}, stamp);
     t.commit();
 }
 

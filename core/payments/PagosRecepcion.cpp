@@ -194,15 +194,27 @@ bool ProcesaPago(AppContext& ctx, const ClavePago& pago, const DatosProceso& dat
 }
 
 bool ModificaPago(AppContext& ctx, const ClavePago& pago, const QDate& fecha, const QString& referencia,
-                  double paridad) {
+                  double paridad, Money monto) {
     return unidad(ctx, L(MensajeErrorGrabar), [&] {
         Pagos p(ctx, pago.rec);
         localiza(ctx, p, pago);
         const QString estatus = estatusDe(p);
         if (!programable(estatus))
             rechaza(ctx, L("Sólo se Modifican Pagos Programados o Postfechados. No Factible..."));
+        if (monto < Money()) rechaza(ctx, L("El Monto de Pago debe ser Mayor que Cero. No Factible..."));
+        if (monto > Money()) {
+            // What the reception owes beyond the other post-dated payments is all this one may take.
+            Money otros;
+            for (int i = 0; i < p.ds.recordCount(); ++i)
+                if (p.ds.valueAt(i, L("Pago")).toInt() != pago.Pago &&
+                    p.ds.valueAt(i, L("Estatus")).toString().trimmed() == QLatin1String("Postfechado"))
+                    otros += Money::fromVariant(p.ds.valueAt(i, L("Monto")));
+            if (monto > leeRecepcion(ctx, pago.rec).saldo - otros)
+                rechaza(ctx, L("Monto de Pago > Saldo. No Factible..."));
+        }
         p.ds.edit();
         datosDePago(p, fecha, referencia, paridad);
+        if (monto > Money()) p.ds.setMoney(L("Monto"), monto);
         p.ds.post();
         if (estatus == QLatin1String("Postfechado")) reprograma(ctx, pago.rec);
     });
@@ -255,13 +267,21 @@ Reprogramacion ReprogramaPagos(AppContext& ctx, const ClaveRecepcion& rec) {
     return *r;
 }
 
-int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const QString& referencia) {
+int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const QString& referencia,
+                      const QDate& fecha) {
     int numero = 0;
     // A note whose unit of work was undone was not stored, whatever number it had taken.
     const bool ok = unidad(ctx, L(MensajeErrorGrabar), [&] {
+        // Checked before anything is written: the ledger keeps the note's number in six characters.
+        if (referencia.size() > AnchoNotaCredito)
+            rechaza(ctx, L("El Número de Nota de Crédito Admite %1 Caracteres como Máximo: ").arg(AnchoNotaCredito) +
+                             referencia + L(". No Factible..."));
+        if (monto <= Money()) rechaza(ctx, L("El Monto de la Nota de Crédito debe ser Mayor que Cero. No Factible..."));
         const Recepcion r = leeRecepcion(ctx, rec);
         if (r.estatus == QLatin1String("Cancelada"))
             rechaza(ctx, L("La Recepción ") + rec.texto() + L(" Está Cancelada. No Factible..."));
+        // Until it is processed the invoice is not in the supplier's balance: nothing to lower.
+        if (!r.procesada) rechaza(ctx, L("La Recepción ") + rec.texto() + L(" No Está Procesada. No Factible..."));
         if (monto > r.saldo) rechaza(ctx, L("Monto de Nota de Crédito > Saldo. No Factible..."));
         Pagos p(ctx, rec);
         p.nuevo();
@@ -270,13 +290,15 @@ int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, c
         p.ds.setValue(L("Estatus"), L("Pagado"));
         p.ds.setValue(L("FormaPago"), L("Nota de Crédito"));
         p.ds.setValue(L("Referencia"), referencia);
-        p.ds.setValue(L("Fecha"), ctx.reloj.FechaServidor());
+        p.ds.setValue(L("Fecha"), fecha.isValid() ? fecha : ctx.reloj.FechaServidor());
         p.ds.post();
         numero = int(p.ds.integer(L("Pago")));
         MovimientoSaldo m = movimiento(p, {rec, numero}, -monto, L("Nota de Crédito: "));
         m.tipo = L("NCREDITO");
         m.ncredito = referencia;
         if (!ActualizaSaldoProveedor(ctx, m)) throw Abort();
+        // The scheduled payments were for the balance before the note: what is owed now replaces them.
+        reprograma(ctx, rec);
     });
     return ok ? numero : 0;
 }

@@ -41,10 +41,11 @@ struct DatosProceso {
 // scheduled again.
 bool ProcesaPago(AppContext& ctx, const ClavePago& pago, const DatosProceso& datos);
 
-// Changes the date, reference and rate of a scheduled or post-dated payment; a post-dated one
-// then has the rest scheduled again.
+// Changes the date, reference and rate of a scheduled or post-dated payment, and its amount when
+// one above zero is given (it may not exceed what the reception still owes beyond its other
+// post-dated payments); a post-dated one then has the rest scheduled again.
 bool ModificaPago(AppContext& ctx, const ClavePago& pago, const QDate& fecha, const QString& referencia,
-                  double paridad = 0);
+                  double paridad = 0, Money monto = Money());
 
 // Post-dates a scheduled payment to the date and schedules the rest again.
 bool PostfechaPago(AppContext& ctx, const ClavePago& pago, const QDate& fecha, const QString& referencia,
@@ -59,9 +60,16 @@ bool CancelaPago(AppContext& ctx, const ClavePago& pago, const QString& motivo);
 enum class Reprogramacion { Programado, Saldada, Fallo };
 Reprogramacion ReprogramaPagos(AppContext& ctx, const ClaveRecepcion& rec);
 
-// A supplier's credit note applied to the reception: a paid row of type "NOTA DE CREDITO" that
-// lowers the reception's balance and the supplier's. Returns its number, 0 when not stored.
-int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const QString& referencia);
+// A supplier's credit note applied to a processed reception: a paid row of type "NOTA DE CREDITO"
+// dated `fecha` (invalid: today) that lowers the reception's balance and the supplier's; what is
+// still owed is then scheduled again. The note's number (the reference) is kept in the supplier's
+// ledger, which holds six characters of it: a longer one is refused. Returns the row's number, 0
+// when not stored.
+int AplicaNotaCredito(AppContext& ctx, const ClaveRecepcion& rec, Money monto, const QString& referencia,
+                      const QDate& fecha = QDate());
+
+// Width of the credit-note number in the supplier's ledger.
+constexpr int AnchoNotaCredito = 6;
 
 // Deletes a payment row; the reception is recomputed without it.
 bool EliminaPago(AppContext& ctx, const ClavePago& pago);

@@ -72,9 +72,10 @@ void seedDemoRecepciones(Database& db, const QString& dataFolder) {
         {"01", "COT-CA-0877", 1, 10, "A-18912", QDate(2026, 4, 28), Destino::NotaCredito, "3654.00"},
         // Steel captured against the wrong invoice, cancelled.
         {"01", "COT-AV-2231", 1, 2, "F-8131", QDate(2026, 4, 29), Destino::Cancelada, ""},
-        // The first estimate of ready-mixed concrete on the industrial building's contract.
-        {"02", "EST-CI-001-A", 1, 20, "B-2201", QDate(2026, 5, 4), Destino::Credito, ""},
-        // The second one, partly paid.
+        // The first estimate of ready-mixed concrete on the industrial building's contract, on
+        // credit and paid in full: the contract's exercised amount.
+        {"02", "EST-CI-001-A", 1, 20, "B-2201", QDate(2026, 5, 4), Destino::PagoTotal, ""},
+        // The second one, on credit and partly paid.
         {"02", "EST-CI-001-A", 1, 15, "B-2214", QDate(2026, 5, 11), Destino::PagoParcial, "20000.00"},
     };
 
@@ -141,8 +142,19 @@ void seedDemoRecepciones(Database& db, const QString& dataFolder) {
         const ClaveRecepcion rec{cia, oficina, numRec};
         reloj = QDateTime(d.fecha, hora);
 
+        // An estimate of a contract keeps the contract's guarantee fund out of each unit price.
+        Money retencionFG;
+        if (liga == QLatin1String("CONTRATO"))
+            retencionFG = costo
+                              .times(db.scalar(L("SELECT RetencionPorc FROM KRVContrato WHERE Cia = ? AND Oficina = ? "
+                                                 "AND Contrato = ?"),
+                                               {cia, oficina, contrato})
+                                         .toDouble() /
+                                     100.0)
+                              .roundedToCents();
+
         // The amounts of the invoice, in its currency, and their distribution in pesos.
-        const Money subtotal = costo.times(d.cantidad).roundedToCents();
+        const Money subtotal = (costo - retencionFG).times(d.cantidad).roundedToCents();
         const Money total = subtotal + subtotal.times(porcIva / 100.0).roundedToCents();
         const Money enPesos = moneda == QLatin1String("PESOS") ? total : total.times(paridad).roundedToCents();
         db.execute(L("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, "
@@ -155,10 +167,10 @@ void seedDemoRecepciones(Database& db, const QString& dataFolder) {
                     capturo, d.fecha, d.fecha, hora, L(d.factura), d.fecha, area, tipoCompra, contrato, liga, tipoObra,
                     obra});
         db.execute(L("INSERT INTO KRVRecD (Cia, Oficina, NumRec, Orden, Producto, Nombre, Cantidad, Costo, Unidad, "
-                     "PorcIva, PorcDesc, PorcDesc2, Proveedor, NumOC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, "
-                     "?)"),
+                     "PorcIva, PorcDesc, PorcDesc2, Proveedor, NumOC, RetencionFG, AmortizadoFG, RetencionIvaPorc, "
+                     "RetencionISRPorc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 0, 0, 0)"),
                    {cia, oficina, numRec, d.lineaOC, producto, nombre, d.cantidad, costo.toSqlText(), unidad, porcIva,
-                    proveedor, numOC});
+                    proveedor, numOC, retencionFG.toSqlText()});
         const Binds base = {cia, oficina, numRec, obra};
         const QString pesos = enPesos.toSqlText();
         db.execute(L("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto) VALUES (?, ?, ?, ?, ?)"),
@@ -211,8 +223,6 @@ void seedDemoRecepciones(Database& db, const QString& dataFolder) {
             if (AplicaNotaCredito(ctx, rec, Money::fromVariant(L(d.importe)),
                                   L("NC%1").arg(d.fecha.toString(QStringLiteral("MMdd")))) == 0)
                 throw falla("sin nota de crédito");
-            // What is still owed after the note is what gets scheduled.
-            if (ReprogramaPagos(ctx, rec) == Reprogramacion::Fallo) throw falla("sin programar");
             break;
         case Destino::Cancelada:
             reloj = reloj.addDays(1);

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 
 using namespace krv3;
 
@@ -336,6 +337,20 @@ TEST_F(RecepcionToolTest, ArgumentsAndRefusals) {
         {{S("payment"), S("postdate"), pago, S("--date"), S("31/02/2026")}, 2},
         {{S("payment"), S("cancel"), pago}, 2},
         {{S("payment"), S("delete"), pago, S("--reason"), S("ERROR DE CAPTURA")}, 2},
+        {{S("payment"), S("modify"), pago}, 2},
+        {{S("payment"), S("modify"), clave, S("--amount"), S("10")}, 2},
+        {{S("payment"), S("modify"), pago, S("--reason"), S("ERROR DE CAPTURA")}, 2},
+        {{S("payment"), S("modify"), pago, S("--amount"), S("0")}, 2},
+        {{S("payment"), S("modify"), pago, S("--date"), S("30/06/26")}, 2},
+        {{S("payment"), S("reschedule"), pago}, 2},
+        {{S("payment"), S("reschedule"), clave, S("--amount"), S("10")}, 2},
+        {{S("payment"), S("credit-note"), clave, S("--amount"), S("10")}, 2},
+        {{S("payment"), S("credit-note"), clave, S("--reference"), S("NC-1")}, 2},
+        {{S("payment"), S("credit-note"), pago, S("--amount"), S("10"), S("--reference"), S("NC-1")}, 2},
+        {{S("payment"), S("credit-note"), clave, S("--amount"), S("0"), S("--reference"), S("NC-1")}, 2},
+        {{S("payment"), S("credit-note"), clave, S("--amount"), S("10"), S("--reference"), S("NC-1"), S("--date"),
+          S("2026-05-01")},
+         2},
         // Refusals.
         {{S("reception"), S("show"), S("CIA1-01-99")}, 1},
         {{S("reception"), S("process"), clave, S("--credit"), S("--yes")}, 1},
@@ -345,6 +360,12 @@ TEST_F(RecepcionToolTest, ArgumentsAndRefusals) {
         {{S("payment"), S("pay"), clave + S("-99"), S("--amount"), S("10")}, 1},
         {{S("payment"), S("pay"), pago, S("--amount"), S("1160.01")}, 1},
         {{S("payment"), S("cancel"), pago, S("--reason"), S("NO EXISTE")}, 1},
+        {{S("payment"), S("modify"), pago, S("--amount"), S("1160.01")}, 1},
+        {{S("payment"), S("modify"), clave + S("-99"), S("--date"), S("30/06/2026")}, 1},
+        {{S("payment"), S("reschedule"), S("CIA1-01-99")}, 1},
+        {{S("payment"), S("credit-note"), S("CIA1-01-99"), S("--amount"), S("10"), S("--reference"), S("NC-1")}, 1},
+        {{S("payment"), S("credit-note"), clave, S("--amount"), S("10"), S("--reference"), S("NC-1234")}, 1},
+        {{S("payment"), S("credit-note"), clave, S("--amount"), S("1160.01"), S("--reference"), S("NC-1")}, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.join(S(" ")).toStdString());
@@ -409,6 +430,66 @@ TEST_F(RecepcionToolTest, PaymentsArePostdatedCancelledAndDeleted) {
     ASSERT_EQ(borra.code, 0) << borra.err.toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecPago WHERE Pago = ?", {nuevoNum}).toInt(), 0);
     EXPECT_EQ(saldoProveedor(), M("1160"));
+}
+
+// A scheduled payment is changed, the reception re-scheduled and a supplier's credit note applied
+// on the command line; the note's number is refused before anything is written when the
+// supplier's ledger cannot keep it whole.
+TEST_F(RecepcionToolTest, PaymentsAreModifiedRescheduledAndCredited) {
+    const QString clave = agrega("F-600");
+    ASSERT_EQ(como("ALMACEN", {S("reception"), S("process"), clave, S("--credit"), S("--yes")}).code, 0);
+    const int num = clave.section(QLatin1Char('-'), 2).toInt();
+    const auto pagos = [&] {
+        QStringList out;
+        QSqlQuery q = tdb->db().exec(S("SELECT Tipo, Estatus, Monto FROM KRVRecPago WHERE NumRec = ? ORDER BY Pago"),
+                                     {num});
+        while (q.next())
+            out << q.value(0).toString().trimmed() + S(" ") + q.value(1).toString().trimmed() + S(" ") +
+                       Money::fromVariant(q.value(2)).toString(2);
+        return out;
+    };
+    const int p = programado(clave);
+    const QString pago = clave + S("-") + QString::number(p);
+    tdb->db().execute(S("UPDATE KRVRecPago SET Referencia = 'TR-77' WHERE Pago = ?"), {p});
+
+    const ToolRun modifica =
+        como("ALMACEN", {S("payment"), S("modify"), pago, S("--amount"), S("400"), S("--date"), S("30/06/2026")});
+    ASSERT_EQ(modifica.code, 0) << modifica.err.toStdString();
+    EXPECT_EQ(pagos(), QStringList{S("PAGO Programado 400.00")});
+    EXPECT_EQ(valor("SELECT Fecha FROM KRVRecPago WHERE Pago = ?", {p}).toDate(), QDate(2026, 6, 30));
+    EXPECT_EQ(valor("SELECT Referencia FROM KRVRecPago WHERE Pago = ?", {p}).toString(), S("TR-77"));
+
+    const ToolRun reprograma = como("ALMACEN", {S("payment"), S("reschedule"), clave});
+    ASSERT_EQ(reprograma.code, 0) << reprograma.err.toStdString();
+    EXPECT_TRUE(reprograma.out.contains(S("reprogramados"))) << reprograma.out.toStdString();
+    EXPECT_EQ(pagos(), QStringList{S("PAGO Programado 1160.00")});
+
+    // Without the payments right nothing is applied.
+    EXPECT_EQ(como("CONSULTA", {S("payment"), S("credit-note"), clave, S("--amount"), S("160"), S("--reference"),
+                                S("NC-118")})
+                  .code,
+              1);
+    const ToolRun larga = como("ALMACEN", {S("payment"), S("credit-note"), clave, S("--amount"), S("160"),
+                                           S("--reference"), S("NC-1180")});
+    EXPECT_EQ(larga.code, 1);
+    EXPECT_TRUE(larga.err.contains(S("Admite 6 Caracteres"))) << larga.err.toStdString();
+    EXPECT_EQ(pagos(), QStringList{S("PAGO Programado 1160.00")});
+    EXPECT_EQ(saldoProveedor(), M("1160"));
+
+    const ToolRun nota = como("ALMACEN", {S("payment"), S("credit-note"), clave, S("--amount"), S("160"),
+                                          S("--reference"), S("NC-118"), S("--date"), S("15/04/2026")});
+    ASSERT_EQ(nota.code, 0) << nota.err.toStdString();
+    const int numNota = nota.out.trimmed().section(QLatin1Char('-'), 3).toInt();
+    EXPECT_EQ(nota.out.trimmed(), clave + S("-") + QString::number(numNota));
+    EXPECT_EQ(valor("SELECT Fecha FROM KRVRecPago WHERE Pago = ?", {numNota}).toDate(), QDate(2026, 4, 15));
+    EXPECT_EQ(valor("SELECT NCredito FROM KRVProveedorMS WHERE Tipo = 'NCREDITO'").toString(), S("NC-118"));
+    // The note lowers what is owed and what is scheduled for it.
+    QStringList esperado = pagos();
+    esperado.sort();
+    EXPECT_EQ(esperado, (QStringList{S("NOTA DE CREDITO Pagado 160.00"), S("PAGO Programado 1000.00")}));
+    EXPECT_EQ(saldoProveedor(), M("1000"));
+    EXPECT_EQ(Money::fromVariant(valor("SELECT Saldo FROM KRVRecC WHERE NumRec = ?", {num})), M("1000"));
+    EXPECT_EQ(estatus(clave), S("No Pagada"));
 }
 
 // A reception of a processed order: the order must exist and be the supplier's; processing it

@@ -165,7 +165,13 @@ QStringList supplierArgs(int module, const QString& out, const QString& key = QS
 TEST_F(ReportExportToolTest, TheSupplierCatalogIsGroupedByOfficeWithBalancesPerCurrency) {
     for (const char* f : {"PROVCAT.QR2", "PROVDET.QR2", "PROVMS.QR2"})
         EXPECT_TRUE(QFile::exists(dataFolder() + QLatin1Char('/') + QLatin1String(f))) << f;
-    // The demo's balances, as the ledger left them.
+    // The demo's balances, as the ledger left them. Office 02: BLOCKERA's ledger rows
+    // (45,600.00 - 45,600.00 + 31,250.00 = 31,250.00) and the two estimates of contract
+    // CI-26-001-PA processed to credit, 20 and 15 m3 at 2,480.00 less the contract's 5 % guarantee
+    // fund (124.00) plus 16 % VAT: 20 x 2,356.00 = 47,120.00 + 7,539.20 = 54,659.20, paid in full,
+    // and 15 x 2,356.00 = 35,340.00 + 5,654.40 = 40,994.40 less the 20,000.00 paid on it, which
+    // leaves 20,994.40 owed: 52,244.40; with LABORATORIO's 15,400.00, 67,644.40. With office 01's
+    // 678,216.40 the pesos total 745,860.80.
     Database& db = tdb->db();
     const auto suma = [&](const char* column, const char* where) {
         return db
@@ -174,7 +180,7 @@ TEST_F(ReportExportToolTest, TheSupplierCatalogIsGroupedByOfficeWithBalancesPerC
             .toString();
     };
     EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '01'")), m("678216.40"));
-    EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '02'")), m("46650.00"));
+    EXPECT_EQ(Money::fromVariant(suma("SaldoPesos", "Oficina = '02'")), m("67644.40"));
     EXPECT_EQ(Money::fromVariant(suma("SaldoDolares", "1 = 1")), m("7645.00"));
     EXPECT_EQ(Money::fromVariant(suma("SaldoEuros", "1 = 1")), m("10150.00"));
 
@@ -202,9 +208,9 @@ TEST_F(ReportExportToolTest, TheSupplierCatalogIsGroupedByOfficeWithBalancesPerC
                                  "678,216.40",
                                  "7,645.00",
                                  "Proveedores de la oficina: 2",
-                                 "46,650.00",
+                                 "67,644.40",
                                  "Total de proveedores: 12",
-                                 "724,866.40",
+                                 "745,860.80",
                                  "Página 1 de 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // Office 01 prints before office 02, and its suppliers in key order.

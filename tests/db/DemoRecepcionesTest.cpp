@@ -110,3 +110,36 @@ TEST_F(DemoRecepcionesTest, EveryCheckFindsNoDifference) {
                                                    .toStdString());
     }
 }
+
+// Every contract names a supplier registered and active in the contract's office, and the
+// contract's estimates reached it: two receptions linked to it, processed to credit, one paid in
+// full and one in part. Their guarantee fund (5 % of 2,480.00 = 124.00 a m3, on 20 and 15 m3) is
+// the contract's withheld fund; the one paid in full (20 x 2,356.00 + 16 % VAT = 54,659.20) is
+// what the contract has exercised, and the other (15 x 2,356.00 + 16 % VAT = 40,994.40) is what
+// its work has to pay.
+TEST_F(DemoRecepcionesTest, TheContractsEstimatesShowInTheContract) {
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVContrato C WHERE NOT EXISTS (SELECT 1 FROM KRVProveedor P WHERE "
+                     "P.Oficina = C.Oficina AND P.Clave = C.Proveedor AND P.Activo = 1 AND P.Empresa = "
+                     "C.ProveedorNombre)"),
+              0);
+    EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVOCC O WHERE NOT EXISTS (SELECT 1 FROM KRVProveedor P WHERE "
+                     "P.Oficina = O.Oficina AND P.Clave = O.Proveedor)"),
+              0);
+    const Binds contrato = {S("CIA1"), S("02"), S("CI-26-001-PA")};
+    QSqlQuery q = db().exec(S("SELECT Estatus, Tipo, Total, Saldo FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND "
+                              "Contrato = ? AND Liga = 'CONTRATO' AND Procesada = 1 ORDER BY NumRec"),
+                            contrato);
+    QStringList recepciones;
+    while (q.next())
+        recepciones << q.value(0).toString().trimmed() + S(" ") + q.value(1).toString().trimmed() + S(" ") +
+                           Money::fromVariant(q.value(2)).toString(2) + S(" ") +
+                           Money::fromVariant(q.value(3)).toString(2);
+    q.finish();
+    EXPECT_EQ(recepciones, (QStringList{S("Tot.Pagada Crédito 54659.20 0.00"),
+                                        S("Parc.Pagada Crédito 40994.40 20994.40")}));
+    EXPECT_EQ(monto("SELECT RetencionFG FROM KRVContrato WHERE Cia = ? AND Oficina = ? AND Contrato = ?", contrato),
+              Money::fromCents(434000));
+    EXPECT_EQ(monto("SELECT Pagado FROM KRVContrato WHERE Cia = ? AND Oficina = ? AND Contrato = ?", contrato),
+              Money::fromCents(5465920));
+    EXPECT_EQ(monto("SELECT PorPagar FROM KRVObra WHERE Oficina = '02' AND Obra = '0001'"), Money::fromCents(4099440));
+}

@@ -1,6 +1,7 @@
 // Payment rows of receptions: their rules, numbering and operations, and what they keep up to
 // date on the reception, the works and the supplier.
 #include "core/payments/PagosRecepcion.h"
+#include "core/contracts/TotalesContrato.h"
 #include "core/data/Dataset.h"
 #include "core/payments/PagoRules.h"
 #include "core/payments/VerificaPagos.h"
@@ -465,6 +466,115 @@ TEST_F(PagosRecepcionTest, ModifyingAndReschedulingPayments) {
     exec("UPDATE KRVRecPago SET Monto = 120 WHERE Estatus = 'Programado'");
     EXPECT_EQ(ReprogramaPagos(*ctx, Rec), Reprogramacion::Programado);
     EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 500.00"), S("Programado 500.00")}));
+}
+
+} // namespace
+
+namespace {
+
+// A credit note is checked before anything is written: a number wider than the supplier's ledger
+// keeps, a reception not yet in the supplier's balance or an amount above the balance is refused
+// with its message, and neither the payments, the ledger nor the balances move.
+TEST_F(PagosRecepcionTest, ACreditNoteIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* monto;
+        const char* referencia;
+        bool procesada;
+        const char* mensaje;
+    } casos[] = {
+        {"250", "NC-1234", true, "El Número de Nota de Crédito Admite 6 Caracteres como Máximo: NC-1234"},
+        {"250", "NOTA DE CREDITO 2026-118", true, "Admite 6 Caracteres"},
+        {"250", "NC-5", false, " No Está Procesada. No Factible..."},
+        {"1000.01", "NC-5", true, "Monto de Nota de Crédito > Saldo. No Factible..."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.referencia);
+        exec("UPDATE KRVRecC SET Procesada = ?", {c.procesada ? 1 : 0});
+        ui.clear();
+        EXPECT_EQ(AplicaNotaCredito(*ctx, Rec, M(c.monto), S(c.referencia)), 0);
+        ASSERT_EQ(ui.messages.size(), 1) << ui.messages.join(S("|")).toStdString();
+        EXPECT_TRUE(ui.messages.front().contains(S(c.mensaje))) << ui.messages.front().toStdString();
+        EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVRecPago"), 0);
+        EXPECT_EQ(entero("SELECT COUNT(*) FROM KRVProveedorMS"), 0);
+        EXPECT_EQ(cabecera().saldo, M("1000"));
+        EXPECT_EQ(saldoProveedor(), M("5000"));
+    }
+}
+
+// After a note the scheduled payments are for the balance it leaves; the ledger keeps the whole
+// six-character number and the note its date.
+TEST_F(PagosRecepcionTest, ACreditNoteSchedulesWhatIsStillOwed) {
+    ASSERT_GT(ProgramaPago(*ctx, Rec, M("1000")), 0);
+    const int n = AplicaNotaCredito(*ctx, Rec, M("250"), S("NC-123"), QDate(2026, 5, 15));
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 250.00"), S("Programado 750.00")}));
+    EXPECT_EQ(db().scalar(S("SELECT Fecha FROM KRVRecPago WHERE Pago = ?"), {n}).toDate(), QDate(2026, 5, 15));
+    EXPECT_EQ(db().scalar(S("SELECT NCredito FROM KRVProveedorMS WHERE Tipo = 'NCREDITO'")).toString(), S("NC-123"));
+    EXPECT_EQ(saldoProveedor(), M("4750"));
+    // A note for the whole rest settles the invoice and leaves nothing scheduled.
+    ASSERT_GT(AplicaNotaCredito(*ctx, Rec, M("750"), S("NC-124")), 0);
+    EXPECT_EQ(estatusPagos(), (QStringList{S("Pagado 250.00"), S("Pagado 750.00")}));
+    const Cabecera h = cabecera();
+    EXPECT_EQ(h.ncredito, M("1000"));
+    EXPECT_EQ(h.saldo, Money());
+    EXPECT_EQ(h.estatus, S("Tot.Pagada"));
+}
+
+// A payment's amount may be changed up to what the reception owes beyond its other post-dated
+// payments; what is not changed stays.
+TEST_F(PagosRecepcionTest, ModifyingThePaymentsAmount) {
+    const int pf = ProgramaPago(*ctx, Rec, M("300"));
+    ASSERT_TRUE(PostfechaPago(*ctx, {Rec, pf}, QDate(2026, 7, 1), S("CH-1")));
+    const int p = entero("SELECT Pago FROM KRVRecPago WHERE Estatus = 'Programado'");
+    ASSERT_TRUE(ModificaPago(*ctx, {Rec, p}, QDate(), S("TR-1"), 0, M("400")));
+    EXPECT_EQ(estatusPagos(), (QStringList{S("Postfechado 300.00"), S("Programado 400.00")}));
+    ui.clear();
+    EXPECT_FALSE(ModificaPago(*ctx, {Rec, p}, QDate(), S("TR-2"), 0, M("700.01")));
+    EXPECT_EQ(ui.messages, QStringList{S("Monto de Pago > Saldo. No Factible...")});
+    EXPECT_EQ(db().scalar(S("SELECT Referencia FROM KRVRecPago WHERE Pago = ?"), {p}).toString(), S("TR-1"));
+    ASSERT_TRUE(ModificaPago(*ctx, {Rec, p}, QDate(), S("TR-1"), 0, M("700")));
+    // The post-dated one may take the whole balance less the other post-dated ones: here all of it,
+    // and then nothing is left to schedule.
+    ASSERT_TRUE(ModificaPago(*ctx, {Rec, pf}, QDate(), S("CH-1"), 0, M("1000")));
+    EXPECT_EQ(estatusPagos(), QStringList{S("Postfechado 1000.00")});
+}
+
+} // namespace
+
+namespace {
+
+// A reception of a construction contract paid in full is exercised from the contract: what the
+// contract, and through it its work, still has committed goes down by it at once, and back up
+// when the payment goes.
+TEST_F(PagosRecepcionTest, PayingAContractsReceptionMovesItFromCommittedToExercised) {
+    obra("0002", "CONSTRUCCION");
+    contrato("K1", "CONSTRUCCION");
+    hojaContrato("K1", "0002", hojas()[0], "5000");
+    RecalculaTotalesContrato(db(), {S("CIA1"), S("01"), S("K1")}, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    const auto contrato = [&](const char* columna) {
+        return monto(S("SELECT %1 FROM KRVContrato WHERE Contrato = 'K1'").arg(S(columna)));
+    };
+    ASSERT_EQ(contrato("Comprometido"), M("5000"));
+    exec("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, Liga, "
+         "Contrato, Moneda, Paridad, Total, Pagado, NCredito, Saldo, Fecha, Plazo, FacturaFecha, Factura, Comprador, "
+         "Area) VALUES ('CIA1', '01', 8, 0, 'P001', 'ACEROS DEL NORTE', 1, 'No Pagada', 'CONTRATO', 'K1', 'PESOS', 1, "
+         "1000, 0, 0, 1000, ?, 30, ?, 'E-1', 'LUIS PEREZ', 'CONSTRUCCION')",
+         {QDate(2026, 3, 1), QDate(2026, 2, 20)});
+    exec("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto) VALUES ('CIA1', '01', 8, '0002', 1000)");
+    renglonesRec(8, {{"0002", hojas()[0], 1, "1000"}});
+
+    const int p = pago("1000", "Pagado", "PAGO", 8);
+    EXPECT_EQ(cabecera(8).estatus, S("Tot.Pagada"));
+    EXPECT_EQ(contrato("Pagado"), M("1000"));
+    EXPECT_EQ(contrato("Comprometido"), M("4000"));
+    EXPECT_EQ(deObra("0002", "Comprometido"), M("4000"));
+
+    Dataset ds(*ctx, S("KRVRecPago"));
+    ds.open(S("NumRec = 8 AND Pago = ?"), {p});
+    ds.remove();
+    EXPECT_EQ(contrato("Pagado"), Money());
+    EXPECT_EQ(contrato("Comprometido"), M("5000"));
+    EXPECT_EQ(deObra("0002", "Comprometido"), M("5000"));
 }
 
 } // namespace
