@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "core/reports/ReportArchivos.h"
+#include "core/reports/ReportExpression.h"
 
 namespace krv3 {
 
@@ -336,11 +337,17 @@ ReportFileResult reportFromJson(const QByteArray& json, ReportDefinition* out) {
         rep.bands.push_back(std::move(b));
     });
     if (!r.ok()) return {false, r.error};
+    // A condition or formula that does not parse would print wrongly: the file is refused with
+    // the element it belongs to.
+    const QString expressions = erroresDeExpresiones(rep);
+    if (!expressions.isEmpty()) return {false, expressions};
     *out = std::move(rep);
     return {true, {}};
 }
 
 ReportFileResult saveReport(const ReportDefinition& report, const QString& path) {
+    const QString expressions = erroresDeExpresiones(report);
+    if (!expressions.isEmpty()) return {false, expressions};
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {false, path + QStringLiteral(": ") + f.errorString()};
     const QByteArray json = reportToJson(report);
