@@ -66,7 +66,9 @@ class GroupedView : public ReportSource {
 };
 
 // Text measured as the PDF prints it (600 dpi), in millimetres: what wraps where and how tall a
-// line is. One QFontMetricsF per distinct font.
+// line is. A line's width is the sum of its words' widths and the spaces between them; each
+// word is measured once per font (reports repeat their words a great deal), so wrapping costs
+// little more than printing on one line.
 class TextMeasure {
   public:
     TextMeasure() : device_(1, 1, QImage::Format_RGB32) {
@@ -77,32 +79,45 @@ class TextMeasure {
     // Lines of text within width mm: explicit line breaks are kept, words wrap, and a word
     // longer than the width breaks between characters. Runs of spaces at a wrap are dropped.
     QStringList wrap(const QString& text, const ReportFont& font, double widthMm) {
-        const QFontMetricsF& fm = metrics(font);
+        Font& f = fontOf(font);
         const double width = widthMm * pxPerMm();
         QStringList lines;
         for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
             QString par = paragraph;
             if (par.endsWith(QLatin1Char('\r'))) par.chop(1);
-            if (fm.horizontalAdvance(par) <= width) {
+            const QStringList words = par.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            std::vector<double> widths;
+            widths.reserve(size_t(words.size()));
+            double total = 0;
+            for (const QString& w : words) {
+                widths.push_back(advance(f, w));
+                total += widths.back();
+            }
+            total += f.space * double(std::max<qsizetype>(0, words.size() - 1));
+            if (total <= width) {
                 lines << par;
                 continue;
             }
             QString line;
-            for (const QString& word : par.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-                if (fm.horizontalAdvance(candidate) <= width) {
-                    line = candidate;
+            double lineWidth = 0;
+            for (qsizetype k = 0; k < words.size(); ++k) {
+                const double w = widths[size_t(k)];
+                if (!line.isEmpty() && lineWidth + f.space + w <= width) {
+                    line += QLatin1Char(' ') + words[k];
+                    lineWidth += f.space + w;
                     continue;
                 }
                 if (!line.isEmpty()) lines << line;
-                line = word;
-                while (fm.horizontalAdvance(line) > width && line.size() > 1) {
+                line = words[k];
+                lineWidth = w;
+                while (lineWidth > width && line.size() > 1) {
                     // The longest head that fits, at least one character.
                     qsizetype fit = 1;
-                    while (fit < line.size() && fm.horizontalAdvance(line.left(fit + 1)) <= width)
+                    while (fit < line.size() && f.metrics->horizontalAdvance(line.left(fit + 1)) <= width)
                         ++fit;
                     lines << line.left(fit);
                     line = line.mid(fit);
+                    lineWidth = f.metrics->horizontalAdvance(line);
                 }
             }
             lines << line;
@@ -110,13 +125,29 @@ class TextMeasure {
         return lines;
     }
 
-    double lineHeight(const ReportFont& font) { return metrics(font).lineSpacing() / pxPerMm(); }
+    double lineHeight(const ReportFont& font) { return fontOf(font).metrics->lineSpacing() / pxPerMm(); }
 
   private:
     static constexpr int Dpm = 23622; // 600 dots per inch
     static double pxPerMm() { return Dpm / 1000.0; }
 
-    const QFontMetricsF& metrics(const ReportFont& f) {
+    struct Font {
+        std::unique_ptr<QFontMetricsF> metrics;
+        double space = 0;
+        QHash<QString, double> words;
+    };
+
+    double advance(Font& f, const QString& word) {
+        const auto it = f.words.constFind(word);
+        if (it != f.words.constEnd()) return it.value();
+        if (f.words.size() > 100000) f.words.clear(); // bounded, whatever the report's vocabulary
+        const double w = f.metrics->horizontalAdvance(word);
+        f.words.insert(word, w);
+        return w;
+    }
+
+    Font& fontOf(const ReportFont& f) {
+        if (last_ && lastFont_ == f) return *last_;
         const QString key = f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
                             QLatin1Char(f.bold ? 'b' : '-') + QLatin1Char(f.italic ? 'i' : '-');
         auto it = cache_.find(key);
@@ -125,13 +156,20 @@ class TextMeasure {
             font.setPointSizeF(f.size);
             font.setBold(f.bold);
             font.setItalic(f.italic);
-            it = cache_.insert(key, std::make_shared<QFontMetricsF>(font, &device_));
+            auto data = std::make_shared<Font>();
+            data->metrics = std::make_unique<QFontMetricsF>(font, &device_);
+            data->space = data->metrics->horizontalAdvance(QLatin1Char(' '));
+            it = cache_.insert(key, data);
         }
-        return *it.value();
+        last_ = it.value().get();
+        lastFont_ = f;
+        return *last_;
     }
 
     QImage device_;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> cache_;
+    QHash<QString, std::shared_ptr<Font>> cache_;
+    Font* last_ = nullptr;
+    ReportFont lastFont_;
 };
 
 // An Expression's template split once into literal text and tokens.
@@ -195,8 +233,9 @@ class Layout {
     // With a sink, each page goes there when it ends (total: the page count when known, -1 while
     // counting) instead of staying in the document.
     Layout(const ReportDefinition& def, const ReportSources& sources, const ReportLayoutOptions& options,
-           const ReportPageSink* sink = nullptr, int total = -1)
-        : def_(def), sources_(sources), options_(options), sink_(sink), total_(total) {
+           const ReportPageSink* sink = nullptr, int total = -1, TextMeasure* measure = nullptr)
+        : def_(def), sources_(sources), options_(options), sink_(sink), total_(total),
+          measure_(measure ? measure : &ownMeasure_) {
         doc_.title = def.title;
         doc_.page = def.page;
         masterBase_ = def.source.isEmpty() ? sources.first() : sources.find(def.source);
@@ -521,9 +560,9 @@ class Layout {
                 continue;
             }
             const QStringList lines = item.text.isEmpty()  ? QStringList()
-                                      : e.canGrow          ? measure_.wrap(item.text, e.font, e.width)
+                                      : e.canGrow          ? measure_->wrap(item.text, e.font, e.width)
                                                            : QStringList{item.text};
-            const double lineHeight = measure_.lineHeight(e.font);
+            const double lineHeight = measure_->lineHeight(e.font);
             const double needed = double(lines.size()) * lineHeight;
             double height = e.height;
             if (e.canGrow && needed > height) height = needed;
@@ -770,7 +809,8 @@ class Layout {
     QHash<const void*, ReportCondition> conditions_;                 // by band or element
     QHash<const ReportElement*, std::vector<TemplatePart>> templates_; // Expression elements
     QHash<const ReportBand*, bool> flexible_; // has growing or shrinking elements
-    TextMeasure measure_;
+    TextMeasure ownMeasure_;
+    TextMeasure* measure_;
     const ReportBand* footer_ = nullptr;
     double bottom_ = 0;
     double y_ = 0;
@@ -826,13 +866,14 @@ ReportDocument layoutReportPages(const ReportDefinition& report, const ReportSou
         for (const ReportElement& e : b.elements)
             counts = counts || (e.kind == ReportElementKind::Expression && e.text.contains(QLatin1String("{pages}")));
     int total = -1;
+    TextMeasure measure; // both passes wrap the same texts
     if (counts) {
         const ReportPageSink count = [](const ReportPage&, int) { return true; };
-        Layout first(report, sources, options, &count);
+        Layout first(report, sources, options, &count, -1, &measure);
         first.run();
         total = first.pagesHandedOver();
     }
-    Layout layout(report, sources, options, &sink, total);
+    Layout layout(report, sources, options, &sink, total, &measure);
     ReportDocument doc;
     try {
         doc = layout.run();
