@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace krv3;
 
@@ -80,13 +81,19 @@ int main(int argc, char** argv) {
     ReportSources sources;
     sources.add(QStringLiteral("t"), rows(n));
     QTemporaryDir dir;
+    // Processor time as well as elapsed: on a shared machine the first says more.
+    qint64 plainCpu = -1, wrapCpu = -1;
     const auto once = [&](bool wrap, int* pages) {
         const ReportDefinition def = definition(wrap);
         QElapsedTimer t;
+        const std::clock_t cpu = std::clock();
         t.start();
         const ReportPdfResult r = exportReportPdfStreamed(
             def, sources, {}, dir.filePath(wrap ? QStringLiteral("wrap.pdf") : QStringLiteral("plain.pdf")));
         const qint64 ns = t.nsecsElapsed();
+        const qint64 cpuNs = qint64(double(std::clock() - cpu) * 1e9 / CLOCKS_PER_SEC);
+        qint64& bestCpu = wrap ? wrapCpu : plainCpu;
+        if (bestCpu < 0 || cpuNs < bestCpu) bestCpu = cpuNs;
         if (!r.ok) {
             std::printf("pdf failed: %s\n", qPrintable(r.error));
             std::exit(1);
@@ -117,6 +124,7 @@ int main(int argc, char** argv) {
     std::printf("layout only: one line %.0f ms, wrapping %.0f ms\n", plainLayout / 1e6, wrapLayout / 1e6);
     std::printf("one line   : %8.0f ms, %d pages\n", plain / 1e6, plainPages);
     std::printf("wrapping   : %8.0f ms, %d pages\n", wrapped / 1e6, wrapPages);
-    std::printf("wrapping/one line: %.2f (goal <= 1.30)\n", double(wrapped) / double(plain));
+    std::printf("wrapping/one line: %.2f elapsed, %.2f processor (%.0f / %.0f ms) (goal <= 1.30)\n",
+                double(wrapped) / double(plain), double(wrapCpu) / double(plainCpu), wrapCpu / 1e6, plainCpu / 1e6);
     return 0;
 }
