@@ -46,7 +46,9 @@ struct ReportFrame {
 // - Field: the value of `source`.`column` on the band's row (empty source = the band's own
 //   source), formatted by `mask` ("#,##0.00", "0", "dd/MM/yyyy", "HH:mm"; empty = as read).
 // - Expression: `text` is a template whose tokens are replaced when printed:
-//   {page} {pages} {date} {time} {count} {count:SRC} {sum:COLUMN} {sum:SRC.COLUMN}.
+//   {page} {pages} {date} {time} {count} {count:SRC} {sum:COLUMN} {sum:SRC.COLUMN}, and as
+//   {sum:} also {avg:COLUMN} {min:COLUMN} {max:COLUMN}; {=Cantidad*Costo} computes on the row
+//   (ReportExpression.h; ReportExpressionHelp.h lists them all).
 //   Sums and counts cover the rows of the enclosing group in group bands, of the whole
 //   report in title/summary/page bands; a sub-detail SRC counts its rows under those
 //   masters. Sums are exact decimal (Money) and `mask` formats them; {date} prints

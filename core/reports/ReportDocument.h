@@ -22,6 +22,7 @@ struct ReportDrawItem {
     ReportAlign align = ReportAlign::Left;
     ReportFrame frame;       // Text: sides to outline; Line and Box: frame.width is the pen
     bool pageTokens = false; // text still holds {page}/{pages} (only while laying out)
+    bool splitFrame = false; // outline of a grown element, cut where its band is (only while laying out)
 };
 
 struct ReportPage {

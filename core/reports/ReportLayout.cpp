@@ -2,13 +2,19 @@
 
 #include "core/common/Formatos.h"
 #include "core/reports/ReportArchivos.h"
+#include "core/reports/ReportExpression.h"
 #include "core/reports/ReportMask.h"
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace krv3 {
@@ -59,13 +65,177 @@ class GroupedView : public ReportSource {
     std::vector<int> order_;
 };
 
+// Text measured as the PDF prints it (600 dpi), in millimetres: what wraps where and how tall a
+// line is. A line's width is the sum of its words' widths and the spaces between them; each
+// word is measured once per font (reports repeat their words a great deal), so wrapping costs
+// little more than printing on one line.
+class TextMeasure {
+  public:
+    TextMeasure() : device_(1, 1, QImage::Format_RGB32) {
+        device_.setDotsPerMeterX(Dpm);
+        device_.setDotsPerMeterY(Dpm);
+    }
+
+    // Lines of text within width mm: explicit line breaks are kept, words wrap, and a word
+    // longer than the width breaks between characters. Runs of spaces at a wrap are dropped.
+    QStringList wrap(const QString& text, const ReportFont& font, double widthMm) {
+        Font& f = fontOf(font);
+        const double width = widthMm * pxPerMm();
+        QStringList lines;
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            QString par = paragraph;
+            if (par.endsWith(QLatin1Char('\r'))) par.chop(1);
+            const QStringList words = par.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            std::vector<double> widths;
+            widths.reserve(size_t(words.size()));
+            double total = 0;
+            for (const QString& w : words) {
+                widths.push_back(advance(f, w));
+                total += widths.back();
+            }
+            total += f.space * double(std::max<qsizetype>(0, words.size() - 1));
+            if (total <= width) {
+                lines << par;
+                continue;
+            }
+            QString line;
+            double lineWidth = 0;
+            for (qsizetype k = 0; k < words.size(); ++k) {
+                const double w = widths[size_t(k)];
+                if (!line.isEmpty() && lineWidth + f.space + w <= width) {
+                    line += QLatin1Char(' ') + words[k];
+                    lineWidth += f.space + w;
+                    continue;
+                }
+                if (!line.isEmpty()) lines << line;
+                line = words[k];
+                lineWidth = w;
+                while (lineWidth > width && line.size() > 1) {
+                    // The longest head that fits, at least one character.
+                    qsizetype fit = 1;
+                    while (fit < line.size() && f.metrics->horizontalAdvance(line.left(fit + 1)) <= width)
+                        ++fit;
+                    lines << line.left(fit);
+                    line = line.mid(fit);
+                    lineWidth = f.metrics->horizontalAdvance(line);
+                }
+            }
+            lines << line;
+        }
+        return lines;
+    }
+
+    double lineHeight(const ReportFont& font) { return fontOf(font).metrics->lineSpacing() / pxPerMm(); }
+
+  private:
+    static constexpr int Dpm = 23622; // 600 dots per inch
+    static double pxPerMm() { return Dpm / 1000.0; }
+
+    struct Font {
+        std::unique_ptr<QFontMetricsF> metrics;
+        double space = 0;
+        QHash<QString, double> words;
+    };
+
+    double advance(Font& f, const QString& word) {
+        const auto it = f.words.constFind(word);
+        if (it != f.words.constEnd()) return it.value();
+        if (f.words.size() > 100000) f.words.clear(); // bounded, whatever the report's vocabulary
+        const double w = f.metrics->horizontalAdvance(word);
+        f.words.insert(word, w);
+        return w;
+    }
+
+    Font& fontOf(const ReportFont& f) {
+        if (last_ && lastFont_ == f) return *last_;
+        const QString key = f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
+                            QLatin1Char(f.bold ? 'b' : '-') + QLatin1Char(f.italic ? 'i' : '-');
+        auto it = cache_.find(key);
+        if (it == cache_.end()) {
+            QFont font(f.family);
+            font.setPointSizeF(f.size);
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            auto data = std::make_shared<Font>();
+            data->metrics = std::make_unique<QFontMetricsF>(font, &device_);
+            data->space = data->metrics->horizontalAdvance(QLatin1Char(' '));
+            it = cache_.insert(key, data);
+        }
+        last_ = it.value().get();
+        lastFont_ = f;
+        return *last_;
+    }
+
+    QImage device_;
+    QHash<QString, std::shared_ptr<Font>> cache_;
+    Font* last_ = nullptr;
+    ReportFont lastFont_;
+};
+
+// An Expression's template split once into literal text and tokens.
+struct TemplatePart {
+    enum Kind { Literal, Date, Time, Count, Sum, Avg, Min, Max, Formula } kind = Literal;
+    QString text;   // Literal: the text ({page} and {pages} stay in it until the page is known)
+    QString source; // aggregates: the source named before the dot, if any
+    QString column;
+    ReportFormula formula;
+    bool valid = true; // Formula: false when it does not parse (prints empty)
+};
+
+std::vector<TemplatePart> compileTemplate(const QString& text) {
+    static const QRegularExpression token(
+        QStringLiteral("\\{(sum|count|avg|min|max|date|time)(?::([^}]*))?\\}|\\{=([^}]*)\\}"));
+    std::vector<TemplatePart> parts;
+    qsizetype last = 0;
+    auto it = token.globalMatch(text);
+    const auto literal = [&](qsizetype from, qsizetype to) {
+        if (to <= from) return;
+        TemplatePart p;
+        p.text = text.mid(from, to - from);
+        parts.push_back(p);
+    };
+    while (it.hasNext()) {
+        const auto m = it.next();
+        literal(last, m.capturedStart());
+        last = m.capturedEnd();
+        TemplatePart p;
+        if (m.capturedStart(3) >= 0) {
+            p.kind = TemplatePart::Formula;
+            p.valid = ReportFormula::parse(m.captured(3), &p.formula, nullptr);
+            p.text = m.captured(0);
+            parts.push_back(p);
+            continue;
+        }
+        const QString fn = m.captured(1);
+        const QString arg = m.captured(2);
+        p.kind = fn == QLatin1String("date")    ? TemplatePart::Date
+                 : fn == QLatin1String("time")  ? TemplatePart::Time
+                 : fn == QLatin1String("count") ? TemplatePart::Count
+                 : fn == QLatin1String("sum")   ? TemplatePart::Sum
+                 : fn == QLatin1String("avg")   ? TemplatePart::Avg
+                 : fn == QLatin1String("min")   ? TemplatePart::Min
+                                                : TemplatePart::Max;
+        if (p.kind == TemplatePart::Count) {
+            p.source = arg;
+        } else {
+            const int dot = int(arg.indexOf(QLatin1Char('.')));
+            p.source = dot < 0 ? QString() : arg.left(dot);
+            p.column = dot < 0 ? arg : arg.mid(dot + 1);
+        }
+        parts.push_back(p);
+    }
+    literal(last, text.size());
+    return parts;
+}
+
 class Layout {
   public:
     // With a sink, each page goes there when it ends (total: the page count when known, -1 while
     // counting) instead of staying in the document.
     Layout(const ReportDefinition& def, const ReportSources& sources, const ReportLayoutOptions& options,
-           const ReportPageSink* sink = nullptr, int total = -1)
-        : def_(def), sources_(sources), options_(options), sink_(sink), total_(total) {
+           const ReportPageSink* sink = nullptr, int total = -1, TextMeasure* measure = nullptr)
+        : def_(def), sources_(sources), options_(options), sink_(sink), total_(total),
+          measure_(measure ? measure : &ownMeasure_) {
         doc_.title = def.title;
         doc_.page = def.page;
         masterBase_ = def.source.isEmpty() ? sources.first() : sources.find(def.source);
@@ -82,6 +252,7 @@ class Layout {
             master_ = grouped_.get();
         }
         if (def.subDetail.active()) prepareSubDetail();
+        compile();
         footer_ = def.band(ReportBandKind::PageFooter);
         bottom_ = def.page.paperHeight() - def.page.marginBottom - (footer_ ? footer_->height : 0);
     }
@@ -202,32 +373,167 @@ class Layout {
     void place(const ReportBand& band, const ReportSource* source, int row, Range scope,
                double keepWith = 0) {
         if (source == master_) currentRow_ = row;
-        if (y_ + band.height + keepWith > bottom_ + 1e-9 && y_ > pageBodyTop_ + 1e-9) {
+        if (!visible(band.visibleIf, &band, source, row)) return; // a hidden band takes no height
+        std::vector<ReportDrawItem> items;
+        const double height = build(band, source, row, scope, &items);
+        if (height > band.height + 1e-9 && y_ + height + keepWith > bottom_ + 1e-9) {
+            // Grown taller than what is left: what fits stays here, the rest continues on the
+            // following pages.
+            split(items, height);
+            return;
+        }
+        if (y_ + height + keepWith > bottom_ + 1e-9 && y_ > pageBodyTop_ + 1e-9) {
             endPage();
             startPage(0);
         }
-        draw(band, source, row, scope);
+        put(items, y_);
+        y_ += height;
     }
 
+    // Page header and footer: drawn where they are, whole.
     void draw(const ReportBand& band, const ReportSource* source, int row, Range scope) {
+        if (!visible(band.visibleIf, &band, source, row)) return;
+        std::vector<ReportDrawItem> items;
+        const double height = build(band, source, row, scope, &items);
+        put(items, y_);
+        y_ += height;
+    }
+
+    // The band's items (band coordinates) onto the page with the band's top at `at`.
+    void put(std::vector<ReportDrawItem>& items, double at) {
         ReportPage& page = doc_.pages.back();
+        for (ReportDrawItem& i : items) {
+            i.splitFrame = false;
+            i.rect.translate(0, at);
+            page.items.push_back(std::move(i));
+        }
+    }
+
+    // A band taller than the rest of the page: cut between items (never through a line of text)
+    // at the lowest place that fits, continue after the next page header, and so on. Frames of
+    // grown elements are cut into pieces; every other item prints once, on the page where it
+    // starts.
+    void split(std::vector<ReportDrawItem>& items, double height) {
+        std::vector<ReportDrawItem> frames;
+        std::vector<ReportDrawItem> rest;
+        for (ReportDrawItem& i : items)
+            (i.splitFrame ? frames : rest).push_back(std::move(i));
+        double offset = 0;
+        for (;;) {
+            const double avail = bottom_ - y_;
+            double cut = height;
+            if (height - offset > avail + 1e-9) {
+                cut = offset + avail;
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    for (const ReportDrawItem& i : rest)
+                        if (i.rect.top() < cut - 1e-9 && i.rect.bottom() > cut + 1e-9 &&
+                            i.rect.top() >= offset - 1e-9) {
+                            cut = i.rect.top();
+                            moved = true;
+                        }
+                }
+                if (cut <= offset + 1e-9) {
+                    if (y_ > pageBodyTop_ + 1e-9) {
+                        endPage();
+                        startPage(0);
+                        continue;
+                    }
+                    // Not even an empty page holds the next item: it prints there, overflowing.
+                    cut = height;
+                    for (const ReportDrawItem& i : rest)
+                        if (i.rect.top() >= offset - 1e-9) cut = std::min(cut, std::max(i.rect.bottom(), offset + avail));
+                    if (cut <= offset + 1e-9) cut = height;
+                }
+            }
+            const bool last = cut >= height - 1e-9;
+            ReportPage& page = doc_.pages.back();
+            for (const ReportDrawItem& i : rest)
+                if (i.rect.top() >= offset - 1e-9 && (last || i.rect.top() < cut - 1e-9)) {
+                    ReportDrawItem copy = i;
+                    copy.rect.translate(0, y_ - offset);
+                    page.items.push_back(std::move(copy));
+                }
+            for (const ReportDrawItem& f : frames) {
+                const double top = std::max(f.rect.top(), offset), bottom = std::min(f.rect.bottom(), cut);
+                if (bottom < top - 1e-9 || (bottom <= top + 1e-9 && f.rect.height() > 1e-9)) continue;
+                ReportDrawItem piece = f;
+                piece.splitFrame = false;
+                piece.frame.top = f.frame.top && f.rect.top() >= offset - 1e-9;
+                piece.frame.bottom = f.frame.bottom && f.rect.bottom() <= cut + 1e-9;
+                piece.rect = QRectF(f.rect.left(), top + y_ - offset, f.rect.width(), bottom - top);
+                page.items.push_back(std::move(piece));
+            }
+            if (last) {
+                y_ += height - offset;
+                return;
+            }
+            offset = cut;
+            endPage();
+            startPage(0);
+        }
+    }
+
+    // Whether a band or element prints on this row; a condition that does not parse prints.
+    bool visible(const QString& condition, const void* owner, const ReportSource* source, int row) {
+        if (condition.isEmpty()) return true;
+        const auto it = conditions_.constFind(owner);
+        if (it == conditions_.constEnd()) return true;
+        QStringList missing;
+        const bool holds = it->holds(rowLookup(source, row), &missing);
+        for (const QString& c : missing)
+            warn(QStringLiteral("no existe la columna ") + c);
+        return holds;
+    }
+
+    // The band's row as the conditions and formulas read it; a sub-detail band also sees the
+    // columns of its master row.
+    ReportRowLookup rowLookup(const ReportSource* source, int row) const {
+        return [this, source, row](const QString& column, QVariant* value) {
+            const auto read = [&](const ReportSource* s, int r) {
+                if (!s) return false;
+                const int c = s->columnIndex(column);
+                if (c < 0) return false;
+                *value = r < 0 || r >= s->rowCount() ? QVariant() : s->value(r, c);
+                return true;
+            };
+            if (read(source, row)) return true;
+            return source != master_ && read(master_, currentRow_);
+        };
+    }
+
+    // The band's items in band coordinates (x already on the paper) and the band's height once
+    // its growing and shrinking elements are measured. An element lower than a growing (or
+    // shrinking) one moves by that change; the band grows or shrinks with its lowest edge.
+    double build(const ReportBand& band, const ReportSource* source, int row, Range scope,
+                 std::vector<ReportDrawItem>* items) {
         const double left = def_.page.marginLeft;
-        for (const ReportElement& e : band.elements) {
+        const bool flexible = flexible_.value(&band, false);
+        const size_t n = band.elements.size();
+        std::vector<double> grow(n, 0.0);
+        std::vector<std::vector<ReportDrawItem>> made(n);
+        for (size_t k = 0; k < n; ++k) {
+            const ReportElement& e = band.elements[k];
+            const bool shown = visible(e.visibleIf, &e, source, row);
             ReportDrawItem item;
-            item.rect = QRectF(left + e.x, y_ + e.y, e.width, e.height);
+            item.rect = QRectF(left + e.x, e.y, e.width, e.height);
             item.font = e.font;
             item.align = e.align;
             item.frame = e.frame;
+            bool isText = false;
             switch (e.kind) {
             case ReportElementKind::Label:
                 item.text = e.text;
+                isText = true;
                 break;
             case ReportElementKind::Field:
                 item.text = fieldText(e, source, row);
+                isText = true;
                 break;
             case ReportElementKind::Expression:
-                item.text = expressionText(e, scope);
+                item.text = expressionText(e, scope, source, row);
                 item.pageTokens = item.text.contains(QLatin1String("{page"));
+                isText = true;
                 break;
             case ReportElementKind::Line:
                 item.kind = ReportDrawItem::Kind::Line;
@@ -236,7 +542,7 @@ class Layout {
                 item.kind = ReportDrawItem::Kind::Box;
                 break;
             case ReportElementKind::Image:
-                if (e.file.isEmpty()) continue;
+                if (!shown || e.file.isEmpty()) continue;
                 item.kind = ReportDrawItem::Kind::Image;
                 item.text = rutaImagenReporte(options_.dataFolder, e.file);
                 if (item.text.isEmpty()) {
@@ -245,9 +551,99 @@ class Layout {
                 }
                 break;
             }
-            page.items.push_back(std::move(item));
+            if (!shown) {
+                if (e.canShrink) grow[k] = -e.height; // gives its height back
+                continue;
+            }
+            if (!isText || (!e.canGrow && !e.canShrink)) {
+                made[k].push_back(std::move(item));
+                continue;
+            }
+            const QStringList lines = item.text.isEmpty()  ? QStringList()
+                                      : e.canGrow          ? measure_->wrap(item.text, e.font, e.width)
+                                                           : QStringList{item.text};
+            const double lineHeight = measure_->lineHeight(e.font);
+            const double needed = double(lines.size()) * lineHeight;
+            double height = e.height;
+            if (e.canGrow && needed > height) height = needed;
+            if (e.canShrink && needed < height) height = needed;
+            grow[k] = height - e.height;
+            item.rect.setHeight(height);
+            if (lines.size() <= 1) {
+                if (height > 1e-9 || !item.text.isEmpty()) made[k].push_back(std::move(item));
+                continue;
+            }
+            // One item per line, so a page break can fall between any two of them.
+            for (qsizetype l = 0; l < lines.size(); ++l) {
+                ReportDrawItem line = item;
+                line.text = lines[l];
+                line.frame = ReportFrame();
+                line.frame.width = e.frame.width;
+                line.rect = QRectF(item.rect.left(), e.y + double(l) * lineHeight, e.width, lineHeight);
+                made[k].push_back(std::move(line));
+            }
+            if (e.frame.any()) {
+                ReportDrawItem frame = item;
+                frame.text.clear();
+                frame.pageTokens = false;
+                frame.splitFrame = true;
+                made[k].push_back(std::move(frame));
+            }
         }
-        y_ += band.height;
+        double height = band.height;
+        std::vector<double> shift(n, 0.0);
+        if (flexible && n > 0) {
+            // Elements in order of their tops, so each one's shift is known before those below.
+            std::vector<size_t> order(n);
+            for (size_t k = 0; k < n; ++k)
+                order[k] = k;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return band.elements[a].y < band.elements[b].y; });
+            // The band keeps the room it had under its lowest element.
+            double bottom = -std::numeric_limits<double>::infinity(), newBottom = bottom;
+            for (size_t i = 0; i < n; ++i) {
+                const ReportElement& e = band.elements[order[i]];
+                double best = -std::numeric_limits<double>::infinity();
+                for (size_t j = 0; j < i; ++j) {
+                    const ReportElement& a = band.elements[order[j]];
+                    if (a.y + a.height <= e.y + 1e-9) best = std::max(best, shift[order[j]] + grow[order[j]]);
+                }
+                shift[order[i]] = std::isinf(best) ? 0.0 : best;
+                bottom = std::max(bottom, e.y + e.height);
+                newBottom = std::max(newBottom, e.y + e.height + shift[order[i]] + grow[order[i]]);
+            }
+            height = std::max(0.0, band.height + newBottom - bottom);
+        }
+        for (size_t k = 0; k < n; ++k)
+            for (ReportDrawItem& i : made[k]) {
+                i.rect.translate(0, shift[k]);
+                items->push_back(std::move(i));
+            }
+        return height;
+    }
+
+    // Parses the conditions and templates once, and marks the bands whose height depends on
+    // their rows.
+    void compile() {
+        for (const ReportBand& b : def_.bands) {
+            const auto condition = [&](const QString& text, const void* owner, const QString& who) {
+                if (text.trimmed().isEmpty()) return;
+                ReportCondition c;
+                QString error;
+                if (ReportCondition::parse(text, &c, &error))
+                    conditions_.insert(owner, c);
+                else
+                    warn(QStringLiteral("condición no válida en %1: %2").arg(who, error));
+            };
+            condition(b.visibleIf, &b, QStringLiteral("una banda"));
+            bool flexible = false;
+            for (const ReportElement& e : b.elements) {
+                condition(e.visibleIf, &e, e.name);
+                flexible = flexible || e.canGrow || e.canShrink;
+                if (e.kind == ReportElementKind::Expression) templates_.insert(&e, compileTemplate(e.text));
+            }
+            flexible_.insert(&b, flexible);
+        }
     }
 
     const ReportSource* sourceFor(const QString& name, const ReportSource* bandSource) {
@@ -273,23 +669,35 @@ class Layout {
         return formatReportValue(s->value(row, c), e.mask);
     }
 
-    // Sums and counts over the scope; a sub-detail source is summed over the rows linked to the
+    struct Aggregate {
+        int rows = 0;   // rows in scope
+        int values = 0; // of them, with a value in the column (averages, minimums and maximums)
+        Money sum, min, max;
+    };
+
+    // Totals over the scope; a sub-detail source is gathered over the rows linked to the
     // masters in scope.
-    Money sum(const QString& sourceName, const QString& column, Range scope, int* count) {
+    Aggregate aggregate(const QString& sourceName, const QString& column, Range scope) {
         const ReportSource* s = sourceName.isEmpty() ? master_ : sources_.find(sourceName);
         if (s && s == masterBase_) s = master_;
-        Money total;
-        *count = 0;
-        if (!s && sourceName.isEmpty()) return total;
+        Aggregate a;
+        if (!s && sourceName.isEmpty()) return a;
         if (!s) {
             warn(QStringLiteral("no se recibió la fuente ") + sourceName);
-            return total;
+            return a;
         }
         const int c = column.isEmpty() ? -1 : s->columnIndex(column);
         if (!column.isEmpty() && c < 0) warn(QStringLiteral("no existe la columna ") + column);
         const auto add = [&](int r) {
-            ++*count;
-            if (c >= 0) total += Money::fromVariant(s->value(r, c));
+            ++a.rows;
+            if (c < 0) return;
+            const QVariant v = s->value(r, c);
+            const Money m = Money::fromVariant(v);
+            a.sum += m;
+            if (v.isNull()) return;
+            if (a.values == 0 || m < a.min) a.min = m;
+            if (a.values == 0 || m > a.max) a.max = m;
+            ++a.values;
         };
         if (s == master_) {
             for (int r = scope.begin; r < scope.end; ++r)
@@ -302,38 +710,62 @@ class Layout {
             for (int r = 0; r < s->rowCount(); ++r)
                 add(r);
         }
-        return total;
+        return a;
     }
 
-    QString expressionText(const ReportElement& e, Range scope) {
-        static const QRegularExpression token(QStringLiteral("\\{(sum|count|date|time)(?::([^}]*))?\\}"));
+    static QString money(Money m, const QString& mask) {
+        return mask.isEmpty() ? m.toString(2) : formatReportMoney(m, mask);
+    }
+
+    QString expressionText(const ReportElement& e, Range scope, const ReportSource* source, int row) {
+        const auto it = templates_.constFind(&e);
+        if (it == templates_.constEnd()) return e.text;
         QString out;
-        qsizetype last = 0;
-        auto it = token.globalMatch(e.text);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            out += e.text.mid(last, m.capturedStart() - last);
-            last = m.capturedEnd();
-            const QString fn = m.captured(1);
-            const QString arg = m.captured(2);
-            if (fn == QLatin1String("date")) {
+        for (const TemplatePart& p : *it) {
+            switch (p.kind) {
+            case TemplatePart::Literal:
+                out += p.text;
+                break;
+            case TemplatePart::Date:
                 out += Formato::fecha(options_.now.date());
-            } else if (fn == QLatin1String("time")) {
+                break;
+            case TemplatePart::Time:
                 out += Formato::hora(options_.now.time());
-            } else if (fn == QLatin1String("count")) {
-                int n = 0;
-                sum(arg, {}, scope, &n);
-                out += QString::number(n);
-            } else {
-                const int dot = int(arg.indexOf(QLatin1Char('.')));
-                const QString src = dot < 0 ? QString() : arg.left(dot);
-                const QString col = dot < 0 ? arg : arg.mid(dot + 1);
-                int n = 0;
-                const Money total = sum(src, col, scope, &n);
-                out += e.mask.isEmpty() ? total.toString(2) : formatReportMoney(total, e.mask);
+                break;
+            case TemplatePart::Count:
+                out += QString::number(aggregate(p.source, {}, scope).rows);
+                break;
+            case TemplatePart::Sum:
+                out += money(aggregate(p.source, p.column, scope).sum, e.mask);
+                break;
+            case TemplatePart::Avg: {
+                // Over the rows with a value, as SQL's AVG; four decimals, halves away from zero.
+                const Aggregate a = aggregate(p.source, p.column, scope);
+                if (a.values > 0)
+                    if (const auto avg = divideMoney(a.sum, Money::fromUnits(std::int64_t(a.values) * Money::Scale)))
+                        out += money(*avg, e.mask);
+                break;
+            }
+            case TemplatePart::Min:
+            case TemplatePart::Max: {
+                const Aggregate a = aggregate(p.source, p.column, scope);
+                if (a.values > 0) out += money(p.kind == TemplatePart::Min ? a.min : a.max, e.mask);
+                break;
+            }
+            case TemplatePart::Formula: {
+                if (!p.valid) {
+                    warn(QStringLiteral("fórmula no válida: ") + p.text);
+                    break;
+                }
+                QStringList missing;
+                const std::optional<Money> v = p.formula.value(rowLookup(source, row), &missing);
+                for (const QString& c : missing)
+                    warn(QStringLiteral("no existe la columna ") + c);
+                if (v) out += money(*v, e.mask);
+                break;
+            }
             }
         }
-        out += e.text.mid(last);
         return out;
     }
 
@@ -374,6 +806,11 @@ class Layout {
     std::vector<int> groupColumns_;
     std::vector<int> masterKeys_;
     QHash<QString, std::vector<int>> subRows_;
+    QHash<const void*, ReportCondition> conditions_;                 // by band or element
+    QHash<const ReportElement*, std::vector<TemplatePart>> templates_; // Expression elements
+    QHash<const ReportBand*, bool> flexible_; // has growing or shrinking elements
+    TextMeasure ownMeasure_;
+    TextMeasure* measure_;
     const ReportBand* footer_ = nullptr;
     double bottom_ = 0;
     double y_ = 0;
@@ -392,17 +829,27 @@ QStringList columnasDeReporte(const ReportDefinition& report) {
     const auto add = [&](const QString& c) {
         if (!c.isEmpty() && !columns.contains(c, Qt::CaseInsensitive)) columns << c;
     };
-    static const QRegularExpression sum(QStringLiteral("\\{sum:([^}]*)\\}"));
-    for (const ReportBand& b : report.bands)
+    const auto addCondition = [&](const QString& text) {
+        ReportCondition c;
+        if (ReportCondition::parse(text, &c, nullptr))
+            for (const QString& col : c.columns())
+                add(col);
+    };
+    for (const ReportBand& b : report.bands) {
+        addCondition(b.visibleIf);
         for (const ReportElement& e : b.elements) {
+            addCondition(e.visibleIf);
             if (e.kind == ReportElementKind::Field) add(e.column);
             if (e.kind != ReportElementKind::Expression) continue;
-            auto it = sum.globalMatch(e.text);
-            while (it.hasNext()) {
-                const QString arg = it.next().captured(1);
-                add(arg.mid(arg.indexOf(QLatin1Char('.')) + 1)); // SRC.COLUMN or COLUMN
+            for (const TemplatePart& p : compileTemplate(e.text)) {
+                if (p.kind == TemplatePart::Formula)
+                    for (const QString& col : p.formula.columns())
+                        add(col);
+                else if (!p.column.isEmpty())
+                    add(p.column); // SRC.COLUMN or COLUMN
             }
         }
+    }
     for (const ReportGroup& g : report.groups)
         add(g.column);
     for (const QString& k : report.subDetail.masterKeys)
@@ -419,13 +866,14 @@ ReportDocument layoutReportPages(const ReportDefinition& report, const ReportSou
         for (const ReportElement& e : b.elements)
             counts = counts || (e.kind == ReportElementKind::Expression && e.text.contains(QLatin1String("{pages}")));
     int total = -1;
+    TextMeasure measure; // both passes wrap the same texts
     if (counts) {
         const ReportPageSink count = [](const ReportPage&, int) { return true; };
-        Layout first(report, sources, options, &count);
+        Layout first(report, sources, options, &count, -1, &measure);
         first.run();
         total = first.pagesHandedOver();
     }
-    Layout layout(report, sources, options, &sink, total);
+    Layout layout(report, sources, options, &sink, total, &measure);
     ReportDocument doc;
     try {
         doc = layout.run();
