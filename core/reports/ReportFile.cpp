@@ -183,13 +183,16 @@ QJsonObject elementToJson(const ReportElement& e) {
     put(o, "align", e.align, d.align);
     if (!(e.font == d.font)) o.insert(QStringLiteral("font"), fontToJson(e.font));
     if (!(e.frame == d.frame)) o.insert(QStringLiteral("frame"), frameToJson(e.frame));
+    put(o, "canGrow", e.canGrow, d.canGrow);
+    put(o, "canShrink", e.canShrink, d.canShrink);
+    put(o, "visibleIf", e.visibleIf, d.visibleIf);
     return o;
 }
 
 ReportElement elementFromJson(Reader& r, const QJsonObject& o) {
     ReportElement e;
     r.keys(o, {"kind", "name", "x", "y", "width", "height", "text", "source", "column", "mask", "file", "align",
-               "font", "frame"});
+               "font", "frame", "canGrow", "canShrink", "visibleIf"});
     e.kind = r.enumOf(o, "kind", e.kind);
     e.name = r.text(o, "name");
     e.x = r.number(o, "x", e.x);
@@ -204,6 +207,9 @@ ReportElement elementFromJson(Reader& r, const QJsonObject& o) {
     if (!e.file.isEmpty() && !nombreImagenValido(e.file))
         r.fail(QStringLiteral("\"file\" debe ser un nombre de archivo de la carpeta de datos: %1").arg(e.file));
     e.align = r.enumOf(o, "align", e.align);
+    e.canGrow = r.flag(o, "canGrow", e.canGrow);
+    e.canShrink = r.flag(o, "canShrink", e.canShrink);
+    e.visibleIf = r.text(o, "visibleIf");
     const QJsonObject f = r.object(o, "font");
     r.where << QStringLiteral("font");
     r.keys(f, {"family", "size", "bold", "italic"});
@@ -263,6 +269,7 @@ QByteArray reportToJson(const ReportDefinition& report) {
         if (b.kind == ReportBandKind::GroupHeader || b.kind == ReportBandKind::GroupFooter)
             o.insert(QStringLiteral("group"), b.group);
         o.insert(QStringLiteral("height"), b.height);
+        put(o, "visibleIf", b.visibleIf, QString());
         QJsonArray elements;
         for (const ReportElement& e : b.elements)
             elements.append(elementToJson(e));
@@ -317,10 +324,11 @@ ReportFileResult reportFromJson(const QByteArray& json, ReportDefinition* out) {
     r.where.removeLast();
     r.objects(root, "bands", [&](const QJsonObject& bo) {
         ReportBand b;
-        r.keys(bo, {"kind", "group", "height", "elements"});
+        r.keys(bo, {"kind", "group", "height", "elements", "visibleIf"});
         b.kind = r.enumOf(bo, "kind", b.kind);
         b.group = r.integer(bo, "group", 0);
         b.height = r.number(bo, "height", b.height);
+        b.visibleIf = r.text(bo, "visibleIf");
         r.objects(bo, "elements", [&](const QJsonObject& eo) { b.elements.push_back(elementFromJson(r, eo)); });
         if ((b.kind == ReportBandKind::GroupHeader || b.kind == ReportBandKind::GroupFooter) &&
             (b.group < 0 || b.group >= int(rep.groups.size())))

@@ -30,6 +30,8 @@ ReportDefinition everything() {
         b.kind = kind;
         b.group = kind == ReportBandKind::GroupHeader || kind == ReportBandKind::GroupFooter ? 1 : 0;
         b.height = 4.5 + n;
+        if (kind == ReportBandKind::Detail || kind == ReportBandKind::GroupFooter)
+            b.visibleIf = QStringLiteral("Oficina = 'CEN' or Importe >= 1000.5");
         for (ReportElementKind ek :
              {ReportElementKind::Label, ReportElementKind::Field, ReportElementKind::Expression,
               ReportElementKind::Line, ReportElementKind::Box, ReportElementKind::Image}) {
@@ -48,6 +50,9 @@ ReportDefinition everything() {
             e.font = {QStringLiteral("Liberation Serif"), 11.5, n % 2 == 0, n % 3 == 0};
             e.align = ReportAlign(n % 3);
             e.frame = {n % 2 == 0, true, false, n % 5 == 0, 0.35};
+            e.canGrow = n % 2 == 1;
+            e.canShrink = n % 3 == 1;
+            if (n % 4 == 0) e.visibleIf = QStringLiteral("Importe <> 0 and Folio > %1").arg(n);
             b.elements.push_back(e);
         }
         r.bands.push_back(b);
@@ -66,6 +71,56 @@ TEST(ReportFile, ModelSurvivesWritingAndReadingAndTheBytesAreStable) {
         EXPECT_TRUE(read == original);
         EXPECT_EQ(reportToJson(read), json);
     }
+}
+
+TEST(ReportFile, GrowShrinkAndVisibilityAreStoredOnlyWhenSetAndOlderFilesReadAsDefaults) {
+    ReportDefinition r;
+    ReportBand b;
+    b.visibleIf = QStringLiteral("Total > 0");
+    ReportElement grows;
+    grows.name = QStringLiteral("lbNotas");
+    grows.canGrow = true;
+    ReportElement shrinks;
+    shrinks.name = QStringLiteral("lbObs");
+    shrinks.canShrink = true;
+    shrinks.visibleIf = QStringLiteral("Obs <> ''");
+    ReportElement plain;
+    plain.name = QStringLiteral("lbSimple");
+    b.elements = {grows, shrinks, plain};
+    r.bands.push_back(b);
+
+    const QByteArray json = reportToJson(r);
+    EXPECT_EQ(json.count("\"canGrow\": true"), 1);
+    EXPECT_EQ(json.count("\"canShrink\": true"), 1);
+    EXPECT_EQ(json.count("\"visibleIf\""), 2); // the band's and one element's
+    EXPECT_FALSE(json.contains("false")) << json.constData();
+    ReportDefinition read;
+    ASSERT_TRUE(reportFromJson(json, &read).ok);
+    ASSERT_EQ(read.bands.size(), 1u);
+    ASSERT_EQ(read.bands[0].elements.size(), 3u);
+    EXPECT_EQ(read.bands[0].visibleIf, QStringLiteral("Total > 0"));
+    EXPECT_TRUE(read.bands[0].elements[0].canGrow);
+    EXPECT_FALSE(read.bands[0].elements[0].canShrink);
+    EXPECT_TRUE(read.bands[0].elements[1].canShrink);
+    EXPECT_EQ(read.bands[0].elements[1].visibleIf, QStringLiteral("Obs <> ''"));
+    EXPECT_TRUE(read == r);
+
+    // A file written before these properties existed.
+    const char* older = R"({"format": "krv3-report 1", "bands": [{"kind": "detail", "height": 5,
+        "elements": [{"kind": "field", "column": "Nombre", "x": 1, "y": 0, "width": 40, "height": 5}]}]})";
+    ReportDefinition old;
+    ASSERT_TRUE(reportFromJson(QByteArray(older), &old).ok);
+    ASSERT_EQ(old.bands.size(), 1u);
+    EXPECT_TRUE(old.bands[0].visibleIf.isEmpty());
+    ASSERT_EQ(old.bands[0].elements.size(), 1u);
+    EXPECT_FALSE(old.bands[0].elements[0].canGrow);
+    EXPECT_FALSE(old.bands[0].elements[0].canShrink);
+    EXPECT_TRUE(old.bands[0].elements[0].visibleIf.isEmpty());
+
+    const char* wrongType = R"({"format": "krv3-report 1", "bands": [{"elements": [{"canGrow": "si"}]}]})";
+    const ReportFileResult bad = reportFromJson(QByteArray(wrongType), &old);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.contains(QStringLiteral("\"canGrow\" debe ser true o false"))) << bad.error.toStdString();
 }
 
 TEST(ReportFile, ShippedDefinitionsLoadAndAreStoredInTheirWrittenForm) {
