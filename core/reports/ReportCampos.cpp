@@ -50,7 +50,9 @@ std::vector<FuenteCampos> camposDeFuentes(const ReportSources& sources, const Sc
         FuenteCampos f{name, {}};
         const QStringList columns = s->columnNames();
         for (int c = 0; c < columns.size(); ++c)
-            f.campos.push_back({columns[c], tipoDeColumna(*s, c, schema)});
+            // PostgreSQL hands result columns over in lower case: the list shows the schema's
+            // spelling (sources match column names in any case).
+            f.campos.push_back({schema ? schema->columnName(columns[c]) : columns[c], tipoDeColumna(*s, c, schema)});
         out.push_back(std::move(f));
     }
     return out;

@@ -29,7 +29,8 @@ struct FuenteCampos {
 // source already holds.
 ColumnType tipoDeColumna(const ReportSource& source, int column, const SchemaCatalog* schema);
 
-// Every source by name, in the order they were handed over, with its columns.
+// Every source by name, in the order they were handed over, with its columns (named as the
+// schema spells them when it knows them).
 std::vector<FuenteCampos> camposDeFuentes(const ReportSources& sources, const SchemaCatalog* schema);
 
 // The caption the field list gives a type ("Texto", "Importe", "Entero", "Fecha"...).

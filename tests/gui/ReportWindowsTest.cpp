@@ -721,7 +721,8 @@ TEST_F(ReportWindowsTest, ProductWindowsOpenTheirModulesOverTheRegisteredRows) {
 
 namespace {
 
-// What the canvas does when a column of the field list is dropped at that point.
+// What the canvas does when a column of the field list is dropped at that point: what the list
+// puts in the drag, handed to the canvas's drop handler.
 DesignRef dropFromList(TfmVLMQrDesign& d, const QString& source, const QString& column, QPoint at) {
     QTreeWidgetItem* item = d.listaCampos()->columna(source, column);
     if (!item) return {};
@@ -732,8 +733,7 @@ DesignRef dropFromList(TfmVLMQrDesign& d, const QString& source, const QString& 
             n += int(d.document().band(b).elements.size());
         return n;
     }();
-    QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(d.canvas(), &drop);
+    d.canvas()->drop(mime.get(), at);
     int after = 0;
     for (int b = 0; b < d.document().bandCount(); ++b)
         after += int(d.document().band(b).elements.size());
@@ -797,7 +797,8 @@ TEST_F(ReportWindowsTest, DesignerBuildsATwoGroupReportFromTheFieldListAndPrevie
     const DesignRef modelo = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("Modelo"), at(gh1, 10));
     const DesignRef nombre = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("Nombre"), at(detail, 20));
     const DesignRef costo = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("UltimoCosto"), at(detail, 120));
-    ASSERT_TRUE(tipo.valid() && modelo.valid() && nombre.valid() && costo.valid());
+    ASSERT_TRUE(tipo.valid() && modelo.valid() && nombre.valid() && costo.valid())
+        << tipo.valid() << modelo.valid() << nombre.valid() << costo.valid();
     EXPECT_EQ(tipo.band, gh0);
     EXPECT_EQ(modelo.band, gh1);
     EXPECT_EQ(d.document().element(costo)->mask, QStringLiteral("#,##0.00"));
@@ -806,18 +807,23 @@ TEST_F(ReportWindowsTest, DesignerBuildsATwoGroupReportFromTheFieldListAndPrevie
     EXPECT_EQ(canvas->selection(), costo);
 
     // Ctrl+click picks both detail fields; aligning puts them on one top edge; Ctrl+Z undoes it.
+    d.document().setBandHeight(detail, 12);
     ReportElement moved = *d.document().element(costo);
-    moved.y = 1;
-    d.document().setElement(costo, moved);
+    moved.y = 6;
+    ASSERT_TRUE(d.document().setElement(costo, moved));
     canvas->documentChanged();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->elementRect(nombre).center());
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::ControlModifier, canvas->elementRect(costo).center());
     ASSERT_EQ(canvas->selectedRefs().size(), 2u);
+    const double nombreY = d.document().element(nombre)->y;
+    ASSERT_LT(nombreY, 6);
     d.findChild<QAction*>(QStringLiteral("acAlineaArriba"))->trigger();
     EXPECT_DOUBLE_EQ(d.document().element(nombre)->y, d.document().element(costo)->y);
     const double alignedY = d.document().element(costo)->y;
+    EXPECT_DOUBLE_EQ(alignedY, nombreY); // the topmost of the two
     QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(d.document().element(costo)->y, 1);
+    ASSERT_NE(d.document().element(costo), nullptr);
+    EXPECT_DOUBLE_EQ(d.document().element(costo)->y, 6);
     QTest::keyClick(canvas, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(d.document().element(costo)->y, alignedY);
 

@@ -389,6 +389,15 @@ TEST(ReportCamposTest, TypesFromTheSchemaElseFromTheRows) {
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(int(campos[0].campos[i].tipo), int(expected[i])) << campos[0].campos[i].nombre.toStdString();
     EXPECT_EQ(campos[1].fuente, QStringLiteral("vacia"));
+    // Lower-case names (as PostgreSQL gives them) are listed as the schema spells them.
+    ReportSources pg;
+    pg.add(QStringLiteral("quProdG"), std::make_shared<ReportTable>(QStringList{QStringLiteral("ultimocosto"),
+                                                                                QStringLiteral("otra")}));
+    const std::vector<FuenteCampos> lower = camposDeFuentes(pg, &SchemaCatalog::instance());
+    ASSERT_EQ(lower[0].campos.size(), 2u);
+    EXPECT_EQ(lower[0].campos[0].nombre, QStringLiteral("UltimoCosto"));
+    EXPECT_EQ(int(lower[0].campos[0].tipo), int(ColumnType::Money));
+    EXPECT_EQ(lower[0].campos[1].nombre, QStringLiteral("otra"));
     ASSERT_EQ(campos[1].campos.size(), 1u);
     EXPECT_EQ(int(campos[1].campos[0].tipo), int(ColumnType::Text));
     // Without the schema the rows decide.

@@ -487,20 +487,22 @@ void DesignCanvas::dragMoveEvent(QDragMoveEvent* event) {
     else event->ignore();
 }
 
-void DesignCanvas::dropEvent(QDropEvent* event) {
-    const QMimeData* m = event->mimeData();
-    const QPoint at = event->position().toPoint();
-    DesignRef ref;
+DesignRef DesignCanvas::drop(const QMimeData* m, QPoint at) {
+    if (!m) return {};
     if (m->hasFormat(mimeCampo())) {
         const QStringList parts = QString::fromUtf8(m->data(mimeCampo())).split(QLatin1Char('\n'));
         bool ok = false;
         const int type = parts.value(2).toInt(&ok);
         if (parts.size() == 3 && ok && type >= int(ColumnType::Text) && type <= int(ColumnType::Timestamp))
-            ref = dropCampo(at, parts[0], parts[1], ColumnType(type));
-    } else if (m->hasFormat(mimeMarcador())) {
-        ref = dropMarcador(at, QString::fromUtf8(m->data(mimeMarcador())));
+            return dropCampo(at, parts[0], parts[1], ColumnType(type));
+        return {};
     }
-    if (ref.valid()) event->acceptProposedAction();
+    if (m->hasFormat(mimeMarcador())) return dropMarcador(at, QString::fromUtf8(m->data(mimeMarcador())));
+    return {};
+}
+
+void DesignCanvas::dropEvent(QDropEvent* event) {
+    if (drop(event->mimeData(), event->position().toPoint()).valid()) event->acceptProposedAction();
     else event->ignore();
 }
 

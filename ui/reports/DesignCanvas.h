@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+class QMimeData;
+
 namespace krv3 {
 
 // The designer's page: the report's bands stacked in print order, each under a caption strip,
@@ -55,6 +57,8 @@ class DesignCanvas : public QWidget {
     // source.column (mask by type) or a label/expression for a placeholder. Invalid off a band.
     DesignRef dropCampo(QPoint at, const QString& source, const QString& column, ColumnType type);
     DesignRef dropMarcador(QPoint at, const QString& text);
+    // What a drop does with what the field list dragged (either of the above).
+    DesignRef drop(const QMimeData* data, QPoint at);
 
     double pixelsPerMm() const;
     // Where a band's drawing area is on the canvas (below its caption).
