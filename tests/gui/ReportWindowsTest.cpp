@@ -875,6 +875,43 @@ TEST_F(ReportWindowsTest, DesignerBuildsATwoGroupReportFromTheFieldListAndPrevie
     QTest::keyClick(visible, Qt::Key_Backspace);
     EXPECT_TRUE(d.document().element(nombre)->visibleIf.isEmpty());
 
+    // A rubber band over the detail band picks both of its fields and nothing else.
+    canvas->select({});
+    const QRect detailArea = canvas->bandRect(detail);
+    const QPoint from = detailArea.bottomLeft() + QPoint(1, -1), to = detailArea.topRight() + QPoint(-1, 1);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QMouseEvent rubber(QEvent::MouseMove, QPointF(to), canvas->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(canvas, &rubber);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    std::vector<DesignRef> picked = canvas->selectedRefs();
+    std::sort(picked.begin(), picked.end(), [](DesignRef a, DesignRef b) { return a.element < b.element; });
+    EXPECT_EQ(picked, (std::vector<DesignRef>{nombre, costo}));
+
+    // The sub-detail: its source and link columns; unequal lists of columns are refused.
+    auto* subFuente = d.findChild<QLineEdit*>(QStringLiteral("edSubFuente"));
+    auto* subMaestro = d.findChild<QLineEdit*>(QStringLiteral("edSubMaestro"));
+    auto* subDetalle = d.findChild<QLineEdit*>(QStringLiteral("edSubDetalle"));
+    subFuente->setText(QStringLiteral("taDet"));
+    emit subFuente->editingFinished();
+    subMaestro->setText(QStringLiteral("Codigo, Modelo"));
+    emit subMaestro->editingFinished();
+    subDetalle->setText(QStringLiteral("Producto"));
+    emit subDetalle->editingFinished();
+    EXPECT_FALSE(d.document().definition().subDetail.active());
+    EXPECT_EQ(ui.errors.size(), 1);
+    subMaestro->setText(QStringLiteral("Codigo"));
+    emit subMaestro->editingFinished();
+    EXPECT_EQ(d.document().definition().subDetail,
+              (ReportSubDetail{QStringLiteral("taDet"), {QStringLiteral("Codigo")}, {QStringLiteral("Producto")}}));
+    const int sub = bandIndex(d.document(), ReportBandKind::SubDetail);
+    ASSERT_GE(sub, 0);
+    EXPECT_FALSE(canvas->bandRect(sub).isEmpty());
+    d.deshacer();
+    EXPECT_FALSE(d.document().definition().subDetail.active());
+    EXPECT_LT(bandIndex(d.document(), ReportBandKind::SubDetail), 0);
+    EXPECT_TRUE(subFuente->text().isEmpty());
+
     // A picture of the designer for a person to look at, where KRV3_CAPTURAS names a folder.
     canvas->setSelection({nombre, costo});
     QApplication::processEvents();

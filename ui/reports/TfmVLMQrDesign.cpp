@@ -524,7 +524,8 @@ void TfmVLMQrDesign::aplicaSubDetalle() {
     sub.source = edSubFuente_->text().trimmed();
     sub.masterKeys = lista(edSubMaestro_->text());
     sub.detailKeys = lista(edSubDetalle_->text());
-    if (sub.active() && (sub.masterKeys.isEmpty() || sub.masterKeys.size() != sub.detailKeys.size())) {
+    if (sub.active() && (sub.masterKeys.isEmpty() || sub.detailKeys.isEmpty())) return; // still being typed
+    if (sub.masterKeys.size() != sub.detailKeys.size()) {
         ctx_.ui.error(QStringLiteral("Indique tantos Campos del Detalle como Campos del Maestro"));
         return;
     }
