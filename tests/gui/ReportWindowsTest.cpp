@@ -860,6 +860,8 @@ TEST_F(ReportWindowsTest, DesignerBuildsATwoGroupReportFromTheFieldListAndPrevie
     QTest::keyClick(canvas, Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(canvas->zoom(), 1.25);
     EXPECT_GT(canvas->bandRect(detail).width(), width);
+    if (const QString folder = qEnvironmentVariable("KRV3_CAPTURAS"); !folder.isEmpty())
+        d.grab().save(QDir(folder).filePath(QStringLiteral("disenador-zoom.png")));
     QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(canvas->bandRect(detail).width(), width);
 
@@ -912,7 +914,7 @@ TEST_F(ReportWindowsTest, DesignerBuildsATwoGroupReportFromTheFieldListAndPrevie
     EXPECT_LT(bandIndex(d.document(), ReportBandKind::SubDetail), 0);
     EXPECT_TRUE(subFuente->text().isEmpty());
 
-    // A picture of the designer for a person to look at, where KRV3_CAPTURAS names a folder.
+    // Pictures of the designer for a person to look at, where KRV3_CAPTURAS names a folder.
     canvas->setSelection({nombre, costo});
     QApplication::processEvents();
     const QPixmap picture = d.grab();
