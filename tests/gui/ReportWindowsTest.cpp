@@ -9,6 +9,7 @@
 #include "ui/common/Navigator.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/reports/DesignCanvas.h"
+#include "ui/reports/ListaCampos.h"
 #include "ui/reports/ReportPageView.h"
 #include "ui/reports/ReportShell.h"
 #include "ui/reports/TfmReporte.h"
@@ -23,12 +24,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QDropEvent>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -592,7 +600,7 @@ TEST_F(ReportWindowsTest, DesignerCanvasByKeyboardAndMouseThenSave) {
     QTest::keyClick(canvas, Qt::Key_Right);
     QTest::keyClick(canvas, Qt::Key_Right);
     EXPECT_DOUBLE_EQ(d.document().element(usuario)->x, 2);
-    QTest::keyClick(canvas, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(d.document().element(usuario)->width, 79);
     EXPECT_DOUBLE_EQ(d.findChild<QDoubleSpinBox*>(QStringLiteral("seAncho"))->value(), 79);
     EXPECT_TRUE(d.windowTitle().endsWith(QStringLiteral(" *")));
@@ -709,4 +717,274 @@ TEST_F(ReportWindowsTest, ProductWindowsOpenTheirModulesOverTheRegisteredRows) {
     EXPECT_EQ(opened[1].label, QStringLiteral("Table taProd"));
     EXPECT_EQ(opened[1].rows, 1);
     EXPECT_EQ(opened[1].caption, QStringLiteral("Reportes. Detalle de Productos"));
+}
+
+namespace {
+
+// What the canvas does when a column of the field list is dropped at that point: what the list
+// puts in the drag, handed to the canvas's drop handler.
+DesignRef dropFromList(TfmVLMQrDesign& d, const QString& source, const QString& column, QPoint at) {
+    QTreeWidgetItem* item = d.listaCampos()->columna(source, column);
+    if (!item) return {};
+    std::unique_ptr<QMimeData> mime(d.listaCampos()->mimeData({item}));
+    const int before = [&] {
+        int n = 0;
+        for (int b = 0; b < d.document().bandCount(); ++b)
+            n += int(d.document().band(b).elements.size());
+        return n;
+    }();
+    d.canvas()->drop(mime.get(), at);
+    int after = 0;
+    for (int b = 0; b < d.document().bandCount(); ++b)
+        after += int(d.document().band(b).elements.size());
+    return after == before + 1 ? d.canvas()->selection() : DesignRef{};
+}
+
+int bandIndex(const ReportDesignDocument& doc, ReportBandKind kind, int group = 0) {
+    for (int b = 0; b < doc.bandCount(); ++b)
+        if (doc.band(b).kind == kind && (doc.band(b).group == group || (kind != ReportBandKind::GroupHeader &&
+                                                                        kind != ReportBandKind::GroupFooter)))
+            return b;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(ReportWindowsTest, DesignerBuildsATwoGroupReportFromTheFieldListAndPreviewsIt) {
+    addProducts(4);
+    const QString path = QDir(ctx->dataFolder()).filePath(QStringLiteral("GRUPOS.QR2"));
+    ReportSources sources;
+    sources.add(QStringLiteral("quProdG"),
+                sourceFromQuery(db(), QStringLiteral("SELECT * FROM KRVProducto ORDER BY TipoProducto, Modelo, Codigo")));
+    TfmVLMQrDesign d(*ctx, path, sources, ReportFill{QStringLiteral("USUARIO PRUEBA"), {}, {}, {}});
+    d.setShell(&shell);
+    std::vector<ReportDocument> shown;
+    d.muestraPreliminar = [&](TfmVistaPreliminar& p) { shown.push_back(p.document()); };
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    DesignCanvas* canvas = d.canvas();
+
+    // The field list: the source with its columns typed from the schema, and the variables.
+    ListaCampos* lista = d.listaCampos();
+    ASSERT_NE(lista->columna(QStringLiteral("quProdG"), QStringLiteral("UltimoCosto")), nullptr);
+    EXPECT_EQ(lista->columna(QStringLiteral("quProdG"), QStringLiteral("UltimoCosto"))->text(1), QStringLiteral("Importe"));
+    EXPECT_EQ(lista->columna(QStringLiteral("quProdG"), QStringLiteral("Nombre"))->text(1), QStringLiteral("Texto"));
+    EXPECT_EQ(lista->columna(QStringLiteral("quProdG"), QStringLiteral("FechaAlta"))->text(1), QStringLiteral("Fecha"));
+    EXPECT_EQ(lista->columna(QStringLiteral("quProdG"), QStringLiteral("Servicio"))->text(1), QStringLiteral("Entero"));
+    EXPECT_FALSE(lista->findItems(QStringLiteral("USUARIO"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+
+    // Two groups, the second through the panel's combo and button.
+    EXPECT_EQ(d.agregaGrupo(QStringLiteral("TipoProducto")), 0);
+    auto* columna = d.findChild<QComboBox*>(QStringLiteral("cbColumnaGrupo"));
+    columna->setCurrentText(QStringLiteral("Modelo"));
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btAgregaGrupo")), Qt::LeftButton);
+    ASSERT_EQ(d.document().definition().groups.size(), 2u);
+    EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("lwGrupos"))->count(), 2);
+    const int gh0 = bandIndex(d.document(), ReportBandKind::GroupHeader, 0);
+    const int gh1 = bandIndex(d.document(), ReportBandKind::GroupHeader, 1);
+    const int detail = bandIndex(d.document(), ReportBandKind::Detail);
+    ASSERT_GE(gh0, 0);
+    ASSERT_GE(gh1, 0);
+    EXPECT_LT(canvas->bandRect(gh0).top(), canvas->bandRect(gh1).top());
+    EXPECT_LT(canvas->bandRect(gh1).top(), canvas->bandRect(detail).top());
+
+    // Columns dragged onto the bands.
+    const auto at = [&](int band, double xMm) {
+        return canvas->bandRect(band).topLeft() + QPoint(int(xMm * canvas->pixelsPerMm()), 2);
+    };
+    const DesignRef tipo = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("TipoProducto"), at(gh0, 0));
+    const DesignRef modelo = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("Modelo"), at(gh1, 10));
+    const DesignRef nombre = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("Nombre"), at(detail, 20));
+    const DesignRef costo = dropFromList(d, QStringLiteral("quProdG"), QStringLiteral("UltimoCosto"), at(detail, 120));
+    ASSERT_TRUE(tipo.valid() && modelo.valid() && nombre.valid() && costo.valid())
+        << tipo.valid() << modelo.valid() << nombre.valid() << costo.valid();
+    EXPECT_EQ(tipo.band, gh0);
+    EXPECT_EQ(modelo.band, gh1);
+    EXPECT_EQ(d.document().element(costo)->mask, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(d.document().element(costo)->source, QStringLiteral("quProdG"));
+    EXPECT_TRUE(d.document().element(nombre)->mask.isEmpty());
+    EXPECT_EQ(canvas->selection(), costo);
+
+    // Ctrl+click picks both detail fields; aligning puts them on one top edge; Ctrl+Z undoes it.
+    d.document().setBandHeight(detail, 12);
+    ReportElement moved = *d.document().element(costo);
+    moved.y = 6;
+    ASSERT_TRUE(d.document().setElement(costo, moved));
+    canvas->documentChanged();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->elementRect(nombre).center());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ControlModifier, canvas->elementRect(costo).center());
+    ASSERT_EQ(canvas->selectedRefs().size(), 2u);
+    const double nombreY = d.document().element(nombre)->y;
+    ASSERT_LT(nombreY, 6);
+    d.findChild<QAction*>(QStringLiteral("acAlineaArriba"))->trigger();
+    EXPECT_DOUBLE_EQ(d.document().element(nombre)->y, d.document().element(costo)->y);
+    const double alignedY = d.document().element(costo)->y;
+    EXPECT_DOUBLE_EQ(alignedY, nombreY); // the topmost of the two
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(d.document().element(costo), nullptr);
+    EXPECT_DOUBLE_EQ(d.document().element(costo)->y, 6);
+    QTest::keyClick(canvas, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(d.document().element(costo)->y, alignedY);
+
+    // Arrow keys move the selection by the grid, Shift by a tenth of a millimetre.
+    d.findChild<QDoubleSpinBox*>(QStringLiteral("seCuadricula"))->setValue(2);
+    const double x0 = d.document().element(nombre)->x;
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_NEAR(d.document().element(nombre)->x, x0 + 2, 1e-9);
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(d.document().element(nombre)->x, x0 + 2.1, 1e-9);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(d.document().element(nombre)->x, x0, 1e-9);
+
+    // Duplicate, then undo it; copy and paste into the summary band with a fresh name.
+    const int elements = int(d.document().band(detail).elements.size());
+    QTest::keyClick(canvas, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(int(d.document().band(detail).elements.size()), elements + 2);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(int(d.document().band(detail).elements.size()), elements);
+    canvas->select(costo);
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    d.agregaBanda(ReportBandKind::Summary);
+    const int summary = bandIndex(d.document(), ReportBandKind::Summary);
+    ASSERT_EQ(canvas->currentBand(), summary);
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(d.document().band(summary).elements.size(), 1u);
+    EXPECT_NE(d.document().band(summary).elements[0].name, d.document().element(costo)->name);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(d.document().band(summary).elements.empty());
+
+    // Zoom in and back.
+    const int width = canvas->bandRect(detail).width();
+    QTest::keyClick(canvas, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(canvas->zoom(), 1.25);
+    EXPECT_GT(canvas->bandRect(detail).width(), width);
+    if (const QString folder = qEnvironmentVariable("KRV3_CAPTURAS"); !folder.isEmpty())
+        d.grab().save(QDir(folder).filePath(QStringLiteral("disenador-zoom.png")));
+    QTest::keyClick(canvas, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(canvas->bandRect(detail).width(), width);
+
+    // The property editor shows and sets can-grow and the visibility condition.
+    canvas->select(nombre);
+    d.findChild<QCheckBox*>(QStringLiteral("ckCrece"))->setChecked(true);
+    EXPECT_TRUE(d.document().element(nombre)->canGrow);
+    auto* visible = d.findChild<QLineEdit*>(QStringLiteral("edVisibleSi"));
+    visible->selectAll();
+    QTest::keyClicks(visible, QStringLiteral("Servicio = 0"));
+    EXPECT_EQ(d.document().element(nombre)->visibleIf, QStringLiteral("Servicio = 0"));
+    visible->selectAll();
+    QTest::keyClick(visible, Qt::Key_Backspace);
+    EXPECT_TRUE(d.document().element(nombre)->visibleIf.isEmpty());
+
+    // A rubber band over the detail band picks both of its fields and nothing else.
+    canvas->select({});
+    const QRect detailArea = canvas->bandRect(detail);
+    const QPoint from = detailArea.bottomLeft() + QPoint(1, -1), to = detailArea.topRight() + QPoint(-1, 1);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QMouseEvent rubber(QEvent::MouseMove, QPointF(to), canvas->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(canvas, &rubber);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    std::vector<DesignRef> picked = canvas->selectedRefs();
+    std::sort(picked.begin(), picked.end(), [](DesignRef a, DesignRef b) { return a.element < b.element; });
+    EXPECT_EQ(picked, (std::vector<DesignRef>{nombre, costo}));
+
+    // The sub-detail: its source and link columns; unequal lists of columns are refused.
+    auto* subFuente = d.findChild<QLineEdit*>(QStringLiteral("edSubFuente"));
+    auto* subMaestro = d.findChild<QLineEdit*>(QStringLiteral("edSubMaestro"));
+    auto* subDetalle = d.findChild<QLineEdit*>(QStringLiteral("edSubDetalle"));
+    subFuente->setText(QStringLiteral("taDet"));
+    emit subFuente->editingFinished();
+    subMaestro->setText(QStringLiteral("Codigo, Modelo"));
+    emit subMaestro->editingFinished();
+    subDetalle->setText(QStringLiteral("Producto"));
+    emit subDetalle->editingFinished();
+    EXPECT_FALSE(d.document().definition().subDetail.active());
+    EXPECT_EQ(ui.errors.size(), 1);
+    subMaestro->setText(QStringLiteral("Codigo"));
+    emit subMaestro->editingFinished();
+    EXPECT_EQ(d.document().definition().subDetail,
+              (ReportSubDetail{QStringLiteral("taDet"), {QStringLiteral("Codigo")}, {QStringLiteral("Producto")}}));
+    const int sub = bandIndex(d.document(), ReportBandKind::SubDetail);
+    ASSERT_GE(sub, 0);
+    EXPECT_FALSE(canvas->bandRect(sub).isEmpty());
+    d.deshacer();
+    EXPECT_FALSE(d.document().definition().subDetail.active());
+    EXPECT_LT(bandIndex(d.document(), ReportBandKind::SubDetail), 0);
+    EXPECT_TRUE(subFuente->text().isEmpty());
+
+    // Pictures of the designer for a person to look at, where KRV3_CAPTURAS names a folder.
+    canvas->setSelection({nombre, costo});
+    QApplication::processEvents();
+    const QPixmap picture = d.grab();
+    EXPECT_FALSE(picture.isNull());
+    if (const QString folder = qEnvironmentVariable("KRV3_CAPTURAS"); !folder.isEmpty())
+        picture.save(QDir(folder).filePath(QStringLiteral("disenador-grupos.png")));
+
+    ASSERT_TRUE(d.graba());
+    ReportDefinition saved;
+    ASSERT_TRUE(loadReport(path, &saved).ok);
+    EXPECT_EQ(saved, d.document().definition());
+    ASSERT_EQ(saved.groups.size(), 2u);
+    EXPECT_EQ(saved.groups[1].column, QStringLiteral("Modelo"));
+
+    // The preview prints both group headers, outer before inner, in the rows' order.
+    d.preliminar();
+    ASSERT_EQ(shown.size(), 1u);
+    QStringList headers;
+    for (const QString& t : documentTexts(shown[0]))
+        if (t == QStringLiteral("HERRAMIENTA") || t == QStringLiteral("MATERIAL") || t.startsWith(QStringLiteral("MOD")))
+            headers << t;
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("HERRAMIENTA"), QStringLiteral("MOD1"), QStringLiteral("MOD2"),
+                                    QStringLiteral("MATERIAL"), QStringLiteral("MOD0"), QStringLiteral("MOD1")}));
+    EXPECT_TRUE(documentTexts(shown[0]).contains(QStringLiteral("4.50")));
+
+    // Reordering the groups takes their bands along.
+    d.mueveGrupo(1, true);
+    EXPECT_EQ(d.document().definition().groups[0].column, QStringLiteral("Modelo"));
+    EXPECT_EQ(d.document().element(modelo)->column, QStringLiteral("Modelo"));
+    EXPECT_EQ(d.document().band(modelo.band).group, 0);
+    d.close();
+}
+
+TEST_F(ReportWindowsTest, DesignerImagesComeOnlyFromTheDataFolder) {
+    const QString path = QDir(ctx->dataFolder()).filePath(QStringLiteral("IMAGEN.QR2"));
+    TfmVLMQrDesign d(*ctx, path, productSources(), ReportFill{});
+    d.setShell(&shell);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const int detail = bandIndex(d.document(), ReportBandKind::Detail);
+    const DesignRef img = d.document().addElement(detail, ReportElementKind::Image, {0, 0});
+    d.canvas()->documentChanged();
+    d.canvas()->select(img);
+
+    QImage pixel(4, 4, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    const QString inside = QDir(ctx->dataFolder()).filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(pixel.save(inside));
+    QTemporaryDir other;
+    const QString outside = other.filePath(QStringLiteral("logo2.png"));
+    ASSERT_TRUE(pixel.save(outside));
+    // A link in the data folder to a file elsewhere is elsewhere too.
+    const QString link = QDir(ctx->dataFolder()).filePath(QStringLiteral("enlace.png"));
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    // The button goes through the shared file dialog, starting in the data folder.
+    shell.picks = {outside};
+    QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("btImagen")), Qt::LeftButton);
+    EXPECT_EQ(shell.folders.value(0), ctx->dataFolder());
+    EXPECT_EQ(shell.titles.value(0), QStringLiteral("Selecciona Imagen"));
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_TRUE(ui.errors[0].startsWith(QStringLiteral("La Imagen debe estar en la carpeta del programa")));
+    EXPECT_TRUE(d.document().element(img)->file.isEmpty());
+    EXPECT_FALSE(d.asignaImagen(link));
+    EXPECT_TRUE(d.document().element(img)->file.isEmpty());
+
+    shell.picks = {inside};
+    QTest::mouseClick(d.findChild<QToolButton*>(QStringLiteral("btImagen")), Qt::LeftButton);
+    EXPECT_EQ(d.document().element(img)->file, QStringLiteral("logo.png"));
+    EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("edArchivoImagen"))->text(), QStringLiteral("logo.png"));
+    EXPECT_EQ(ui.errors.size(), 2);
+    d.close();
 }

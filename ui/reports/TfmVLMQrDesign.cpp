@@ -5,7 +5,10 @@
 #include "core/reports/ReportArchivos.h"
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportLayout.h"
+#include "core/data/SchemaCatalog.h"
+#include "core/reports/ReportCampos.h"
 #include "ui/reports/DesignCanvas.h"
+#include "ui/reports/ListaCampos.h"
 #include "ui/reports/ReportShell.h"
 #include "ui/reports/TfmVistaPreliminar.h"
 
@@ -18,13 +21,19 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace krv3 {
 
@@ -62,6 +71,56 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     if (!loaded.ok) ctx_.ui.error(loaded.error);
 
     auto* layout = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    menus->setObjectName(QStringLiteral("mbDiseno"));
+    layout->setMenuBar(menus);
+    const auto accion = [this](QMenu* menu, const QString& name, const QString& text,
+                               const QList<QKeySequence>& keys, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QMenu* edicion = menus->addMenu(QStringLiteral("&Edición"));
+    acDeshacer_ = accion(edicion, QStringLiteral("acDeshacer"), QStringLiteral("Deshacer"),
+                         {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { deshacer(); });
+    acRehacer_ = accion(edicion, QStringLiteral("acRehacer"), QStringLiteral("Rehacer"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+                        [this] { rehacer(); });
+    edicion->addSeparator();
+    accion(edicion, QStringLiteral("acCopiar"), QStringLiteral("Copiar"), {QKeySequence(Qt::CTRL | Qt::Key_C)},
+           [this] { copiar(); });
+    accion(edicion, QStringLiteral("acPegar"), QStringLiteral("Pegar"), {QKeySequence(Qt::CTRL | Qt::Key_V)},
+           [this] { pegar(); });
+    accion(edicion, QStringLiteral("acDuplicar"), QStringLiteral("Duplicar"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+           [this] { duplicar(); });
+    accion(edicion, QStringLiteral("acEliminar"), QStringLiteral("Eliminar"), {}, [this] { eliminar(); });
+    QMenu* alinear = menus->addMenu(QStringLiteral("&Alinear"));
+    using Al = ReportDesignDocument::Align;
+    accion(alinear, QStringLiteral("acAlineaIzquierda"), QStringLiteral("Izquierda"), {}, [this] { alinea(Al::Left); });
+    accion(alinear, QStringLiteral("acAlineaDerecha"), QStringLiteral("Derecha"), {}, [this] { alinea(Al::Right); });
+    accion(alinear, QStringLiteral("acAlineaArriba"), QStringLiteral("Arriba"), {}, [this] { alinea(Al::Top); });
+    accion(alinear, QStringLiteral("acAlineaAbajo"), QStringLiteral("Abajo"), {}, [this] { alinea(Al::Bottom); });
+    alinear->addSeparator();
+    accion(alinear, QStringLiteral("acMismoAncho"), QStringLiteral("Mismo Ancho"), {},
+           [this] { igualaTamano(true, false); });
+    accion(alinear, QStringLiteral("acMismoAlto"), QStringLiteral("Mismo Alto"), {},
+           [this] { igualaTamano(false, true); });
+    QMenu* ver = menus->addMenu(QStringLiteral("&Ver"));
+    accion(ver, QStringLiteral("acAcercar"), QStringLiteral("Acercar"),
+           {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { acercar(); });
+    accion(ver, QStringLiteral("acAlejar"), QStringLiteral("Alejar"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+           [this] { alejar(); });
+    accion(ver, QStringLiteral("acZoom100"), QStringLiteral("100%"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+           [this] { zoomNormal(); });
+    ver->addSeparator();
+    QAction* acAjustar = ver->addAction(QStringLiteral("Ajustar a la Cuadrícula"));
+    acAjustar->setObjectName(QStringLiteral("acAjustarCuadricula"));
+    acAjustar->setCheckable(true);
+    acAjustar->setChecked(true);
+
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("tbDiseno"));
     bar->addAction(QStringLiteral("Grabar"), this, &TfmVLMQrDesign::graba)
@@ -98,16 +157,35 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     bandasButton->setMenu(bandas);
     bandasButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(bandasButton);
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral("Cuadrícula "), bar));
+    auto* seCuadricula = new QDoubleSpinBox(bar);
+    seCuadricula->setObjectName(QStringLiteral("seCuadricula"));
+    seCuadricula->setAccessibleName(QStringLiteral("Cuadrícula"));
+    seCuadricula->setRange(0.5, 20);
+    seCuadricula->setDecimals(1);
+    seCuadricula->setSingleStep(0.5);
+    seCuadricula->setSuffix(QStringLiteral(" mm"));
+    seCuadricula->setValue(1);
+    bar->addWidget(seCuadricula);
     layout->addWidget(bar);
 
     auto* split = new QSplitter(this);
+    campos_ = new ListaCampos(split);
+    campos_->carga(camposDeFuentes(sources_, &SchemaCatalog::instance()));
+    split->addWidget(campos_);
     auto* scroll = new QScrollArea(split);
     canvas_ = new DesignCanvas(doc_, scroll);
+    connect(acAjustar, &QAction::toggled, canvas_, &DesignCanvas::setSnapToGrid);
+    connect(seCuadricula, &QDoubleSpinBox::valueChanged, canvas_, &DesignCanvas::setGridMm);
     scroll->setWidget(canvas_);
     scroll->setBackgroundRole(QPalette::Dark);
     split->addWidget(scroll);
 
-    auto* side = new QWidget(split);
+    auto* sideScroll = new QScrollArea(split);
+    sideScroll->setWidgetResizable(true);
+    auto* side = new QWidget(sideScroll);
+    sideScroll->setWidget(side);
     auto* sideLayout = new QVBoxLayout(side);
     gbElemento_ = new QGroupBox(QStringLiteral("Elemento"), side);
     gbElemento_->setObjectName(QStringLiteral("gbElemento"));
@@ -152,7 +230,15 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     ef->addRow(QStringLiteral("Tabla"), edFuente_);
     ef->addRow(QStringLiteral("Campo"), edCampo_);
     ef->addRow(QStringLiteral("Máscara"), edMascara_);
-    ef->addRow(QStringLiteral("Archivo"), edArchivo_);
+    auto* archivo = new QHBoxLayout;
+    archivo->addWidget(edArchivo_, 1);
+    auto* btImagen = new QToolButton(this);
+    btImagen->setObjectName(QStringLiteral("btImagen"));
+    btImagen->setText(QStringLiteral("..."));
+    btImagen->setToolTip(QStringLiteral("Selecciona Imagen"));
+    connect(btImagen, &QToolButton::clicked, this, &TfmVLMQrDesign::eligeImagen);
+    archivo->addWidget(btImagen);
+    ef->addRow(QStringLiteral("Archivo"), archivo);
     ef->addRow(QStringLiteral("Letra"), cbLetra_);
     ef->addRow(QStringLiteral("Tamaño"), seTamano_);
     ef->addRow(ckNegrita_, ckCursiva_);
@@ -162,6 +248,15 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     ef->addRow(QStringLiteral("Arriba"), seY_);
     ef->addRow(QStringLiteral("Ancho"), seAncho_);
     ef->addRow(QStringLiteral("Alto"), seAlto_);
+    ckCrece_ = new QCheckBox(QStringLiteral("Puede Crecer"), this);
+    ckCrece_->setObjectName(QStringLiteral("ckCrece"));
+    ckEncoge_ = new QCheckBox(QStringLiteral("Puede Encoger"), this);
+    ckEncoge_->setObjectName(QStringLiteral("ckEncoge"));
+    ef->addRow(ckCrece_, ckEncoge_);
+    edVisibleSi_ = linea(QStringLiteral("edVisibleSi"), QStringLiteral("Visible si"));
+    ef->addRow(QStringLiteral("Visible si"), edVisibleSi_);
+    connect(ckCrece_, &QCheckBox::toggled, this, &TfmVLMQrDesign::aplicaPropiedades);
+    connect(ckEncoge_, &QCheckBox::toggled, this, &TfmVLMQrDesign::aplicaPropiedades);
     sideLayout->addWidget(gbElemento_);
     for (QDoubleSpinBox* s : {seX_, seY_, seAncho_, seAlto_, seTamano_})
         connect(s, &QDoubleSpinBox::valueChanged, this, &TfmVLMQrDesign::aplicaPropiedades);
@@ -175,7 +270,77 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     auto* bf = new QFormLayout(gbBanda);
     seAltoBanda_ = medida(QStringLiteral("seAltoBanda"), QStringLiteral("Altura de Banda"), 250);
     bf->addRow(QStringLiteral("Altura"), seAltoBanda_);
+    edBandaVisibleSi_ = new QLineEdit(gbBanda);
+    edBandaVisibleSi_->setObjectName(QStringLiteral("edBandaVisibleSi"));
+    edBandaVisibleSi_->setAccessibleName(QStringLiteral("Banda visible si"));
+    bf->addRow(QStringLiteral("Visible si"), edBandaVisibleSi_);
+    connect(edBandaVisibleSi_, &QLineEdit::editingFinished, this, [this] {
+        if (loading_) return;
+        if (doc_.setBandVisibleIf(canvas_->currentBand(), edBandaVisibleSi_->text())) {
+            canvas_->update();
+            actualizaTitulo();
+        }
+    });
     sideLayout->addWidget(gbBanda);
+
+    auto* gbGrupos = new QGroupBox(QStringLiteral("Grupos"), side);
+    gbGrupos->setObjectName(QStringLiteral("gbGrupos"));
+    auto* gl = new QVBoxLayout(gbGrupos);
+    lwGrupos_ = new QListWidget(gbGrupos);
+    lwGrupos_->setObjectName(QStringLiteral("lwGrupos"));
+    lwGrupos_->setAccessibleName(QStringLiteral("Grupos"));
+    lwGrupos_->setMaximumHeight(90);
+    gl->addWidget(lwGrupos_);
+    cbColumnaGrupo_ = new QComboBox(gbGrupos);
+    cbColumnaGrupo_->setObjectName(QStringLiteral("cbColumnaGrupo"));
+    cbColumnaGrupo_->setAccessibleName(QStringLiteral("Columna del Grupo"));
+    cbColumnaGrupo_->setEditable(true);
+    if (const ReportSource* master =
+            doc_.definition().source.isEmpty() ? sources_.first() : sources_.find(doc_.definition().source))
+        cbColumnaGrupo_->addItems(master->columnNames());
+    cbColumnaGrupo_->setCurrentText(QString());
+    gl->addWidget(cbColumnaGrupo_);
+    auto* botones = new QHBoxLayout;
+    const std::pair<const char*, const char*> gbotones[] = {
+        {"btAgregaGrupo", "Agregar"}, {"btQuitaGrupo", "Quitar"}, {"btSubeGrupo", "Subir"}, {"btBajaGrupo", "Bajar"}};
+    QPushButton* gb[4];
+    for (int i = 0; i < 4; ++i) {
+        gb[i] = new QPushButton(QString::fromUtf8(gbotones[i].second), gbGrupos);
+        gb[i]->setObjectName(QString::fromUtf8(gbotones[i].first));
+        gb[i]->setAutoDefault(false);
+        botones->addWidget(gb[i]);
+    }
+    gl->addLayout(botones);
+    connect(gb[0], &QPushButton::clicked, this, [this] { agregaGrupo(cbColumnaGrupo_->currentText()); });
+    connect(gb[1], &QPushButton::clicked, this, [this] { quitaGrupo(lwGrupos_->currentRow()); });
+    connect(gb[2], &QPushButton::clicked, this, [this] { mueveGrupo(lwGrupos_->currentRow(), true); });
+    connect(gb[3], &QPushButton::clicked, this, [this] { mueveGrupo(lwGrupos_->currentRow(), false); });
+    connect(lwGrupos_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (loading_) return;
+        const int g = lwGrupos_->row(item);
+        if (doc_.setGroupColumnAt(g, item->text())) refresca();
+        else cargaGrupos();
+    });
+    sideLayout->addWidget(gbGrupos);
+
+    auto* gbSub = new QGroupBox(QStringLiteral("Sub-Detalle"), side);
+    gbSub->setObjectName(QStringLiteral("gbSubDetalle"));
+    auto* sf = new QFormLayout(gbSub);
+    edSubFuente_ = new QLineEdit(gbSub);
+    edSubFuente_->setObjectName(QStringLiteral("edSubFuente"));
+    edSubFuente_->setAccessibleName(QStringLiteral("Tabla del Sub-Detalle"));
+    edSubMaestro_ = new QLineEdit(gbSub);
+    edSubMaestro_->setObjectName(QStringLiteral("edSubMaestro"));
+    edSubMaestro_->setAccessibleName(QStringLiteral("Campos del Maestro"));
+    edSubDetalle_ = new QLineEdit(gbSub);
+    edSubDetalle_->setObjectName(QStringLiteral("edSubDetalle"));
+    edSubDetalle_->setAccessibleName(QStringLiteral("Campos del Detalle"));
+    sf->addRow(QStringLiteral("Tabla"), edSubFuente_);
+    sf->addRow(QStringLiteral("Campos del Maestro"), edSubMaestro_);
+    sf->addRow(QStringLiteral("Campos del Detalle"), edSubDetalle_);
+    for (QLineEdit* e : {edSubFuente_, edSubMaestro_, edSubDetalle_})
+        connect(e, &QLineEdit::editingFinished, this, &TfmVLMQrDesign::aplicaSubDetalle);
+    sideLayout->addWidget(gbSub);
     connect(seAltoBanda_, &QDoubleSpinBox::valueChanged, this, [this](double h) {
         if (loading_ || canvas_->currentBand() < 0 || canvas_->currentBand() >= doc_.bandCount()) return;
         doc_.setBandHeight(canvas_->currentBand(), h);
@@ -217,20 +382,25 @@ TfmVLMQrDesign::TfmVLMQrDesign(AppContext& ctx, const QString& path, ReportSourc
     connect(cbOrientacion_, &QComboBox::currentIndexChanged, this, &TfmVLMQrDesign::aplicaPagina);
     sideLayout->addWidget(gbPagina);
     sideLayout->addStretch(1);
-    split->addWidget(side);
-    split->setStretchFactor(0, 1);
+    split->addWidget(sideScroll);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 600, 320});
     layout->addWidget(split, 1);
 
     connect(canvas_, &DesignCanvas::selectionChanged, this, &TfmVLMQrDesign::cargaPropiedades);
     connect(canvas_, &DesignCanvas::bandChanged, this, &TfmVLMQrDesign::cargaPropiedades);
     connect(canvas_, &DesignCanvas::modified, this, &TfmVLMQrDesign::actualizaTitulo);
     cargaPagina();
+    cargaGrupos();
     cargaPropiedades();
     actualizaTitulo();
     resize(1100, 760);
 }
 
 void TfmVLMQrDesign::actualizaTitulo() {
+    acDeshacer_->setEnabled(doc_.canUndo());
+    acRehacer_->setEnabled(doc_.canRedo());
     setWindowTitle(kCaption + QStringLiteral(". ") + QFileInfo(path_).fileName() +
                    (doc_.modified() ? QStringLiteral(" *") : QString()));
     setAccessibleName(windowTitle());
@@ -260,10 +430,15 @@ void TfmVLMQrDesign::cargaPropiedades() {
     seY_->setValue(el.y);
     seAncho_->setValue(el.width);
     seAlto_->setValue(el.height);
+    ckCrece_->setChecked(el.canGrow);
+    ckEncoge_->setChecked(el.canShrink);
+    edVisibleSi_->setText(el.visibleIf);
     const int band = canvas_->currentBand();
     const bool hasBand = band >= 0 && band < doc_.bandCount();
     seAltoBanda_->setEnabled(hasBand);
+    edBandaVisibleSi_->setEnabled(hasBand);
     if (hasBand) seAltoBanda_->setValue(doc_.band(band).height);
+    edBandaVisibleSi_->setText(hasBand ? doc_.band(band).visibleIf : QString());
     loading_ = false;
 }
 
@@ -291,6 +466,9 @@ void TfmVLMQrDesign::aplicaPropiedades() {
     e.y = seY_->value();
     e.width = seAncho_->value();
     e.height = seAlto_->value();
+    e.canGrow = ckCrece_->isChecked();
+    e.canShrink = ckEncoge_->isChecked();
+    e.visibleIf = edVisibleSi_->text().trimmed();
     if (doc_.setElement(canvas_->selection(), e)) {
         canvas_->update();
         actualizaTitulo();
@@ -308,7 +486,183 @@ void TfmVLMQrDesign::cargaPagina() {
     const double m[4] = {d.page.marginLeft, d.page.marginTop, d.page.marginRight, d.page.marginBottom};
     for (int i = 0; i < 4; ++i)
         seMargen_[i]->setValue(m[i]);
+    edSubFuente_->setText(d.subDetail.source);
+    edSubMaestro_->setText(d.subDetail.masterKeys.join(QStringLiteral(", ")));
+    edSubDetalle_->setText(d.subDetail.detailKeys.join(QStringLiteral(", ")));
     loading_ = false;
+}
+
+void TfmVLMQrDesign::cargaGrupos() {
+    loading_ = true;
+    const int row = lwGrupos_->currentRow();
+    lwGrupos_->clear();
+    for (const ReportGroup& g : doc_.definition().groups) {
+        auto* item = new QListWidgetItem(g.column, lwGrupos_);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    if (lwGrupos_->count() > 0) lwGrupos_->setCurrentRow(std::clamp(row, 0, lwGrupos_->count() - 1));
+    loading_ = false;
+}
+
+void TfmVLMQrDesign::refresca() {
+    canvas_->documentChanged();
+    cargaPagina();
+    cargaGrupos();
+    cargaPropiedades();
+    actualizaTitulo();
+}
+
+void TfmVLMQrDesign::aplicaSubDetalle() {
+    if (loading_) return;
+    const auto lista = [](const QString& text) {
+        QStringList out;
+        for (const QString& k : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!k.trimmed().isEmpty()) out << k.trimmed();
+        return out;
+    };
+    ReportSubDetail sub;
+    sub.source = edSubFuente_->text().trimmed();
+    sub.masterKeys = lista(edSubMaestro_->text());
+    sub.detailKeys = lista(edSubDetalle_->text());
+    if (sub.active() && (sub.masterKeys.isEmpty() || sub.detailKeys.isEmpty())) return; // still being typed
+    if (sub.masterKeys.size() != sub.detailKeys.size()) {
+        ctx_.ui.error(QStringLiteral("Indique tantos Campos del Detalle como Campos del Maestro"));
+        return;
+    }
+    doc_.setSubDetail(sub);
+    refresca();
+}
+
+void TfmVLMQrDesign::deshacer() {
+    if (!doc_.undo()) return;
+    refresca();
+}
+
+void TfmVLMQrDesign::rehacer() {
+    if (!doc_.redo()) return;
+    refresca();
+}
+
+void TfmVLMQrDesign::copiar() {
+    if (canvas_->selectedRefs().empty()) return;
+    portapapeles_ = doc_.copyElements(canvas_->selectedRefs());
+}
+
+void TfmVLMQrDesign::pegar() {
+    int band = canvas_->currentBand();
+    if (portapapeles_.empty() || band < 0 || band >= doc_.bandCount()) return;
+    const double step = canvas_->gridMm();
+    const std::vector<DesignRef> pasted = doc_.paste(band, portapapeles_, QPointF(step, step));
+    canvas_->documentChanged();
+    canvas_->setSelection(pasted);
+    cargaPropiedades();
+    actualizaTitulo();
+}
+
+void TfmVLMQrDesign::duplicar() {
+    if (canvas_->selectedRefs().empty()) return;
+    const double step = canvas_->gridMm();
+    const std::vector<DesignRef> copies = doc_.duplicate(canvas_->selectedRefs(), QPointF(step, step));
+    canvas_->documentChanged();
+    canvas_->setSelection(copies);
+    cargaPropiedades();
+    actualizaTitulo();
+}
+
+void TfmVLMQrDesign::eliminar() {
+    if (canvas_->selectedRefs().empty()) return;
+    doc_.removeElements(canvas_->selectedRefs());
+    canvas_->setSelection({});
+    canvas_->documentChanged();
+    cargaPropiedades();
+    actualizaTitulo();
+}
+
+void TfmVLMQrDesign::alinea(ReportDesignDocument::Align how) {
+    if (doc_.align(canvas_->selectedRefs(), how)) {
+        canvas_->update();
+        cargaPropiedades();
+        actualizaTitulo();
+    }
+}
+
+void TfmVLMQrDesign::igualaTamano(bool ancho, bool alto) {
+    // The element shown in the editor (the last one picked) gives its size to the others.
+    std::vector<DesignRef> refs = canvas_->selectedRefs();
+    if (refs.size() < 2) return;
+    std::rotate(refs.rbegin(), refs.rbegin() + 1, refs.rend());
+    if (doc_.sameSize(refs, ancho, alto)) {
+        canvas_->update();
+        cargaPropiedades();
+        actualizaTitulo();
+    }
+}
+
+void TfmVLMQrDesign::acercar() {
+    canvas_->setZoom(canvas_->zoom() * 1.25);
+}
+
+void TfmVLMQrDesign::alejar() {
+    canvas_->setZoom(canvas_->zoom() / 1.25);
+}
+
+void TfmVLMQrDesign::zoomNormal() {
+    canvas_->setZoom(1.0);
+}
+
+int TfmVLMQrDesign::agregaGrupo(const QString& column) {
+    if (column.trimmed().isEmpty()) {
+        ctx_.ui.message(QStringLiteral("Indique la columna del Grupo"));
+        return -1;
+    }
+    const int g = doc_.addGroup(column);
+    refresca();
+    lwGrupos_->setCurrentRow(g);
+    return g;
+}
+
+void TfmVLMQrDesign::quitaGrupo(int group) {
+    if (!doc_.removeGroup(group)) return;
+    canvas_->setCurrentBand(-1);
+    canvas_->select({});
+    refresca();
+}
+
+void TfmVLMQrDesign::mueveGrupo(int group, bool outward) {
+    if (!doc_.moveGroup(group, outward)) return;
+    refresca();
+    lwGrupos_->setCurrentRow(outward ? group - 1 : group + 1);
+}
+
+bool TfmVLMQrDesign::asignaImagen(const QString& path) {
+    const DesignRef ref = canvas_->selection();
+    const ReportElement* e = doc_.element(ref);
+    if (!e || e->kind != ReportElementKind::Image || path.isEmpty()) return false;
+    // The report reads images by name from the data folder: a file elsewhere (or reached
+    // through a link out of it) would print nothing on another computer.
+    const QFileInfo file(path);
+    const QString folder = QDir(ctx_.dataFolder()).canonicalPath();
+    if (!file.exists() || folder.isEmpty() || QFileInfo(file.canonicalFilePath()).absolutePath() != folder) {
+        ctx_.ui.error(QStringLiteral("La Imagen debe estar en la carpeta del programa: ") + ctx_.dataFolder());
+        return false;
+    }
+    ReportElement next = *e;
+    next.file = file.fileName();
+    if (doc_.setElement(ref, next)) {
+        canvas_->update();
+        actualizaTitulo();
+    }
+    cargaPropiedades();
+    return true;
+}
+
+void TfmVLMQrDesign::eligeImagen() {
+    const ReportElement* e = doc_.element(canvas_->selection());
+    if (!e || e->kind != ReportElementKind::Image) return;
+    const QString chosen =
+        shell_->eligeArchivo(this, QStringLiteral("Selecciona Imagen"), ctx_.dataFolder(),
+                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (!chosen.isEmpty()) asignaImagen(chosen);
 }
 
 void TfmVLMQrDesign::aplicaPagina() {
@@ -330,6 +684,7 @@ void TfmVLMQrDesign::aplicaPagina() {
         canvas_->select({});
     }
     canvas_->documentChanged();
+    cargaGrupos();
     cargaPropiedades();
     actualizaTitulo();
 }
@@ -348,6 +703,7 @@ void TfmVLMQrDesign::agregaBanda(ReportBandKind kind) {
     }
     const int band = doc_.ensureBand(kind, 0);
     canvas_->documentChanged();
+    cargaGrupos();
     canvas_->setCurrentBand(band);
     actualizaTitulo();
 }

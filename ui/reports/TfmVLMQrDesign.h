@@ -14,11 +14,14 @@ class QDoubleSpinBox;
 class QFontComboBox;
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
+class QAction;
 
 namespace krv3 {
 
 class AppContext;
 class DesignCanvas;
+class ListaCampos;
 class ReportShell;
 class TfmVistaPreliminar;
 
@@ -26,6 +29,9 @@ class TfmVistaPreliminar;
 // property editor for the selected element, its band and the page, live preview over the
 // calling window's data, save and save-as. A file that does not exist yet starts from the
 // "Nuevo.QR2" template. Placeholders are filled only for the preview: the file keeps them.
+// Beside the page, the field list shows the sources the report receives (types from the
+// schema, else from the rows at hand) and the report variables, to be dragged onto a band.
+// Every change can be undone (Ctrl+Z) and redone (Ctrl+Y, Ctrl+Shift+Z).
 class TfmVLMQrDesign : public QDialog {
     Q_OBJECT
   public:
@@ -43,6 +49,27 @@ class TfmVLMQrDesign : public QDialog {
     void preliminar();                     // live preview
     void agrega(ReportElementKind kind);   // the next click on a band places it
     void agregaBanda(ReportBandKind kind);
+    ListaCampos* listaCampos() const { return campos_; }
+
+    void deshacer();
+    void rehacer();
+    void copiar();
+    void pegar();
+    void duplicar();
+    void eliminar();
+    void alinea(ReportDesignDocument::Align how);
+    void igualaTamano(bool ancho, bool alto);
+    void acercar();
+    void alejar();
+    void zoomNormal();
+    // Groups from the outermost: add one on a column, remove, move outward (up) or inward.
+    int agregaGrupo(const QString& column);
+    void quitaGrupo(int group);
+    void mueveGrupo(int group, bool outward);
+    // The selected image element takes that file; refused (with a message) unless the file is
+    // in the data folder, where the report finds it by name.
+    bool asignaImagen(const QString& path);
+    void eligeImagen(); // the shared file dialog on the data folder
 
     // What the preview command opens, replaceable so tests see it without waiting on it.
     std::function<void(TfmVistaPreliminar&)> muestraPreliminar;
@@ -50,6 +77,9 @@ class TfmVLMQrDesign : public QDialog {
     void reject() override; // asks to save pending changes
 
   private:
+    void refresca(); // everything shown follows the document (after undo, groups...)
+    void cargaGrupos();
+    void aplicaSubDetalle();
     void cargaPropiedades();
     void aplicaPropiedades();
     void cargaPagina();
@@ -66,6 +96,19 @@ class TfmVLMQrDesign : public QDialog {
     ReportDesignDocument doc_;
     DesignCanvas* canvas_;
     bool loading_ = false;
+    std::vector<ReportElement> portapapeles_;
+    ListaCampos* campos_;
+    QAction* acDeshacer_;
+    QAction* acRehacer_;
+    QCheckBox* ckCrece_;
+    QCheckBox* ckEncoge_;
+    QLineEdit* edVisibleSi_;
+    QLineEdit* edBandaVisibleSi_;
+    QListWidget* lwGrupos_;
+    QComboBox* cbColumnaGrupo_;
+    QLineEdit* edSubFuente_;
+    QLineEdit* edSubMaestro_;
+    QLineEdit* edSubDetalle_;
 
     QGroupBox* gbElemento_;
     QLineEdit* edNombre_;
