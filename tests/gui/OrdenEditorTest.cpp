@@ -299,6 +299,11 @@ TEST_F(OrdenEditorTest, TheOrderPrintsItsHeaderLinesAndTotalInWords) {
     capturaOrden(d, Money::fromDouble(10.00));
     d.procesar()->click();
     ASSERT_TRUE(d.orden().flag(S("Procesada")));
+    // A name as long as the line's column holds wraps within its 70 mm and prints whole.
+    const QString largo = S("PRODUCTO 2 CON UNA DESCRIPCION LARGA QUE NO CABE EN UN SOLO RENGLON DE LA FORMA.");
+    ASSERT_EQ(largo.size(), 80);
+    ctx->db.execute(S("UPDATE KRVOCD SET Nombre = ? WHERE NumOC = ? AND Nombre = 'PRODUCTO 2'"),
+                    {largo, d.orden().value(S("NumOC"))});
     QStringList textos;
     int paginas = 0;
     d.setMuestraVista([&](TfmVistaPreliminar& v) {
@@ -314,6 +319,10 @@ TEST_F(OrdenEditorTest, TheOrderPrintsItsHeaderLinesAndTotalInWords) {
     EXPECT_TRUE(todo.contains(d.orden().text(S("ProveedorNombre"))));
     for (const char* producto : {"PRODUCTO 2", "PRODUCTO 3"})
         EXPECT_TRUE(todo.contains(S(producto))) << producto;
+    QString seguido = todo;
+    seguido.remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+    EXPECT_TRUE(seguido.contains(QString(largo).remove(QLatin1Char(' ')))) << todo.toStdString();
+    EXPECT_FALSE(textos.contains(largo)) << "printed on one line of 70 mm, so cut at the edge";
     EXPECT_FALSE(d.orden().text(S("TotalLetra")).isEmpty());
     EXPECT_TRUE(todo.contains(d.orden().text(S("TotalLetra"))));
     EXPECT_TRUE(textos.contains(S("$ ") + Formato::importe(d.orden().money(S("Total")), 2)))

@@ -1176,12 +1176,6 @@ bool TfmOCDet::documentoOrden(ReportDocument* doc, ReportDefinition* def, Report
         ctx_.ui.error(r.error);
         return false;
     }
-    // Names, concepts and addresses wrap within their width instead of being cut.
-    static const QStringList largos = {L("dbLineaNombre"), L("dbConcepto"),  L("dbOrdenadoA"), L("dbEnviarA"),
-                                       L("dbFacturarA"),   L("dbTotalLetra"), L("dbComentario"), L("dbProveedorNombre")};
-    for (ReportBand& b : def->bands)
-        for (ReportElement& e : b.elements)
-            if (largos.contains(e.name)) e.canGrow = true;
     try {
         *fuentes = fuentesReporteOrden(ctx_.db, k);
     } catch (const DbError& e) {
