@@ -3,6 +3,7 @@
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
 #include "core/orders/DemoOrdenes.h"
+#include "core/orders/OrdenReportes.h"
 #include "core/orders/OrdenRules.h"
 #include "core/orders/TotalesOrden.h"
 
@@ -14,6 +15,7 @@ ManifiestoModulo manifiestoOrdenes() {
     m.reglas = [](RegistroReglas& r) { registraReglasOrdenes(r); };
     m.verificaciones = {{QStringLiteral("Ordenes de Compra"), verificaOrdenes}};
     m.demo = [](const SemillaDemo& s) { seedDemoOrdenes(s.db, s.documentsFolder); };
+    m.reportes = [] { registraReportesOrdenes(); };
     return m;
 }
 

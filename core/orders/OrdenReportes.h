@@ -16,4 +16,10 @@ QString archivoReporteOrden(const QString& moneda);
 // as the line rules compute it.
 ReportSources fuentesReporteOrden(Database& db, const ClaveOrden& oc);
 
+// The data the order windows hand their reports, for krv3-admin report export: the list
+// ("Table quOCCFP") as it opens, the filter window's query ("Table quOCC"), one order
+// ("Table taOCD,taOCC"; key "Cia-Oficina-NumOC", the first order when none is given) and the
+// orders pending reception with their lines.
+void registraReportesOrdenes();
+
 } // namespace krv3

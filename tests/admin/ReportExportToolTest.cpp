@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 using namespace krv3;
 
@@ -457,4 +458,37 @@ TEST_F(ReportExportToolTest, DetailSpreadsheetsHoldNumbersAndDatesAndCsvPlainAmo
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(",\\d{5,}\\.\\d\\d(,|\r\n)"))))
         << text.toStdString();
+}
+
+// The printed order (system 6, module 2) of a demo order named by its key: its supplier, its
+// lines and its total in words, read back from the PDF.
+TEST_F(ReportExportToolTest, ThePrintedOrderCarriesItsSupplierLinesAndTotalInWords) {
+    QSqlQuery q = tdb->db().exec(QStringLiteral(
+        "SELECT Cia, Oficina, NumOC, ProveedorNombre, TotalLetra FROM KRVOCC "
+        "WHERE Moneda = 'PESOS' AND Procesada = 1 ORDER BY Cia, Oficina, NumOC"));
+    ASSERT_TRUE(q.next());
+    const QString key = q.value(0).toString() + QLatin1Char('-') + q.value(1).toString() + QLatin1Char('-') +
+                        q.value(2).toString();
+    const QString proveedor = q.value(3).toString();
+    const QString letra = q.value(4).toString();
+    ASSERT_FALSE(letra.isEmpty());
+    QSqlQuery lineas = tdb->db().exec(
+        QStringLiteral("SELECT Nombre FROM KRVOCD WHERE Cia = ? AND Oficina = ? AND NumOC = ? ORDER BY Orden"),
+        {q.value(0), q.value(1), q.value(2)});
+    QStringList nombres;
+    while (lineas.next())
+        nombres << lineas.value(0).toString();
+    ASSERT_FALSE(nombres.isEmpty());
+
+    const QString pdf = tdb->folder() + QStringLiteral("/orden.pdf");
+    const ToolRun run = admin(supplierArgs(2, pdf, key));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QString text = sinLigaduras(pdfText(pdf));
+    EXPECT_TRUE(text.contains(QLatin1String("ORDEN DE COMPRA"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(proveedor.simplified())) << proveedor.toStdString();
+    for (const QString& n : nombres)
+        EXPECT_TRUE(text.contains(n.simplified())) << n.toStdString();
+    // The amount in words may wrap: compare without the blanks.
+    EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QString(letra).remove(QLatin1Char(' '))))
+        << letra.toStdString();
 }
