@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program on a fresh demo database, under Xvfb:
 # the login, the main window after logging in as ADMIN, the product catalog, the supplier
-# catalog with its report window, and the works list.
+# catalog with its report window, the works list, and the purchase-order list and editor.
 # Needs a build (scripts/build.sh) and the packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -83,3 +83,21 @@ xdotool key alt+b
 works=$(focus "Obras Registradas")
 xdotool windowmove --sync "$works" 0 0 windowsize --sync "$works" 1280 800
 shot obras
+
+# The purchase-order list on its "No Recibidas" tab (the demo's orders are of earlier months,
+# outside the "Todas" tab's opening range), then the editor on its first order.
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus --sync "$main"
+xdotool key alt+o
+orders=$(focus "Módulo de Ordenes de Compra")
+xdotool windowmove --sync "$orders" 0 0 windowsize --sync "$orders" 1280 800
+# The "No Recibidas" tab, then its first row opened in the editor.
+xdotool mousemove 639 157 click 1
+sleep 1
+shot ordenes
+xdotool mousemove 300 232 click 1
+xdotool key Return
+editor=$(focus "Detalle de Orden de Compra")
+xdotool windowmove --sync "$editor" 0 0 windowsize --sync "$editor" 1280 800
+shot orden-detalle
