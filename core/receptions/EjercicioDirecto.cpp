@@ -186,6 +186,10 @@ ClaveRecepcion agregaCabecera(AppContext& ctx, const ClaveOrden& oc, const Orden
     std::vector<std::pair<const char*, QVariant>> v = {{"Cia", oc.Cia}, {"Oficina", oc.Oficina}, {"NumOC", oc.NumOC}};
     for (const char* c : ColumnasCopiadas)
         v.emplace_back(c, o.copiadas.value(L(c)));
+    // An order captured by a user without a work type has no purchasing area; its reception
+    // takes the work's type as its area, as one taken from a contract does.
+    if (o.copiadas.value(L("Area")).toString().trimmed().isEmpty())
+        v.emplace_back("Area", o.copiadas.value(L("TipoObra")));
     QSqlQuery p = ctx.db.exec(L("SELECT Empresa, Plazo FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
                               {oc.Oficina, d.proveedor});
     v.emplace_back("Proveedor", d.proveedor);
