@@ -7,6 +7,7 @@
 #include "core/data/Dataset.h"
 #include "core/orders/DocumentoOrden.h"
 #include "core/orders/ProcesosOrden.h"
+#include "core/receptions/EjercicioDirecto.h"
 #include "core/session/Accesos.h"
 
 #include <QJsonArray>
@@ -203,23 +204,32 @@ bool renglonDe(AppContext& ctx, const ClaveOrden& oc, RenglonCuentaOC* r) {
 
 int cmdOrder(Database& db, const AdminOptions& o, const QStringList& words) {
     const QString verb = words.value(0);
-    const CommandArgs args(words.mid(1), {L("--reason"), L("--account")},
+    const CommandArgs args(words.mid(1), {L("--reason"), L("--account"), L("--form"), L("--bank")},
                            {L("--yes"), L("--cancel"), L("--save")});
     if (!args.error().isEmpty()) return falla(ExitUsage, args.error());
-    static const QStringList verbs = {L("add"), L("show"), L("process"), L("cancel"), L("balance"), L("delete")};
+    static const QStringList verbs = {L("add"),     L("show"),   L("process"), L("cancel"),
+                                      L("balance"), L("delete"), L("exercise")};
     const QString uso = L("use: order add ARCHIVO|- | show CLAVE | process CLAVE [--yes] | cancel CLAVE --reason MOTIVO "
                           "[--yes] | balance CLAVE --cancel|--save --account CTA-SCTA-SSCTA[-NUM] [--yes] | delete "
-                          "CLAVE [--yes]");
+                          "CLAVE [--yes] | exercise CLAVE [--account CTA-SCTA-SSCTA[-NUM]] [--form FORMA] "
+                          "[--bank BANCO] [--yes]");
     if (!verbs.contains(verb) || args.positional().size() != 1) return falla(ExitUsage, uso);
+    const bool ejercicio = verb == QLatin1String("exercise");
     const bool pregunta = verb == QLatin1String("process") || verb == QLatin1String("cancel") ||
-                          verb == QLatin1String("balance") || verb == QLatin1String("delete");
+                          verb == QLatin1String("balance") || verb == QLatin1String("delete") || ejercicio;
     if (args.has(L("--yes")) && !pregunta) return falla(ExitUsage, L("--yes no aplica a order ") + verb);
     if (args.has(L("--reason")) != (verb == QLatin1String("cancel")))
         return falla(ExitUsage, L("--reason MOTIVO va con order cancel, y solo con él"));
     const bool balance = verb == QLatin1String("balance");
-    if ((args.has(L("--cancel")) || args.has(L("--save")) || args.has(L("--account"))) && !balance)
-        return falla(ExitUsage, L("--cancel, --save y --account van con order balance"));
+    if ((args.has(L("--cancel")) || args.has(L("--save"))) && !balance)
+        return falla(ExitUsage, L("--cancel y --save van con order balance"));
+    if (args.has(L("--account")) && !balance && !ejercicio)
+        return falla(ExitUsage, L("--account va con order balance u order exercise"));
+    if ((args.has(L("--form")) || args.has(L("--bank"))) && !ejercicio)
+        return falla(ExitUsage, L("--form y --bank van con order exercise"));
     RenglonCuentaOC renglon;
+    if (ejercicio && args.has(L("--account")) && !parteCuenta(args.value(L("--account")), &renglon))
+        return falla(ExitUsage, L("--account es CTA-SCTA-SSCTA o CTA-SCTA-SSCTA-NUM: ") + args.value(L("--account")));
     if (balance) {
         if (args.has(L("--cancel")) == args.has(L("--save")))
             return falla(ExitUsage, L("order balance lleva --cancel o --save (uno de los dos)"));
@@ -263,6 +273,22 @@ int cmdOrder(Database& db, const AdminOptions& o, const QStringList& words) {
         hecho = LiberaSaldoOC(ctx, oc, renglon, args.has(L("--cancel")) ? LiberaSaldo::Cancelar : LiberaSaldo::Ahorrar);
         listo = L("Saldo de ") + renglon.codigos() + L("-") + QString::number(renglon.Num) + L(" liberado en O.C. ") +
                 oc.texto() + L(".");
+    } else if (ejercicio) {
+        AlcanceEjercicio alcance;
+        if (args.has(L("--account"))) {
+            if (!renglonDe(ctx, oc, &renglon)) return ExitFailed;
+            alcance.renglon = renglon;
+        }
+        // The dialog's data: what it proposes, with the payment form and bank given.
+        const auto datos = [&](const PropuestaEjercicio& p) -> std::optional<DatosEjercicio> {
+            DatosEjercicio d = p.datos;
+            if (args.has(L("--form"))) d.formaPago = args.value(L("--form"));
+            d.banco = args.value(L("--bank"));
+            return d;
+        };
+        const ClaveRecepcion rec = AsignaEjercido(ctx, oc, alcance, datos);
+        hecho = rec.NumRec > 0;
+        listo = L("Recepción ") + rec.texto() + L(" procesada de contado y pagada.");
     } else {
         hecho = BorraOC(ctx, oc);
         listo = L("Ord.Compra ") + oc.texto() + L(" borrada.");

@@ -360,7 +360,13 @@ void refresca(AppContext& ctx, const ClaveRecepcion& rec, const Cabecera& h) {
     const QStringList obras =
         ctx.db.column(L("SELECT Obra FROM KRVRecObra") + PorClave + L(" ORDER BY Obra"), clave(rec));
     for (const QString& obra : obras) {
-        if (!CalculaOCMontoComprometido(ctx, rec.Oficina, obra, h.contrato, rec.Cia, h.area)) throw Abort();
+        // The committed amount depends on the work's type; the reception's area is a purchasing
+        // area, not a work type.
+        const QString tipoObra =
+            ctx.db.scalar(L("SELECT TipoObra FROM KRVObra WHERE Oficina = ? AND Obra = ?"), {rec.Oficina, obra})
+                .toString()
+                .trimmed();
+        if (!CalculaOCMontoComprometido(ctx, rec.Oficina, obra, h.contrato, rec.Cia, tipoObra)) throw Abort();
         if (!CalculaRecMontoPorPagar(ctx, rec.Oficina, obra)) throw Abort();
         if (!CalculaRecMontoEjercido(ctx, rec.Oficina, obra, rec.Cia, h.contrato)) throw Abort();
         if (h.liga == QLatin1String("CONTRATO")) {
@@ -419,9 +425,15 @@ bool ValidaFacturaUnica(AppContext& ctx, const ClaveRecepcion& rec) {
     }
 }
 
-bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, const DatosContado& contado) {
+namespace {
+
+// The processing itself. preguntas false: the caller has already checked the user's right, the
+// budget and the data with its own questions (the direct exercise of an order), and the audit row
+// names the invoice as its reference.
+bool procesa(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, const DatosContado& contado,
+             bool preguntas) {
     const bool aContado = forma == FormaProceso::Contado;
-    if (!VerificaAcceso(ctx.usuario, aContado ? DerechoContado : DerechoCredito, ctx.ui)) return false;
+    if (preguntas && !VerificaAcceso(ctx.usuario, aContado ? DerechoContado : DerechoCredito, ctx.ui)) return false;
     const QString error = L("Error al Procesar Recepción: ") + rec.texto();
     try {
         Cabecera h;
@@ -431,14 +443,17 @@ bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso f
             if (!revisaCabecera(ctx, rec, &h)) return false;
         }
         // The budget questions are asked before the transaction that processes, never inside it.
-        const AutorizacionPresupuesto presupuesto = EvaluaPresupuestoRecepcion(ctx, rec);
-        if (presupuesto == AutorizacionPresupuesto::Rechazada) return false;
-        const bool completa = presupuesto == AutorizacionPresupuesto::Autorizada;
+        bool completa = true;
+        if (preguntas) {
+            const AutorizacionPresupuesto presupuesto = EvaluaPresupuestoRecepcion(ctx, rec);
+            if (presupuesto == AutorizacionPresupuesto::Rechazada) return false;
+            completa = presupuesto == AutorizacionPresupuesto::Autorizada;
+        }
         if (!revisaProcesable(ctx, rec, h, completa)) return false;
         if (aContado) {
             if (!revisaContado(ctx, contado)) return false;
-            if (!ctx.ui.confirm(L("¿ Acepta Datos ?"), L("Pago de Contado"))) return false;
-        } else if (!ctx.ui.confirm(L("¿ Desea Procesar a Crédito ?"), Caja)) {
+            if (preguntas && !ctx.ui.confirm(L("¿ Acepta Datos ?"), L("Pago de Contado"))) return false;
+        } else if (preguntas && !ctx.ui.confirm(L("¿ Desea Procesar a Crédito ?"), Caja)) {
             return false;
         }
 
@@ -484,7 +499,7 @@ bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso f
             return false;
         }
         ctx.RegistraLogUsuario(L("Procesó ") + (aContado ? L("Contado") : L("Crédito")) + L(" RecC: ") +
-                                   rec.texto() + L(" Factura: ") + h.factura,
+                                   rec.texto() + (preguntas ? L(" Factura: ") : L(" Ref: ")) + h.factura,
                                false);
         t.commit();
         ctx.avisos.anuncia({L("KRVRecC"), L("KRVRecPago"), L("KRVOCC"), L("KRVOCD"), L("KRVProveedor")});
@@ -495,6 +510,17 @@ bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso f
         reportaErrorBD(ctx, error, e);
         return false;
     }
+}
+
+} // namespace
+
+bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, const DatosContado& contado) {
+    return procesa(ctx, rec, forma, contado, true);
+}
+
+bool ProcesaRecepcionAutorizada(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
+                                const DatosContado& contado) {
+    return procesa(ctx, rec, forma, contado, false);
 }
 
 bool CancelaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, const QString& motivo) {

@@ -31,6 +31,12 @@ enum class FormaProceso { Contado, Credito };
 bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
                       const DatosContado& contado = {});
 
+// The same processing for a caller that has already checked the user's right, the budget and the
+// payment data and had them confirmed (the direct exercise of an order): nothing is asked, and the
+// audit row names the invoice as "Ref: ". Inside a caller's transaction it is a part of it.
+bool ProcesaRecepcionAutorizada(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
+                                const DatosContado& contado = {});
+
 // Cancellation of a processed reception that is not paid ("No Pagada"), with the reason (a
 // Motivo of KRVMotivoC): reverses every effect of processing.
 bool CancelaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, const QString& motivo);

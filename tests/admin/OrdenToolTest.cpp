@@ -51,7 +51,10 @@ class OrdenToolTest : public ::testing::Test {
         const struct {
             const char* id;
             const char* access;
-        } usuarios[] = {{"COMPRAS", "15,111,112,113"}, {"CONSULTA", "15,111"}, {"SINOC", "15,60"}};
+        } usuarios[] = {{"COMPRAS", "15,111,112,113"},
+                        {"CONSULTA", "15,111"},
+                        {"SINOC", "15,60"},
+                        {"EJERCE", "15,111,112,116,53,54"}};
         for (const auto& u : usuarios) {
             UsuarioNuevo n;
             n.UserId = S(u.id);
@@ -267,4 +270,82 @@ TEST_F(OrdenToolTest, TheDistributionNamesAccountsOfTheWork) {
                     "SubSubCuenta = '02'")
                   .toInt(),
               1);
+}
+
+// An order exercised directly: a reception processed to cash and paid, through the same service
+// as the order window; refusals are exit 1, bad arguments exit 2.
+TEST_F(OrdenToolTest, AnOrderIsExercisedFromTheCommandLine) {
+    const struct {
+        QStringList args;
+        int code;
+    } argumentos[] = {
+        {{S("order"), S("exercise")}, 2},
+        {{S("order"), S("exercise"), S("CIA1-01")}, 2},
+        {{S("order"), S("exercise"), S("CIA1-01-1"), S("--account"), S("100-1")}, 2},
+        {{S("order"), S("exercise"), S("CIA1-01-1"), S("--reason"), S("X")}, 2},
+        {{S("order"), S("exercise"), S("CIA1-01-1"), S("--cancel")}, 2},
+        {{S("order"), S("show"), S("CIA1-01-1"), S("--form"), S("Cheque")}, 2},
+        {{S("order"), S("process"), S("CIA1-01-1"), S("--bank"), S("BANORTE")}, 2},
+        {{S("order"), S("exercise"), S("CIA1-01-9"), S("--yes")}, 1},
+    };
+    for (const auto& c : argumentos) {
+        SCOPED_TRACE(c.args.join(S(" ")).toStdString());
+        EXPECT_EQ(admin(c.args).code, c.code);
+    }
+
+    // The received product's last cost is kept in the catalog.
+    tdb->db().execute(S("INSERT INTO KRVProducto (Codigo, Nombre, Servicio, UltimoCosto) VALUES ('000001', 'VARILLA', "
+                        "0, 80)"));
+    tdb->db().execute(S("INSERT INTO QALProducto (Codigo, UltimoCosto) VALUES ('000001', 80)"));
+    ASSERT_EQ(admin({S("--user"), S("COMPRAS"), S("order"), S("add"), S("-")}, documento()).code, 0);
+    QJsonObject segunda = QJsonDocument::fromJson(documento()).object();
+    segunda.insert(S("Referencia"), S("COT-101"));
+    ASSERT_EQ(admin({S("--user"), S("COMPRAS"), S("order"), S("add"), S("-")}, QJsonDocument(segunda).toJson()).code, 0);
+    for (const char* k : {"CIA1-01-1", "CIA1-01-2"}) {
+        const ToolRun procesa = como("EJERCE", {S("order"), S("process"), S(k), S("--yes")});
+        ASSERT_EQ(procesa.code, 0) << procesa.err.toStdString();
+    }
+
+    // Without the right, without an answer, or without a payment form: nothing.
+    const ToolRun consulta = como("CONSULTA", {S("order"), S("exercise"), S("CIA1-01-1"), S("--form"),
+                                               S("Cheque"), S("--yes")});
+    EXPECT_EQ(consulta.code, 1);
+    EXPECT_TRUE(consulta.err.contains(S("Nivel de Acceso 116 Restringido"))) << consulta.err.toStdString();
+    const ToolRun sinSi = como("EJERCE", {S("order"), S("exercise"), S("CIA1-01-1"), S("--form"), S("Cheque")});
+    EXPECT_EQ(sinSi.code, 1);
+    // The work has no budget: the first question is the authorization to go over it.
+    EXPECT_TRUE(sinSi.err.contains(S("¿ Desea Continuar con Cuentas que Exceden Presupuesto ? (sin --yes: no)")))
+        << sinSi.err.toStdString();
+    const ToolRun sinForma = como("EJERCE", {S("order"), S("exercise"), S("CIA1-01-1"), S("--yes")});
+    EXPECT_EQ(sinForma.code, 1);
+    EXPECT_TRUE(sinForma.err.contains(S("Es Necesario Especificar Forma de Pago..."))) << sinForma.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecC").toInt(), 0);
+
+    const ToolRun ejerce = como("EJERCE", {S("order"), S("exercise"), S("CIA1-01-1"), S("--form"),
+                                           S("Transferencia"), S("--bank"), S("BANORTE"), S("--yes")});
+    ASSERT_EQ(ejerce.code, 0) << ejerce.err.toStdString();
+    EXPECT_EQ(ejerce.out.trimmed(), S("Recepción CIA1-01-1 procesada de contado y pagada."));
+    EXPECT_TRUE(ejerce.err.contains(S("Se Generó Recepción CIA1-01-1 Ligada a O.C."))) << ejerce.err.toStdString();
+    EXPECT_EQ(valor("SELECT Estatus FROM KRVRecC").toString(), S("Tot.Pagada"));
+    EXPECT_EQ(monto("SELECT Total FROM KRVRecC"), Money::fromCents(116000));
+    EXPECT_EQ(valor("SELECT Banco FROM KRVRecPago").toString(), S("BANORTE"));
+    EXPECT_EQ(valor("SELECT Estatus FROM KRVOCC WHERE NumOC = 1").toString(), S("Tot.Recibido"));
+    // Only the second order is still committed.
+    EXPECT_EQ(monto("SELECT Comprometido FROM KRVObra"), Money::fromCents(116000));
+    EXPECT_EQ(monto("SELECT Ejercido FROM KRVObra"), Money::fromCents(116000));
+
+    // Received, the order is refused; the second one's leaf of 460 is exercised alone.
+    const ToolRun otra = como("EJERCE", {S("order"), S("exercise"), S("CIA1-01-1"), S("--form"), S("Cheque"),
+                                         S("--yes")});
+    EXPECT_EQ(otra.code, 1);
+    EXPECT_TRUE(otra.err.contains(S("La Ord.Compra YA tiene Estatus de Parc.Recibido ó Tot.Recibido. No Factible...")))
+        << otra.err.toStdString();
+    const ToolRun hoja = como("EJERCE", {S("order"), S("exercise"), S("CIA1-01-2"), S("--account"), S("100-1-2"),
+                                         S("--form"), S("Efectivo"), S("--yes")});
+    ASSERT_EQ(hoja.code, 0) << hoja.err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM KRVRecC").toInt(), 2);
+    EXPECT_EQ(monto("SELECT Total FROM KRVRecC WHERE NumOC = 2"), Money::fromCents(46000));
+    EXPECT_EQ(valor("SELECT Estatus FROM KRVOCC WHERE NumOC = 2").toString(), S("Parc.Recibido"));
+    EXPECT_EQ(monto("SELECT Comprometido FROM KRVObra"), Money::fromCents(70000));
+    EXPECT_EQ(monto("SELECT Ejercido FROM KRVObra"), Money::fromCents(162000));
 }

@@ -7,6 +7,7 @@
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/ListGrid.h"
 #include "ui/orders/HabilitacionOC.h"
+#include "ui/orders/TfmOC3.h"
 #include "ui/orders/TfmOCDet.h"
 #include "ui/orders/TfmOCProd.h"
 #include "ui/session/TfmSeleccion.h"
@@ -18,6 +19,7 @@
 #include "core/reports/ReportCatalog.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -550,3 +552,58 @@ TEST(HabilitacionOCTest, TheEditorIsEnabledByStateAndRights) {
 }
 
 } // namespace
+
+// "Asignar Ejercido", offered once the order is processed: its dialog refuses OK without a payment
+// form, hides the bank for cash, and the order ends received in full with a paid cash reception.
+TEST_F(OrdenEditorTest, TheWholeOrderIsAssignedAsExercisedThroughItsDialog) {
+    TfmOCDet d(*ctx, nullptr);
+    d.show();
+    capturaOrden(d, Money::fromDouble(10.00));
+    EXPECT_FALSE(d.asignarEjercido()->isEnabled());
+    d.procesar()->click();
+    ASSERT_TRUE(d.orden().flag(S("Procesada")));
+    EXPECT_TRUE(d.asignarEjercido()->isEnabled());
+    EXPECT_TRUE(d.asignarEjercidoSubSub()->isEnabled());
+    const ClaveOrden k = d.clave();
+    const Money total = d.orden().money(S("Total"));
+    int dialogos = 0;
+    d.setEjecutaDialogo([&](QDialog& dlg) {
+        auto* f = qobject_cast<TfmOC3*>(&dlg);
+        if (!f) return false;
+        ++dialogos;
+        EXPECT_TRUE(f->total()->isReadOnly());
+        EXPECT_EQ(f->total()->text(), total.toString(2));
+        f->formaPago()->setCurrentIndex(0);
+        f->ok()->click();
+        EXPECT_NE(f->result(), int(QDialog::Accepted)); // refused, the dialog stays
+        f->formaPago()->setCurrentText(S("Efectivo"));
+        EXPECT_FALSE(f->banco()->isVisibleTo(f));
+        f->formaPago()->setCurrentText(S("Cheque"));
+        EXPECT_TRUE(f->banco()->isVisibleTo(f));
+        f->formaPago()->setCurrentText(S("Efectivo"));
+        f->referencia()->setText(S("FAC-GUI-1"));
+        f->ok()->click();
+        return f->result() == QDialog::Accepted;
+    });
+    ui.clear();
+    d.asignarEjercido()->click();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(ui.questions, (QStringList{S("¿ Desea Asignar como Ejercido la O.C. Completa ?"), S("¿ Acepta Datos ?")}))
+        << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_TRUE(ui.messages.contains(S("Es Necesario Especificar Forma de Pago...")));
+    EXPECT_EQ(d.orden().text(S("Estatus")), S("Tot.Recibido")) << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_EQ(d.progreso()->text(), S("-"));
+    const Binds b = {k.Cia, k.Oficina, k.NumOC};
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), b).toInt(), 1);
+    EXPECT_EQ(db().scalar(S("SELECT Estatus FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), b).toString(),
+              S("Tot.Pagada"));
+    EXPECT_EQ(db().scalar(S("SELECT Factura FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), b).toString(),
+              S("FAC-GUI-1"));
+    EXPECT_EQ(Money::fromVariant(db().scalar(S("SELECT Total FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), b)),
+              total);
+    EXPECT_EQ(db().scalar(S("SELECT P.FormaPago FROM KRVRecPago P JOIN KRVRecC C ON C.Cia = P.Cia AND C.Oficina = "
+                            "P.Oficina AND C.NumRec = P.NumRec WHERE C.Cia = ? AND C.Oficina = ? AND C.NumOC = ?"),
+                          b)
+                  .toString(),
+              S("Efectivo"));
+}

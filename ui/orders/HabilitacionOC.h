@@ -8,6 +8,7 @@ inline constexpr int Agregar = 112;           // new order, processing, pending 
 inline constexpr int Cancelar = 113;          // cancelling an order or a pending balance
 inline constexpr int Imprimir = 114;          // printing, special reports
 inline constexpr int EditarProcesada = 119;   // reference and concept of a processed order
+inline constexpr int AsignarEjercido = 116;   // direct exercise of an order
 } // namespace AccesoOC
 
 // What the user holds, as the editor's enabling needs it.

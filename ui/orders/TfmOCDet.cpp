@@ -25,6 +25,7 @@
 #include "core/orders/TotalesOrden.h"
 #include "ui/catalogs/TfmSelecProv.h"
 #include "ui/contracts/TfmSelecContrato.h"
+#include "ui/orders/TfmOC3.h"
 #include "ui/orders/TfmOCProd.h"
 #include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmSelecObra.h"
@@ -264,6 +265,8 @@ TfmOCDet::TfmOCDet(AppContext& ctx, ListCursor* lista, QWidget* parent)
     marco_->setPrimerCampo(edProveedor_);
     marco_->conecta(navigator_, true);
     connect(btProcesar_, &QPushButton::clicked, this, [this] { procesa(); });
+    connect(btAsignar_, &QPushButton::clicked, this, [this] { asignaEjercido(false); });
+    connect(btAsignarSS_, &QPushButton::clicked, this, [this] { asignaEjercido(true); });
     connect(btImprimir_, &QPushButton::clicked, this, [this] { imprime(); });
     tabs_->setCurrentIndex(TabProductos);
     tabsCuentas_->setCurrentIndex(0);
@@ -604,6 +607,7 @@ QWidget* TfmOCDet::construyeNivel(int n) {
                                          "Este proceso libera el Saldo Pendiente del Comprometido de Obra"));
         btAsignarSS_ = named(new QPushButton(QStringLiteral("Asignar Ejercido SubSub-Cuenta"), page),
                              QStringLiteral("bbAsignarEjercidoSS"), QStringLiteral("Asignar Ejercido SubSub-Cuenta"));
+        btAsignarSS_->setToolTip(QStringLiteral("Asignar como Ejercido la SubSub-Cuenta Seleccionada"));
         botones->addWidget(btAsignarSS_);
         botones->addWidget(btCancelarSaldo_);
         botones->addWidget(btAhorrarSaldo_);
@@ -1094,6 +1098,33 @@ void TfmOCDet::procesa() {
     } else {
         releeOrden();
     }
+}
+
+void TfmOCDet::asignaEjercido(bool subSubCuenta) {
+    if (!VerificaAcceso(ctx_.usuario, AccesoOC::AsignarEjercido, ctx_.ui)) return;
+    if (clave().Cia.isEmpty() && !ordenes_.isEditing()) return;
+    if (editando()) return;
+    AlcanceEjercicio alcance;
+    if (subSubCuenta) {
+        if (subSubCuentas_.recNo() < 0) return;
+        alcance.renglon = RenglonCuentaOC{subSubCuentas_.text(L("Cuenta")), subSubCuentas_.text(L("SubCuenta")),
+                                          subSubCuentas_.text(L("SubSubCuenta")),
+                                          subSubCuentas_.value(L("Num")).toInt()};
+        alcance.lineaOC = lineas_.recNo() >= 0 ? int(lineas_.integer(L("Orden"))) : 0;
+    }
+    const auto pide = [this](const PropuestaEjercicio& p) -> std::optional<DatosEjercicio> {
+        TfmOC3 dialogo(ctx_, p, this);
+        dialogo.setEjecutaDialogo(ejecuta_);
+        if (!ejecuta(dialogo)) return std::nullopt;
+        return dialogo.datos();
+    };
+    const auto avance = [this](const QString& texto) {
+        lbProgreso_->setText(texto);
+        lbProgreso_->repaint();
+    };
+    const ClaveRecepcion rec = AsignaEjercido(ctx_, clave(), alcance, pide, avance);
+    releeOrden();
+    if (rec.NumRec > 0) marco_->localizaEnLista();
 }
 
 void TfmOCDet::procesaPendientes() {

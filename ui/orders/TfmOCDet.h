@@ -72,6 +72,9 @@ class TfmOCDet : public TfmBase {
     bool grabaNivel(int n);
     void liberaSaldo(bool cancela); // "Cancelar" / "Ahorrar" on the current sub-sub-account row
     void procesa();                 // "P&rocesar"
+    // "Asignar Ejercido" (the whole order) or "Asignar Ejercido SubSub-Cuenta" (the current
+    // sub-sub-account row, with the current line's product).
+    void asignaEjercido(bool subSubCuenta);
     void procesaPendientes();       // "Procesar Ordenes de Compras Pendientes"
     void cancelaOrden();            // "&Cancela Ord.Compra"
     void borraOrden();              // header navigator delete
@@ -93,6 +96,9 @@ class TfmOCDet : public TfmBase {
     QTabWidget* tabs() const { return tabs_; }
     QTabWidget* tabsCuentas() const { return tabsCuentas_; }
     QPushButton* procesar() const { return btProcesar_; }
+    QPushButton* asignarEjercido() const { return btAsignar_; }
+    QPushButton* asignarEjercidoSubSub() const { return btAsignarSS_; }
+    QLabel* progreso() const { return lbProgreso_; }
     QWidget* encabezado() const { return header_; }
     const HabilitacionOC& habilitacion() const { return hab_; }
 
