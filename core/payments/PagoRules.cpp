@@ -152,7 +152,7 @@ void RecalculaPagosRecepcion(Database& db, const ClaveRecepcion& rec, const QDat
     // of the same reception meanwhile waits here, and its sums then read the rows of the other.
     db.execute(L("UPDATE KRVRecC SET Pagado = Pagado WHERE %1").arg(L(PorClave)), binds(rec));
     QSqlQuery q = db.exec(
-        L("SELECT Estatus, Total, NumOC, Area, Contrato FROM KRVRecC WHERE %1").arg(L(PorClave)), binds(rec));
+        L("SELECT Estatus, Total, NumOC, Contrato FROM KRVRecC WHERE %1").arg(L(PorClave)), binds(rec));
     if (!q.next()) {
         t.commit();
         return;
@@ -163,8 +163,7 @@ void RecalculaPagosRecepcion(Database& db, const ClaveRecepcion& rec, const QDat
     }
     const Money total = Money::fromVariant(q.value(1));
     const int numOC = q.value(2).toInt();
-    const QString area = q.value(3).toString();
-    const QString contrato = q.value(4).toString().trimmed();
+    const QString contrato = q.value(3).toString().trimmed();
     const Dialect& d = db.dialect();
     const auto suma = [&](const char* tipo) {
         return Money::fromVariant(
@@ -181,7 +180,13 @@ void RecalculaPagosRecepcion(Database& db, const ClaveRecepcion& rec, const QDat
     const QStringList obras =
         db.column(L("SELECT Obra FROM KRVRecObra WHERE %1 ORDER BY Obra").arg(L(PorClave)), binds(rec));
     for (const QString& obra : obras) {
-        RecalculaOCMontoComprometido(db, rec.Oficina, obra, contrato, rec.Cia, area, stamp);
+        // The committed amount depends on the work's own type; the reception's area is a
+        // purchasing area.
+        const QString tipoObra =
+            db.scalar(L("SELECT TipoObra FROM KRVObra WHERE Oficina = ? AND Obra = ?"), {rec.Oficina, obra})
+                .toString()
+                .trimmed();
+        RecalculaOCMontoComprometido(db, rec.Oficina, obra, contrato, rec.Cia, tipoObra, stamp);
         RecalculaRecMontoPorPagar(db, rec.Oficina, obra, stamp);
         RecalculaRecMontoEjercido(db, rec.Oficina, obra, rec.Cia, contrato, stamp);
     }

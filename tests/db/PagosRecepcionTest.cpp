@@ -4,6 +4,7 @@
 #include "core/contracts/TotalesContrato.h"
 #include "core/data/Dataset.h"
 #include "core/payments/PagoRules.h"
+#include "core/orders/AcumuladosObra.h"
 #include "core/payments/VerificaPagos.h"
 #include "tests/db/AcumuladosFixture.h"
 
@@ -575,6 +576,30 @@ TEST_F(PagosRecepcionTest, PayingAContractsReceptionMovesItFromCommittedToExerci
     EXPECT_EQ(contrato("Pagado"), Money());
     EXPECT_EQ(contrato("Comprometido"), M("5000"));
     EXPECT_EQ(deObra("0002", "Comprometido"), M("5000"));
+}
+
+// A reception's area is a purchasing area, not a work type: paying a reception of area
+// "CONSTRUCCION" refreshes the committed amount of a work of another type as a recomputation
+// from scratch gives it.
+TEST_F(PagosRecepcionTest, PayingRefreshesTheCommittedAmountByTheWorksOwnType) {
+    obra("0002", "EDIFICACION");
+    orden(5, "0002", true, "Tot.Recibido");
+    renglones(5, {{hojas()[0], 1, "1000"}});
+    const QDateTime stamp(QDate(2026, 3, 1), QTime(9, 0));
+    RecalculaOCMontoComprometido(db(), S("01"), S("0002"), QString(), S("CIA1"), S("EDIFICACION"), stamp);
+    ASSERT_EQ(deObra("0002", "Comprometido"), M("1000"));
+    exec("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, Liga, "
+         "Contrato, Moneda, Paridad, Total, Pagado, NCredito, Saldo, Fecha, Plazo, FacturaFecha, Factura, Comprador, "
+         "Area) VALUES ('CIA1', '01', 8, 5, 'P001', 'ACEROS DEL NORTE', 1, 'No Pagada', 'OBRA', '', 'PESOS', 1, "
+         "1000, 0, 0, 1000, ?, 30, ?, 'E-1', 'LUIS PEREZ', 'CONSTRUCCION')",
+         {QDate(2026, 3, 1), QDate(2026, 2, 20)});
+    exec("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto) VALUES ('CIA1', '01', 8, '0002', 1000)");
+    renglonesRec(8, {{"0002", hojas()[0], 1, "1000", 5}});
+
+    // Paid, the order's row is exercised, so the work has nothing left committed by it.
+    pago("1000", "Pagado", "PAGO", 8);
+    EXPECT_EQ(monto("SELECT Ejercido FROM KRVOCSubSubCuenta WHERE NumOC = 5"), M("1000"));
+    EXPECT_EQ(deObra("0002", "Comprometido"), Money());
 }
 
 } // namespace
