@@ -4,16 +4,21 @@
 #include "core/payments/CalculosPago.h"
 #include "core/payments/ListaPagos.h"
 #include "core/receptions/ProcesosRecepcion.h"
+#include "core/reports/ReportCatalog.h"
+#include "core/reports/ReportLayout.h"
 #include "tests/gui/GuiFixture.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/ListGrid.h"
 #include "ui/payments/TfmPagos1.h"
 #include "ui/payments/TfmRecCPagos.h"
+#include "ui/payments/SolicitudPago.h"
 #include "ui/payments/TfmRecCPagos1.h"
+#include "ui/reports/TfmVistaPreliminar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +77,7 @@ class PagosVentanasTest : public GuiTest {
     void TearDown() override {
         TfmRecCPagos::setAlAbrirDialogo({});
         TfmPagos1::setMuestraPagos({});
+        setMuestraSolicitudPago({});
         GuiTest::TearDown();
     }
 
@@ -356,6 +362,52 @@ TEST_F(PagosVentanasTest, CancellingAPaidPaymentRestoresTheBalances) {
     QTest::mouseClick(w.boton(S("bbCancela")), Qt::LeftButton);
     EXPECT_EQ(ui.beeps, beeps + 1);
     EXPECT_TRUE(ui.questions.isEmpty());
+}
+
+// The payment request prints the company's form for the reception's currency with every payment
+// and its amount in words; a cancelled reception and a missing form are refused.
+TEST_F(PagosVentanasTest, PaymentRequestPrintsTheCompanysFormForTheCurrency) {
+    const ClaveRecepcion rec = recepcionACredito();
+    const Cabecera antes = cabecera(rec);
+    instalaReportesIncluidos(ctx->dataFolder());
+    TfmRecCPagos w(*ctx, rec);
+    QStringList textos;
+    QString titulo;
+    setMuestraSolicitudPago([&](TfmVistaPreliminar& v) {
+        titulo = v.windowTitle();
+        for (const ReportPage& p : v.document().pages)
+            for (const ReportDrawItem& i : p.items)
+                textos << i.text;
+    });
+    QTest::mouseClick(w.boton(S("bbSolicitud")), Qt::LeftButton);
+    ASSERT_FALSE(textos.isEmpty()) << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_TRUE(textos.contains(S("SOLICITUD DE PAGO")));
+    EXPECT_TRUE(textos.contains(S("Moneda: PESOS")));
+    EXPECT_TRUE(textos.contains(MontoLetra(antes.total, S("PESOS")))) << textos.join(S(" | ")).toStdString();
+    EXPECT_TRUE(textos.contains(Formato::importe(antes.total)));
+    EXPECT_TRUE(textos.contains(S("PV-%1").arg(rec.NumRec)));
+
+    // In dollars the dollar form is used: without it, the message names the file.
+    db().execute(S("UPDATE KRVRecC SET Moneda = 'DOLARES' WHERE Cia = ? AND Oficina = ? AND NumRec = ?"),
+                 {rec.Cia, rec.Oficina, rec.NumRec});
+    QFile::remove(archivoReporte(ctx->dataFolder(), S("SolicitudPago") + rec.Cia + S("Dolares.QR2")));
+    textos.clear();
+    ui.clear();
+    QTest::mouseClick(w.boton(S("bbSolicitud")), Qt::LeftButton);
+    EXPECT_TRUE(textos.isEmpty());
+    EXPECT_EQ(ui.beeps, 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(S("No Encontró Formato: ")));
+    EXPECT_TRUE(ui.messages[0].endsWith(S("SolicitudPago") + rec.Cia + S("Dolares.QR2"))) << ui.messages[0].toStdString();
+
+    db().execute(S("UPDATE KRVRecC SET Moneda = 'PESOS', Estatus = 'Cancelada' WHERE Cia = ? AND Oficina = ? AND "
+                   "NumRec = ?"),
+                 {rec.Cia, rec.Oficina, rec.NumRec});
+    w.carga();
+    ui.clear();
+    QTest::mouseClick(w.boton(S("bbSolicitud")), Qt::LeftButton);
+    EXPECT_TRUE(textos.isEmpty());
+    EXPECT_EQ(ui.messages, QStringList{S("No se Permite Imprimir Solicitud de Pago en Recepción Cancelada")});
 }
 
 // The ageing of the list on a fixed day: each row's overdue days, bucket, base-currency and

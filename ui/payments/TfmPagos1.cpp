@@ -12,6 +12,7 @@
 #include "core/reports/ReportLayout.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMRangoFecha.h"
+#include "ui/common/dialogs/TfmVLMValor2.h"
 #include "ui/common/dialogs/TfmVLMValor3.h"
 #include "ui/payments/LlenaRejilla.h"
 #include "ui/payments/TfmRecCPagos.h"
@@ -200,14 +201,11 @@ TfmPagos1::TfmPagos1(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     })->setShortcut(QKeySequence(Qt::Key_F5));
     auto pideValor = [this](const QString& etiqueta, std::function<void(const QString&)> f) {
         if (listaCerrada()) return;
-        TfmVLMValor3 d(ctx_.ui, this);
+        TfmVLMValor2 d(ctx_.ui, this);
         d.setWindowTitle(L("Busca Pago"));
-        d.setEtiqueta1(etiqueta);
-        d.setEtiqueta2(etiqueta);
-        d.setCampoInicial(1);
-        d.setPermiteVacio(true);
+        d.setEtiqueta(etiqueta);
         if (d.exec() != QDialog::Accepted) return;
-        f(d.texto1());
+        f(d.texto());
     };
     consultas->addAction(L("Busca por &Número de Pago"), this, [this, pideValor] {
         pideValor(L("Pago"), [this](const QString& v) { buscaPago(v); });
