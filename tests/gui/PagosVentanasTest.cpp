@@ -7,6 +7,7 @@
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportLayout.h"
 #include "tests/gui/GuiFixture.h"
+#include "ui/app/TfmMainCompras.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/ListGrid.h"
 #include "ui/payments/TfmPagos1.h"
@@ -506,6 +507,53 @@ TEST_F(PagosVentanasTest, ListAgeingAndBaseCurrencyPerRow) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0], S("Pagos PESOS: 6 Monto PESOS: $2,490.00\nPagos DOLARES: 1 Monto DOLARES: $100.00\n"
                                 "Pagos EUROS: 1 Monto EUROS: $10.00"));
+}
+
+// "P&agos" of the main window opens the list once, and only with position 151.
+TEST_F(PagosVentanasTest, TheMainWindowOpensThePaymentListOnce) {
+    {
+        TfmMainCompras main(*ctx);
+        ASSERT_TRUE(main.abreModulo(Modulo::Pagos));
+        auto* lista = main.findChild<TfmPagos1*>();
+        ASSERT_NE(lista, nullptr);
+        EXPECT_EQ(lista->windowTitle(), S("Pagos a Proveedores"));
+        ASSERT_TRUE(main.abreModulo(Modulo::Pagos));
+        EXPECT_EQ(main.findChildren<TfmPagos1*>().size(), 1);
+    }
+    QString niveles(255, QLatin1Char('1'));
+    niveles[150] = QLatin1Char('0');
+    grant(niveles);
+    TfmMainCompras main(*ctx);
+    EXPECT_FALSE(main.abreModulo(Modulo::Pagos));
+    EXPECT_EQ(main.findChild<TfmPagos1*>(), nullptr);
+}
+
+// Each payment operation asks for its own access position before anything is shown or changed.
+TEST_F(PagosVentanasTest, OperationsNeedTheirAccessPositions) {
+    const ClaveRecepcion rec = recepcionACredito();
+    const QStringList antes = pagos(rec);
+    struct Caso {
+        int posicion;
+        const char* boton;
+    };
+    const Caso casos[] = {{131, "bbProcesa"}, {131, "bbModifica"}, {131, "bbPostfechado"},
+                          {131, "bbPrograma"}, {123, "bbCancela"},  {132, "bbSolicitud"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.boton);
+        QString niveles(255, QLatin1Char('1'));
+        niveles[c.posicion - 1] = QLatin1Char('0');
+        grant(niveles);
+        TfmRecCPagos w(*ctx, rec);
+        ASSERT_TRUE(seleccionaPago(w, S("Programado")));
+        abiertos.clear();
+        alAbrir([](QDialog& d) { d.reject(); });
+        ui.clear();
+        w.boton(S(c.boton))->click();
+        EXPECT_TRUE(abiertos.isEmpty());
+        EXPECT_TRUE(ui.questions.isEmpty());
+        EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso %1 Restringido").arg(c.posicion)});
+        EXPECT_EQ(pagos(rec), antes);
+    }
 }
 
 // Enter on a row of the list opens that reception's payments.
