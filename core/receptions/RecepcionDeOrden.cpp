@@ -7,6 +7,7 @@
 #include "core/data/DbError.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/UiPort.h"
+#include "core/orders/LineaOrdenRules.h"
 
 #include <QSqlQuery>
 
@@ -67,7 +68,8 @@ ClaveRecepcion CreaRecepcionDeOrden(AppContext& ctx, const ClaveOrden& oc) {
         rec.setValue(L("Oficina"), oc.Oficina);
         rec.setValue(L("NumOC"), oc.NumOC);
         for (auto it = cab.cbegin(); it != cab.cend(); ++it)
-            if (!it.value().isNull()) rec.setValue(it.key(), it.value());
+            // What the order left empty keeps the reception's own default.
+            if (!it.value().isNull() && !it.value().toString().trimmed().isEmpty()) rec.setValue(it.key(), it.value());
         const QVariant plazo = ctx.db.scalar(L("SELECT Plazo FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
                                              {oc.Oficina, cab.value(L("Proveedor"))});
         rec.setValue(L("Plazo"), plazo.isNull() ? 0 : plazo.toInt());
@@ -80,7 +82,7 @@ ClaveRecepcion CreaRecepcionDeOrden(AppContext& ctx, const ClaveOrden& oc) {
         lineas.open();
         QSqlQuery ln = ctx.db.exec(L("SELECT Producto, Nombre, Cantidad, Costo, PorcDesc, PorcDesc2, Servicio, Unidad, "
                                      "Comentario, CodProv, Modelo, Orden, PorcIva, RetencionIvaPorc, "
-                                     "RetencionISRPorc, Total, Facturado FROM KRVOCD") +
+                                     "RetencionISRPorc, Facturado FROM KRVOCD") +
                                        porOrden + L(" ORDER BY Orden"),
                                    clave);
         struct Linea {
@@ -88,12 +90,22 @@ ClaveRecepcion CreaRecepcionDeOrden(AppContext& ctx, const ClaveOrden& oc) {
         };
         std::vector<Linea> pendientes;
         while (ln.next()) {
-            const Money total = Money::fromVariant(ln.value(15));
-            const Money facturado = Money::fromVariant(ln.value(16));
+            // What the order line is worth, as the order's line rules compute it.
+            DatosLineaOC d;
+            d.cantidad = ln.value(2).toDouble();
+            d.costo = Money::fromVariant(ln.value(3));
+            d.porcDesc = ln.value(4).toDouble();
+            d.porcDesc2 = ln.value(5).toDouble();
+            d.porcIva = ln.value(12).toDouble();
+            d.retencionIvaPorc = ln.value(13).toDouble();
+            d.retencionISRPorc = ln.value(14).toDouble();
+            const Money total = CalculaLineaOC(d).total;
+            const Money facturado = Money::fromVariant(ln.value(15));
             if (total - facturado <= Money()) continue;
             Linea l;
-            for (int i = 0; i < 17; ++i)
+            for (int i = 0; i < 15; ++i)
                 l.v << ln.value(i);
+            l.v << QVariant::fromValue(total) << QVariant::fromValue(facturado);
             pendientes.push_back(l);
         }
         ln.finish();

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -134,12 +135,6 @@ std::vector<Col> columnasNivel(int n) {
     c.push_back(col("Obra"));
     c.push_back(col("Contrato"));
     return c;
-}
-
-ReglaNumero entero() {
-    ReglaNumero r;
-    r.decimales = 0;
-    return r;
 }
 
 const QStringList& claveRec() {
@@ -331,6 +326,14 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
         add(L(caption), e);
         return e;
     };
+    const auto entero = [&](const char* name, const char* caption, const char* field, int maximo) {
+        auto* e = named(new QSpinBox(header_), QLatin1String(name), L(caption));
+        e->setRange(0, maximo);
+        e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        binder_->bind(e, QLatin1String(field));
+        add(L(caption), e);
+        return e;
+    };
     const auto numero = [&](const char* name, const char* caption, const char* field, ReglaNumero regla) {
         auto* e = named(new CampoNumero(regla, header_), QLatin1String(name), L(caption));
         binder_->bind(e, QLatin1String(field));
@@ -394,7 +397,7 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
     grid->addWidget(btObra, row, colPos++);
     edit("edCondiciones", "Condiciones de Pago", "Condiciones");
     edit("edViaEmbarque", "Vía de Embarque", "ViaEmbarque");
-    numero("edPlazo", "Días", "Plazo", entero());
+    entero("edPlazo", "Días", "Plazo", 9999);
     edit("edNumOC", "# O.C.", "NumOC", true);
     combo("cbTipoRecepcion", "Tipo de Recepción", "TipoRecepcion",
           lista(L("SELECT Nombre FROM KRVRecTipo ORDER BY Nombre")));
@@ -402,7 +405,7 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
     combo("cbArea", "Area", "Area", lista(L("SELECT Nombre FROM KRVArea ORDER BY Nombre")));
     cbTipoCompra_ = combo("cbTipoCompra", "Tipo de Compra", "TipoCompra", {});
     edit("edConcepto", "Concepto", "Concepto");
-    numero("edContraRecibo", "# C.Recibo", "ContraRecibo", entero());
+    entero("edContraRecibo", "# C.Recibo", "ContraRecibo", 999999999);
     cbComprador_ = combo("cbComprador", "Comprador", "Comprador", {});
     cbComprador_->setMaxVisibleItems(15);
     combo("cbTipoDocumento", "Tipo de Documento", "TipoDocumento",
