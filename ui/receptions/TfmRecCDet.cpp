@@ -123,7 +123,7 @@ std::vector<Col> columnasNivel(int n) {
     if (n >= 2) c.push_back(col("SubCuenta"));
     if (n >= 3) {
         c.push_back(col("SubSubCuenta"));
-        c.push_back(col("Num", "", Tipo::Numero, false));
+        c.push_back(col("Num", "", Tipo::Texto, false));
     }
     c.push_back(col("Nombre"));
     c.push_back(col("Monto", "", Tipo::Monto, n < 3));
