@@ -31,6 +31,21 @@ void seedDemoReports(Database& db) {
          "OrdCompraDolares.QR2"},
         {ReporteModulo::SistemaCompras, ReporteModulo::DetalleOrdenCompra, 3, "Orden de Compra en Euros",
          "OrdCompraEuros.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::RecepcionesPagos, 1, "Solicitud de Pago CIA1",
+         "SolicitudPagoCIA1.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::RecepcionesPagos, 2, "Solicitud de Pago CIA1 en Dólares",
+         "SolicitudPagoCIA1Dolares.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::RecepcionesPagos, 3, "Solicitud de Pago CIA1 en Euros",
+         "SolicitudPagoCIA1Euros.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::RecepcionesPagos, 4, "Solicitud de Pago CIA2",
+         "SolicitudPagoCIA2.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::RecepcionesPagos, 5, "Solicitud de Pago CIA2 en Dólares",
+         "SolicitudPagoCIA2Dolares.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::RecepcionesPagos, 6, "Solicitud de Pago CIA2 en Euros",
+         "SolicitudPagoCIA2Euros.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::Pagos, 1, "Pagos por Día", "PagoDia.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::PagosFiltros, 1, "Antigüedad de Saldos por Proveedor",
+         "AntigSaldosProv.QR2"},
     };
     const QDateTime now = db.serverNow();
     for (const Row& r : rows)
