@@ -8,6 +8,7 @@
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/ListGrid.h"
 #include "ui/orders/TfmOCDet.h"
+#include "ui/payments/TfmRecCPagos.h"
 #include "ui/receptions/HabilitacionRecC.h"
 #include "ui/receptions/TfmRecC3.h"
 #include "ui/receptions/TfmRecCDet.h"
@@ -215,10 +216,20 @@ TEST_F(RecepcionEditorTest, AReceptionOfAProcessedOrderIsProcessedToCreditAndFee
     EXPECT_FALSE(d.findChild<QLineEdit*>(S("edProveedor"))->isEnabled());
     EXPECT_FALSE(d.gridNivel(3)->navigator()->button(Navigator::Insert)->isVisibleTo(&d));
     EXPECT_EQ(d.agregaLinea(), nullptr);
+    // "P&agos" opens the payments of this very reception.
     ClaveRecepcion abierta;
-    d.setAbrePagos([&abierta](const ClaveRecepcion& k) { abierta = k; });
+    Money saldoPagos;
+    d.setEjecutaDialogo([&](QDialog& dlg) {
+        if (auto* p = qobject_cast<TfmRecCPagos*>(&dlg)) {
+            EXPECT_TRUE(p->encontrada());
+            abierta = p->clave();
+            saldoPagos = p->saldo();
+        }
+        return false;
+    });
     d.botonPagos()->click();
     EXPECT_EQ(abierta, r);
+    EXPECT_EQ(saldoPagos, totalOC);
 }
 
 // An empty reception captured by hand: header, a line through the line window, the work and its

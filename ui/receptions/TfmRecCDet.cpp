@@ -17,6 +17,7 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
 #include "ui/contracts/TfmSelecContrato.h"
+#include "ui/payments/TfmRecCPagos.h"
 #include "ui/receptions/TfmRecC3.h"
 #include "ui/receptions/TfmRecCProd.h"
 #include "ui/reports/AbreReportes.h"
@@ -123,7 +124,7 @@ std::vector<Col> columnasNivel(int n) {
     if (n >= 2) c.push_back(col("SubCuenta"));
     if (n >= 3) {
         c.push_back(col("SubSubCuenta"));
-        c.push_back(col("Num", "", Tipo::Texto, false));
+        c.push_back(col("Num", "", Tipo::Numero, false));
     }
     c.push_back(col("Nombre"));
     c.push_back(col("Monto", "", Tipo::Monto, n < 3));
@@ -1184,7 +1185,10 @@ void TfmRecCDet::borraRecepcion() {
 void TfmRecCDet::pagos() {
     if (clave().Cia.isEmpty()) return;
     if (editando()) return;
-    if (abrePagos_) abrePagos_(clave());
+    TfmRecCPagos p(ctx_, clave(), this);
+    ejecuta(p);
+    // The payments change the reception's paid amount, balance and status.
+    releeRecepcion();
 }
 
 void TfmRecCDet::disponibleContrato() {

@@ -74,14 +74,12 @@ class TfmRecCDet : public TfmBase {
     void procesa(FormaProceso forma); // "Co&ntado" / "C&rédito"
     void cancelaRecepcion();          // "&Cancela Recepción"
     void borraRecepcion();            // header navigator delete
-    void pagos();                     // "P&agos"
+    void pagos();                     // "P&agos": the payments of the reception
     void disponibleContrato();        // "Disponible de Contrato"
     void reportesEspeciales();        // "&Reportes Especiales"
 
     // How the pickers and the value dialogs are run: modally unless told (tests answer them in place).
     void setEjecutaDialogo(std::function<bool(QDialog&)> f) { ejecuta_ = std::move(f); }
-    // How the payments of the reception are shown; without it "P&agos" tells it is not available.
-    void setAbrePagos(std::function<void(const ClaveRecepcion&)> f) { abrePagos_ = std::move(f); }
 
     Dataset& recepcion() { return recepciones_; }
     Dataset& lineas() { return lineas_; }
@@ -149,7 +147,6 @@ class TfmRecCDet : public TfmBase {
     bool aplicandoProveedor_ = false;
     TfmRecCProd* linea_ = nullptr;
     std::function<bool(QDialog&)> ejecuta_;
-    std::function<void(const ClaveRecepcion&)> abrePagos_;
 };
 
 } // namespace krv3
