@@ -10,6 +10,8 @@
 #include "ui/orders/TfmOCDet.h"
 #include "ui/payments/TfmRecCPagos.h"
 #include "ui/receptions/HabilitacionRecC.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmReporte.h"
 #include "ui/receptions/TfmRecC3.h"
 #include "ui/receptions/TfmRecCDet.h"
 #include "ui/receptions/TfmRecCProd.h"
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <QScopeGuard>
 
 #include <deque>
 #include <functional>
@@ -442,6 +446,38 @@ TEST_F(RecepcionEditorTest, OnlyPendingOrCancelledReceptionsAreDeleted) {
                           {p.Cia, p.Oficina, p.NumRec})
                   .toInt(),
               0);
+}
+
+// The special reports read the reception's header and its lines, each line with what it is worth;
+// they need position 124.
+TEST_F(RecepcionEditorTest, TheSpecialReportsReadTheReceptionAndItsLines) {
+    const ClaveOrden oc = ordenProcesada();
+    TfmRecCDet d(*ctx, nullptr);
+    d.setEjecutaDialogo(contestador());
+    ASSERT_TRUE(d.nuevaDeOrden(oc)) << ui.messages.join(S(" | ")).toStdString();
+    QString etiqueta;
+    int cabeceras = -1, lineas = -1;
+    Money total;
+    setMuestraReportes([&](TfmReporte& w) {
+        etiqueta = w.datasetLabel();
+        const ReportSource* c = w.sources().find(S("taRecC"));
+        const ReportSource* l = w.sources().find(S("taRecD"));
+        cabeceras = c ? c->rowCount() : -1;
+        lineas = l ? l->rowCount() : -1;
+        if (l && l->rowCount() > 0) total = Money::fromVariant(l->value(0, l->columnIndex(S("Total"))));
+    });
+    const auto fin = qScopeGuard([] { setMuestraReportes({}); });
+    ctx->usuario.NivelAcceso[123] = QLatin1Char('0'); // position 124
+    ui.clear();
+    d.reportesEspeciales();
+    EXPECT_EQ(ui.messages, QStringList{S("Nivel de Acceso 124 Restringido")});
+    EXPECT_TRUE(etiqueta.isEmpty());
+    ctx->usuario.NivelAcceso[123] = QLatin1Char('1');
+    d.reportesEspeciales();
+    EXPECT_EQ(etiqueta, S("Table taRecD,taRecC"));
+    EXPECT_EQ(cabeceras, 1);
+    EXPECT_EQ(lineas, 1);
+    EXPECT_EQ(total, d.recepcion().money(S("Total")));
 }
 
 // The cash payment dialog: a form is required; bank and reference only for forms through a bank.

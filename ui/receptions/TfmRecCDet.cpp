@@ -7,6 +7,7 @@
 #include "core/data/RegUsuario.h"
 #include "core/data/ReporteModulo.h"
 #include "core/receptions/RecepcionDeOrden.h"
+#include "core/receptions/RecepcionReportes.h"
 #include "core/receptions/RecepcionRules.h"
 #include "core/receptions/TotalesRecepcion.h"
 #include "ui/catalogs/TfmSelecProv.h"
@@ -1218,8 +1219,14 @@ void TfmRecCDet::disponibleContrato() {
 
 void TfmRecCDet::reportesEspeciales() {
     if (!VerificaAcceso(ctx_.usuario, AccesoRecC::Reportes, ctx_.ui) || clave().Cia.isEmpty()) return;
-    abreReportesRegistrados(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::DetalleRecepcion,
-                            clave().texto());
+    // The reports read what is stored.
+    if (recepciones_.isEditing() && !graba()) return;
+    try {
+        abreReportes(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::DetalleRecepcion,
+                     QStringLiteral("Table taRecD,taRecC"), fuentesReporteRecepcion(ctx_.db, clave()));
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+    }
 }
 
 void TfmRecCDet::closeEvent(QCloseEvent* event) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/data/ReportSource.h"
+#include "core/receptions/ClaveRecepcion.h"
+
+namespace krv3 {
+
+// What the reports of one reception read: taRecC, the reception's header (with its total in
+// words), and taRecD, its lines in their order with what each is worth (CostoUCDesc, SubTotal1,
+// TotalIva, RetencionIva, RetencionISR, Total) as the line rules compute it.
+ReportSources fuentesReporteRecepcion(Database& db, const ClaveRecepcion& rec);
+
+} // namespace krv3
