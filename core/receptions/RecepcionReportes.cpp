@@ -1,5 +1,7 @@
 #include "core/receptions/RecepcionReportes.h"
 
+#include "core/data/ReportProviders.h"
+#include "core/data/ReporteModulo.h"
 #include "core/receptions/TotalesRecepcion.h"
 
 #include <QSqlQuery>
@@ -53,6 +55,28 @@ ReportSources fuentesReporteRecepcion(Database& db, const ClaveRecepcion& rec) {
     }
     s.add(L("taRecD"), t);
     return s;
+}
+
+ClaveRecepcion recepcionDeLlave(Database& db, const QString& llave) {
+    if (llave.trimmed().isEmpty()) {
+        QSqlQuery q = db.exec(L("SELECT Cia, Oficina, NumRec FROM KRVRecC ORDER BY Cia, Oficina, NumRec"));
+        if (!q.next()) return {};
+        return {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()};
+    }
+    // The number is the last part; the office the one before it; the company whatever is left.
+    const int ultimo = llave.lastIndexOf(QLatin1Char('-'));
+    const int medio = ultimo > 0 ? llave.lastIndexOf(QLatin1Char('-'), ultimo - 1) : -1;
+    bool ok = false;
+    const int numero = ultimo > 0 ? llave.mid(ultimo + 1).trimmed().toInt(&ok) : 0;
+    if (medio <= 0 || !ok) return {};
+    return {llave.left(medio).trimmed(), llave.mid(medio + 1, ultimo - medio - 1).trimmed(), numero};
+}
+
+void registraReportesRecepciones() {
+    ReportProviders::registra(ReporteModulo::SistemaCompras, ReporteModulo::DetalleRecepcion,
+                              {L("Table taRecD,taRecC"), [](const ReportProviderRequest& r) {
+                                   return fuentesReporteRecepcion(r.db, recepcionDeLlave(r.db, r.key));
+                               }});
 }
 
 } // namespace krv3

@@ -10,4 +10,11 @@ namespace krv3 {
 // TotalIva, RetencionIva, RetencionISR, Total) as the line rules compute it.
 ReportSources fuentesReporteRecepcion(Database& db, const ClaveRecepcion& rec);
 
+// The reception named by a report key "Cia-Oficina-NumRec"; an empty key names the first one
+// stored. An empty Cia when there is none.
+ClaveRecepcion recepcionDeLlave(Database& db, const QString& llave);
+
+// Registers what the reception detail reports read, for the editor and for the headless export.
+void registraReportesRecepciones();
+
 } // namespace krv3

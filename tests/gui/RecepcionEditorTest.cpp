@@ -2,6 +2,8 @@
 
 #include "core/common/Formatos.h"
 #include "core/data/GrabaRegistro.h"
+#include "core/data/ReportProviders.h"
+#include "core/data/ReporteModulo.h"
 #include "core/receptions/TotalesRecepcion.h"
 #include "ui/catalogs/TfmSelecProv.h"
 #include "ui/common/CamposCaptura.h"
@@ -478,6 +480,17 @@ TEST_F(RecepcionEditorTest, TheSpecialReportsReadTheReceptionAndItsLines) {
     EXPECT_EQ(cabeceras, 1);
     EXPECT_EQ(lineas, 1);
     EXPECT_EQ(total, d.recepcion().money(S("Total")));
+    // The headless export reads the same rows for the reception's key.
+    const ReportProvider* p = ReportProviders::busca(ReporteModulo::SistemaCompras, ReporteModulo::DetalleRecepcion);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->datasetLabel, etiqueta);
+    const ReportSources fuentes = p->sources({db(), d.clave().texto()});
+    const ReportSource* c = fuentes.find(S("taRecC"));
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->rowCount(), 1);
+    EXPECT_EQ(c->value(0, c->columnIndex(S("NumRec"))).toInt(), d.clave().NumRec);
+    ASSERT_NE(fuentes.find(S("taRecD")), nullptr);
+    EXPECT_EQ(fuentes.find(S("taRecD"))->rowCount(), 1);
 }
 
 // The cash payment dialog: a form is required; bank and reference only for forms through a bank.
