@@ -295,6 +295,14 @@ TEST_F(RecepcionEditorTest, AReceptionCapturedByHandIsDistributedAndPaidInCash) 
     EXPECT_EQ(d.nivel(1).money(S("Monto")), total);
     EXPECT_EQ(d.nivel(2).money(S("Monto")), total);
 
+    // A dialog left without a form of payment processes nothing.
+    ui.clear();
+    d.contado()->click();
+    EXPECT_EQ(ui.messages, QStringList{S("Es Necesario Especificar Forma de Pago...")});
+    EXPECT_FALSE(ui.questions.contains(S("¿ Acepta Datos ?")));
+    EXPECT_FALSE(d.recepcion().flag(S("Procesada")));
+    dialogosPago.clear();
+
     pago = {S("Cheque"), QString(), S("CH-7781")};
     ui.clear();
     d.contado()->click();
