@@ -3,6 +3,7 @@
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
 #include "core/receptions/DemoRecepciones.h"
+#include "core/receptions/RecepcionReportes.h"
 #include "core/receptions/RecepcionRules.h"
 #include "core/receptions/TotalesRecepcion.h"
 
@@ -14,6 +15,7 @@ ManifiestoModulo manifiestoRecepciones() {
     m.reglas = [](RegistroReglas& r) { registraReglasRecepciones(r); };
     m.verificaciones = {{QStringLiteral("Recepciones"), verificaRecepciones}};
     m.demo = [](const SemillaDemo& s) { seedDemoRecepciones(s.db, s.documentsFolder); };
+    m.reportes = [] { registraReportesRecepciones(); };
     return m;
 }
 

@@ -425,13 +425,22 @@ bool ValidaFacturaUnica(AppContext& ctx, const ClaveRecepcion& rec) {
     }
 }
 
+QStringList FormasPagoContado() {
+    return formasPago();
+}
+
+bool FormaPagoLlevaBanco(const QString& forma) {
+    return llevaBanco(forma);
+}
+
 namespace {
 
-// The processing itself. preguntas false: the caller has already checked the user's right, the
-// budget and the data with its own questions (the direct exercise of an order), and the audit row
-// names the invoice as its reference.
-bool procesa(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, const DatosContado& contado,
-             bool preguntas) {
+// The processing itself. pideContado fills in the cash payment once every check has passed.
+// preguntas false: the caller has already checked the user's right, the budget and the data with
+// its own questions (the direct exercise of an order), and the audit row names the invoice as its
+// reference.
+bool procesa(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
+             const std::function<bool(DatosContado*)>& pideContado, bool preguntas) {
     const bool aContado = forma == FormaProceso::Contado;
     if (preguntas && !VerificaAcceso(ctx.usuario, aContado ? DerechoContado : DerechoCredito, ctx.ui)) return false;
     const QString error = L("Error al Procesar Recepción: ") + rec.texto();
@@ -449,8 +458,10 @@ bool procesa(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, con
             if (presupuesto == AutorizacionPresupuesto::Rechazada) return false;
             completa = presupuesto == AutorizacionPresupuesto::Autorizada;
         }
+        DatosContado contado;
         if (!revisaProcesable(ctx, rec, h, completa)) return false;
         if (aContado) {
+            if (!pideContado(&contado)) return false;
             if (!revisaContado(ctx, contado)) return false;
             if (preguntas && !ctx.ui.confirm(L("¿ Acepta Datos ?"), L("Pago de Contado"))) return false;
         } else if (preguntas && !ctx.ui.confirm(L("¿ Desea Procesar a Crédito ?"), Caja)) {
@@ -514,13 +525,26 @@ bool procesa(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, con
 
 } // namespace
 
+// A cash payment given beforehand.
+static std::function<bool(DatosContado*)> dado(const DatosContado& contado) {
+    return [contado](DatosContado* d) {
+        *d = contado;
+        return true;
+    };
+}
+
 bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, const DatosContado& contado) {
-    return procesa(ctx, rec, forma, contado, true);
+    return procesa(ctx, rec, forma, dado(contado), true);
+}
+
+bool ProcesaRecepcionPidiendoPago(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
+                                  const std::function<bool(DatosContado*)>& pideContado) {
+    return procesa(ctx, rec, forma, pideContado, true);
 }
 
 bool ProcesaRecepcionAutorizada(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
                                 const DatosContado& contado) {
-    return procesa(ctx, rec, forma, contado, false);
+    return procesa(ctx, rec, forma, dado(contado), false);
 }
 
 bool CancelaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, const QString& motivo) {
