@@ -9,6 +9,7 @@ namespace krv3 {
 void registraVentanasCatalogos(VentanasModulo& v);
 void registraVentanasObras(VentanasModulo& v);
 void registraVentanasOrdenes(VentanasModulo& v);
+void registraVentanasRecepciones(VentanasModulo& v);
 
 void registraVentanas() {
     static bool done = false;
@@ -19,6 +20,7 @@ void registraVentanas() {
     registraVentanasCatalogos(v);
     registraVentanasObras(v);
     registraVentanasOrdenes(v);
+    registraVentanasRecepciones(v);
 }
 
 } // namespace krv3
