@@ -153,6 +153,8 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
     queryView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     queryView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     queryView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    queryView_->setWordWrap(false);
+    queryView_->verticalHeader()->setDefaultSectionSize(queryView_->fontMetrics().height() + 6);
     dl->addWidget(queryView_, 1);
     tabs_->addTab(datos, QStringLiteral("Datos de Query"));
     layout->addWidget(tabs_, 1);
