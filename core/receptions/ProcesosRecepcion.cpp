@@ -419,7 +419,23 @@ bool ValidaFacturaUnica(AppContext& ctx, const ClaveRecepcion& rec) {
     }
 }
 
+QStringList FormasPagoContado() {
+    return formasPago();
+}
+
+bool FormaPagoLlevaBanco(const QString& forma) {
+    return llevaBanco(forma);
+}
+
 bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma, const DatosContado& contado) {
+    return ProcesaRecepcionPidiendoPago(ctx, rec, forma, [&contado](DatosContado* d) {
+        *d = contado;
+        return true;
+    });
+}
+
+bool ProcesaRecepcionPidiendoPago(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
+                                  const std::function<bool(DatosContado*)>& pideContado) {
     const bool aContado = forma == FormaProceso::Contado;
     if (!VerificaAcceso(ctx.usuario, aContado ? DerechoContado : DerechoCredito, ctx.ui)) return false;
     const QString error = L("Error al Procesar Recepción: ") + rec.texto();
@@ -434,8 +450,10 @@ bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso f
         const AutorizacionPresupuesto presupuesto = EvaluaPresupuestoRecepcion(ctx, rec);
         if (presupuesto == AutorizacionPresupuesto::Rechazada) return false;
         const bool completa = presupuesto == AutorizacionPresupuesto::Autorizada;
+        DatosContado contado;
         if (!revisaProcesable(ctx, rec, h, completa)) return false;
         if (aContado) {
+            if (!pideContado(&contado)) return false;
             if (!revisaContado(ctx, contado)) return false;
             if (!ctx.ui.confirm(L("¿ Acepta Datos ?"), L("Pago de Contado"))) return false;
         } else if (!ctx.ui.confirm(L("¿ Desea Procesar a Crédito ?"), Caja)) {

@@ -3,6 +3,9 @@
 #include "core/receptions/ClaveRecepcion.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace krv3 {
 
@@ -30,6 +33,15 @@ enum class FormaProceso { Contado, Credito };
 // A reception is processed once: a second attempt, from this client or another, is refused.
 bool ProcesaRecepcion(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
                       const DatosContado& contado = {});
+
+// The same, with the cash payment asked for only once every check has passed: pideContado
+// fills in the form of payment, bank and reference, and false from it ends without change.
+bool ProcesaRecepcionPidiendoPago(AppContext& ctx, const ClaveRecepcion& rec, FormaProceso forma,
+                                  const std::function<bool(DatosContado*)>& pideContado);
+
+// The forms of payment a cash reception is paid with, and whether a form takes bank and reference.
+QStringList FormasPagoContado();
+bool FormaPagoLlevaBanco(const QString& forma);
 
 // Cancellation of a processed reception that is not paid ("No Pagada"), with the reason (a
 // Motivo of KRVMotivoC): reverses every effect of processing.

@@ -11,7 +11,16 @@
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "core/orders/LineaOrdenRules.h"
 #include "core/orders/OrdenadoA.h"
+#include "core/orders/OrdenReportes.h"
+#include "core/reports/ReportCatalog.h"
+#include "core/reports/ReportLayout.h"
+#include "core/reports/ReportRenderer.h"
+#include "core/data/ReporteModulo.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmMailForm.h"
+#include "ui/reports/TfmVistaPreliminar.h"
 #include "core/orders/ProcesosOrden.h"
 #include "core/orders/TotalesOrden.h"
 #include "ui/catalogs/TfmSelecProv.h"
@@ -21,6 +30,8 @@
 #include "ui/works/TfmSelecObra.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QShortcut>
 #include <QSqlQuery>
@@ -63,8 +74,34 @@ Col col(const char* campo, const char* titulo = "", Tipo tipo = Tipo::Texto, boo
     return c;
 }
 
-Col calc(const char* campo, const char* titulo) {
+using Getter = std::function<QVariant(const QString&)>;
+
+// What a line is worth, from the row's own fields, as the line rules compute it.
+CalculoLineaOC calculoLinea(const Getter& v) {
+    DatosLineaOC d;
+    d.cantidad = v(L("Cantidad")).toDouble();
+    d.costo = Money::fromVariant(v(L("Costo")));
+    d.porcDesc = v(L("PorcDesc")).toDouble();
+    d.porcDesc2 = v(L("PorcDesc2")).toDouble();
+    d.porcIva = v(L("PorcIva")).toDouble();
+    d.retencionIvaPorc = v(L("RetencionIvaPorc")).toDouble();
+    d.retencionISRPorc = v(L("RetencionISRPorc")).toDouble();
+    return CalculaLineaOC(d);
+}
+
+Col calc(const char* campo, const char* titulo, Money CalculoLineaOC::*miembro) {
     Col c = col(campo, titulo, Tipo::Monto, true);
+    c.calculo = [miembro](const Getter& v) { return (calculoLinea(v).*miembro).toDouble(); };
+    return c;
+}
+
+// What a distribution row still has open.
+Col saldoPendiente() {
+    Col c = col("SaldoPendiente", "Saldo Pendiente", Tipo::Monto, true);
+    c.calculo = [](const Getter& v) {
+        const auto m = [&](const char* f) { return Money::fromVariant(v(L(f))); };
+        return (m("Monto") - m("Ejercido") - m("MontoCancelado") - m("MontoAhorrado")).toDouble();
+    };
     return c;
 }
 
@@ -75,12 +112,12 @@ std::vector<Col> columnasLineas() {
             col("Unidad", "", Tipo::Texto, true),
             col("Costo", "", Tipo::Monto, true),
             col("PorcDesc", "", Tipo::Numero, true),
-            calc("CostoUCDesc", "Costo/UD"),
-            calc("SubTotal1", "SubTotal"),
+            calc("CostoUCDesc", "Costo/UD", &CalculoLineaOC::costoUCDesc),
+            calc("SubTotal1", "SubTotal", &CalculoLineaOC::subTotal1),
             col("PorcIva", "", Tipo::Numero, true),
             col("RetencionISRPorc", "% Ret.ISR", Tipo::Numero, true),
             col("RetencionIvaPorc", "% Ret.IVA", Tipo::Numero, true),
-            calc("Total", "Total C/Imp."),
+            calc("Total", "Total C/Imp.", &CalculoLineaOC::total),
             col("Facturado", "Recibido", Tipo::Monto, true),
             col("Pendiente", "", Tipo::Monto, true),
             col("Cancelado", "", Tipo::Monto, true),
@@ -104,8 +141,7 @@ std::vector<Col> columnasNivel(int n) {
     c.push_back(col("Ejercido", "", Tipo::Monto, true));
     c.push_back(col("MontoCancelado", "Cancelado", Tipo::Monto, true));
     c.push_back(col("MontoAhorrado", "Ahorrado", Tipo::Monto, true));
-    Col saldo = col("SaldoPendiente", "Saldo Pendiente", Tipo::Monto, true);
-    c.push_back(saldo);
+    c.push_back(saldoPendiente());
     c.push_back(col("Obra", "", Tipo::Texto, true));
     c.push_back(col("Contrato", "", Tipo::Texto, true));
     if (n == 2) c.push_back(col("Comentario"));
@@ -186,7 +222,15 @@ TfmOCDet::TfmOCDet(AppContext& ctx, ListCursor* lista, QWidget* parent)
     reportes->addAction(QStringLiteral("Imprimir Ord.Compra"), this, [this] { imprime(); })
         ->setShortcut(QKeySequence(Qt::Key_F9));
     reportes->addAction(QStringLiteral("Enviar Ord.Compra por Correo"), this, [this] { enviaCorreo(); });
-    reportes->addAction(QStringLiteral("&Reportes Especiales"));
+    reportes->addAction(QStringLiteral("&Reportes Especiales"), this, [this] {
+        if (!VerificaAcceso(ctx_.usuario, AccesoOC::Imprimir, ctx_.ui) || clave().Cia.isEmpty()) return;
+        try {
+            abreReportes(ctx_, this, ReporteModulo::SistemaCompras, ReporteModulo::DetalleOrdenCompra,
+                         QStringLiteral("Table taOCD,taOCC"), fuentesReporteOrden(ctx_.db, clave()));
+        } catch (const DbError& e) {
+            reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+        }
+    });
     auto* consultas = menuBar()->addMenu(QStringLiteral("Consultas"));
     consultas->addAction(QStringLiteral("Selección de Proveedor"), this, [this] { seleccionaProveedor(); })
         ->setShortcut(QKeySequence(Qt::Key_F7));
@@ -260,7 +304,7 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     grid->setVerticalSpacing(2);
     int row = 0, colPos = 0;
     const auto add = [&](const QString& caption, QWidget* w, int span = 1) {
-        if (colPos + 1 + span > 8) {
+        if (colPos + 1 + span > 9) {
             colPos = 0;
             ++row;
         }
@@ -278,6 +322,15 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     const auto combo = [&](const char* name, const char* caption, const char* field, const QStringList& items) {
         auto* c = named(new QComboBox(header_), QLatin1String(name), L(caption));
         c->addItems(items);
+        // A stored value the list lacks is still shown, as itself.
+        const QString campo = QLatin1String(field);
+        loaders_.push_back([this, c, campo] {
+            const QString v = ordenes_.text(campo);
+            if (!v.isEmpty() && c->findText(v) < 0) {
+                const QSignalBlocker b(c);
+                c->addItem(v);
+            }
+        });
         binder_->bind(c, QLatin1String(field));
         add(L(caption), c);
         return c;
@@ -299,7 +352,10 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     btProv->setText(QStringLiteral("..."));
     btProv->setToolTip(QStringLiteral("Selecciona Proveedor"));
     grid->addWidget(btProv, row, colPos++);
-    edit("edProveedorNombre", "Nombre", "ProveedorNombre", true);
+    auto* nombre = named(new QLineEdit(header_), QStringLiteral("edProveedorNombre"), QStringLiteral("Nombre"));
+    binder_->bind(nombre, QStringLiteral("ProveedorNombre"));
+    nombre->setReadOnly(true);
+    add(QStringLiteral("Nombre"), nombre, 3);
     auto* paridad = named(new CampoNumero(ReglaNumero::importe(), header_), QStringLiteral("edParidad"),
                           QStringLiteral("T.Cambio"));
     binder_->bind(paridad, QStringLiteral("Paridad"));
@@ -335,24 +391,30 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
           lista(L("SELECT Nombre FROM KRVProveedorTipoDoc ORDER BY Nombre")));
     edit("edTipoObra", "Tipo de Obra", "TipoObra", true);
     // The buyers of the chosen office and the purchase types of the chosen area.
-    const auto recarga = [this, lista](QComboBox* c, const QString& sql, const QString& valor) {
-        const QString actual = c->currentText();
+    // The buyers of the chosen office and the purchase types of the chosen area, read again only
+    // when the office or the area changed; the stored value is kept even when the list lacks it.
+    const auto recarga = [this, lista](QComboBox* c, const QString& sql, const QString& filtro, const QString& campo) {
+        const QString valor = ordenes_.text(campo);
         const QSignalBlocker b(c);
-        c->clear();
-        c->addItems(lista(sql, {valor}));
-        if (c->findText(actual) < 0 && !actual.isEmpty()) c->addItem(actual);
-        c->setCurrentText(actual);
+        if (c->property("filtro").toString() != filtro || !c->property("filtro").isValid()) {
+            c->setProperty("filtro", filtro);
+            c->clear();
+            c->addItems(lista(sql, {filtro}));
+        }
+        if (!valor.isEmpty() && c->findText(valor) < 0) c->addItem(valor);
     };
     loaders_.push_back([this, recarga] {
         recarga(cbComprador_, L("SELECT Persona FROM KRVPersona WHERE Oficina = ? ORDER BY Persona"),
-                ordenes_.text(L("Oficina")));
+                ordenes_.text(L("Oficina")), L("Comprador"));
         recarga(cbTipoCompra_, L("SELECT Nombre FROM KRVAreaTipoCompra WHERE Area = ? ORDER BY Nombre"),
-                ordenes_.text(L("Area")));
+                ordenes_.text(L("Area")), L("TipoCompra"));
     });
     connect(edProveedor_, &QLineEdit::textEdited, this, [this] { aplicaProveedor(false); });
     connect(edProveedor_, &QLineEdit::editingFinished, this, [this] { aplicaProveedor(true); });
     connect(btProv, &QToolButton::clicked, this, [this] { seleccionaProveedor(); });
     connect(btObra, &QToolButton::clicked, this, [this] { seleccionaObra(); });
+    for (int c = 1; c < 9; c += 2)
+        grid->setColumnStretch(c, 1);
     EnterAvanza::instala(header_);
 
     auto* derecha = new QVBoxLayout;
@@ -672,9 +734,10 @@ void TfmOCDet::mueve(Navigator::Button b) {
 }
 
 void TfmOCDet::refresca() {
-    binder_->refresh();
+    // The look-up lists follow the office and the area first, so the binder finds their values.
     for (auto& f : loaders_)
         f();
+    binder_->refresh();
     const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
     const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
     lbNombres_[0]->setText(QStringLiteral("Cuenta: ") + cuenta);
@@ -1089,10 +1152,96 @@ void TfmOCDet::borraOrden() {
     }
 }
 
+bool TfmOCDet::documentoOrden(ReportDocument* doc, ReportDefinition* def, ReportSources* fuentes) {
+    const ClaveOrden k = clave();
+    if (k.Cia.isEmpty() || ordenes_.state() == Dataset::State::Insert) return false;
+    if (ordenes_.text(L("Estatus")) == QLatin1String("Cancelada")) {
+        ctx_.ui.beep();
+        ctx_.ui.message(L("No se Permite Imprimir Ord.Compra Canceladas"));
+        return false;
+    }
+    // What prints is what is stored.
+    if (ordenes_.isEditing() && !graba()) return false;
+    const QString archivo = archivoReporteOrden(ordenes_.text(L("Moneda")));
+    const QString path = archivoReporte(ctx_.dataFolder(), archivo);
+    if (!QFileInfo::exists(path)) {
+        ctx_.ui.beep();
+        ctx_.ui.message(mensajeNoExisteReporte(archivo));
+        return false;
+    }
+    const ReportFileResult r =
+        cargaReporte(path, {ctx_.usuario.Usuario, ctx_.parametros.EmpresaNombre, QString(), QString()}, def);
+    if (!r.ok) {
+        ctx_.ui.beep();
+        ctx_.ui.error(r.error);
+        return false;
+    }
+    // Names, concepts and addresses wrap within their width instead of being cut.
+    static const QStringList largos = {L("dbLineaNombre"), L("dbConcepto"),  L("dbOrdenadoA"), L("dbEnviarA"),
+                                       L("dbFacturarA"),   L("dbTotalLetra"), L("dbComentario"), L("dbProveedorNombre")};
+    for (ReportBand& b : def->bands)
+        for (ReportElement& e : b.elements)
+            if (largos.contains(e.name)) e.canGrow = true;
+    try {
+        *fuentes = fuentesReporteOrden(ctx_.db, k);
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+        return false;
+    }
+    ReportLayoutOptions options;
+    options.dataFolder = ctx_.dataFolder();
+    *doc = layoutReport(*def, *fuentes, options);
+    return true;
+}
+
 void TfmOCDet::imprime() {
+    if (!VerificaAcceso(ctx_.usuario, AccesoOC::Imprimir, ctx_.ui)) return;
+    ReportDocument doc;
+    ReportDefinition def;
+    ReportSources fuentes;
+    if (!documentoOrden(&doc, &def, &fuentes)) return;
+    TfmVistaPreliminar v(ctx_, doc, def, fuentes, QStringLiteral("Ord.Compra ") + clave().texto(), this);
+    if (muestraVista_)
+        muestraVista_(v);
+    else
+        v.exec();
 }
 
 void TfmOCDet::enviaCorreo() {
+    if (!VerificaAcceso(ctx_.usuario, AccesoOC::Imprimir, ctx_.ui)) return;
+    ReportDocument doc;
+    ReportDefinition def;
+    ReportSources fuentes;
+    if (!documentoOrden(&doc, &def, &fuentes)) return;
+    const ClaveOrden k = clave();
+    const QString pdf = QDir(ctx_.dataFolder())
+                            .filePath(QStringLiteral("OC-%1-%2-%3.PDF").arg(k.Cia, k.Oficina).arg(k.NumOC));
+    const ReportPdfResult r = exportReportPdf(doc, pdf, QStringLiteral("Orden de Compra ") + k.texto());
+    if (!r.ok) {
+        ctx_.ui.beep();
+        ctx_.ui.error(r.error);
+        return;
+    }
+    QString email;
+    try {
+        email = ctx_.db
+                    .scalar(L("SELECT Email FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
+                            {ordenes_.text(L("Oficina")), ordenes_.text(L("Proveedor"))})
+                    .toString()
+                    .trimmed();
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+    }
+    auto* w = new TfmMailForm(ctx_, this);
+    w->setPara(email);
+    w->setTitulo(QStringLiteral("Orden de Compra ") + k.texto());
+    w->setCuerpo({QStringLiteral("Anexamos la Orden de Compra ") + k.texto() + QStringLiteral(" Referencia: ") +
+                  ordenes_.text(L("Referencia")) + QStringLiteral(".")});
+    w->setAttachments({pdf});
+    if (muestraCorreo_)
+        muestraCorreo_(*w);
+    else
+        w->showModal();
 }
 
 void TfmOCDet::closeEvent(QCloseEvent* event) {

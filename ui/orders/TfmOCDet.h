@@ -26,7 +26,12 @@ class DatasetGrid;
 class FieldBinder;
 class ListCursor;
 class MarcoEdicion;
+class TfmMailForm;
 class TfmOCProd;
+class TfmVistaPreliminar;
+class ReportSources;
+struct ReportDefinition;
+struct ReportDocument;
 
 // "Detalle de Orden de Compra": the order on which the list stands, with its lines and its
 // distribution over the work's (or contract's) accounts. The order rules validate and recompute
@@ -75,6 +80,9 @@ class TfmOCDet : public TfmBase {
 
     // How the pickers and the value dialogs are run: modally unless told (tests answer them in place).
     void setEjecutaDialogo(std::function<bool(QDialog&)> f) { ejecuta_ = std::move(f); }
+    // How the print preview and the mail window are shown: modally unless told.
+    void setMuestraVista(std::function<void(TfmVistaPreliminar&)> f) { muestraVista_ = std::move(f); }
+    void setMuestraCorreo(std::function<void(TfmMailForm&)> f) { muestraCorreo_ = std::move(f); }
 
     Dataset& orden() { return ordenes_; }
     Dataset& lineas() { return lineas_; }
@@ -105,6 +113,8 @@ class TfmOCDet : public TfmBase {
     bool editando();        // "La Ord.Compra está siendo editada. No Factible..."
     void releeOrden();      // the header, lines and distribution as stored, keeping positions
     TfmOCProd* ventanaLineaNueva();
+    // The printed order as laid out now; false after telling why not.
+    bool documentoOrden(ReportDocument* doc, ReportDefinition* def, ReportSources* fuentes);
 
     AppContext& ctx_;
     Dataset ordenes_, lineas_, cuentas_, subCuentas_, subSubCuentas_;
@@ -139,6 +149,8 @@ class TfmOCDet : public TfmBase {
     bool aplicandoProveedor_ = false;
     TfmOCProd* linea_ = nullptr;
     std::function<bool(QDialog&)> ejecuta_;
+    std::function<void(TfmVistaPreliminar&)> muestraVista_;
+    std::function<void(TfmMailForm&)> muestraCorreo_;
 };
 
 } // namespace krv3
