@@ -8,6 +8,7 @@
 #include "ui/orders/TfmSelecOC.h"
 #include "ui/receptions/TfmFiltroRecC.h"
 #include "ui/receptions/TfmRecC.h"
+#include "ui/receptions/TfmRecCDet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,14 +97,14 @@ class RecepcionListaTest : public GuiTest {
         ctx->usuario.FiltroObrasB.clear();
         ctx->usuario.FiltroContratos.clear();
         ctx->parametros.ProveedorDigitos = 4;
-        TfmRecC::editor() = {};
         TfmRecC::muestraSelecOC() = {};
     }
     void TearDown() override {
-        TfmRecC::editor() = {};
         TfmRecC::muestraSelecOC() = {};
         GuiTest::TearDown();
     }
+    // The reception the list's editor shows; empty when none was opened.
+    static QString abierta(const TfmRecC& w) { return w.editor() ? w.editor()->clave().texto() : QString(); }
     QStringList corre(const ListQuery& q) {
         QSqlQuery r = db().exec(q.sql(), q.binds());
         QStringList out;
@@ -294,21 +295,15 @@ TEST_F(RecepcionListaTest, TheWindowFiltersByTabsAndBoxesAndShowsItsLabels) {
 }
 
 TEST_F(RecepcionListaTest, TheSearchesFindByOfficeAndNumberOrByExactInvoiceWithinTheUsersRestrictions) {
-    std::vector<ClaveRecepcion> abiertas;
-    TfmRecC::editor().muestra = [&](TfmRecC&, const ClaveRecepcion& c) {
-        abiertas.push_back(c);
-        return true;
-    };
     TfmRecC w(*ctx, nullptr);
     w.tabs()->setCurrentIndex(FiltroListaRecepciones::Canceladas); // ignored by the number search
     ListGrid* g = w.grid();
     ASSERT_TRUE(w.buscaRecepcion(S("02"), S("15")));
     EXPECT_EQ(g->value(S("Oficina")).toString(), S("02"));
+    EXPECT_EQ(abierta(w), S("01-02-15"));
     ASSERT_TRUE(w.buscaRecepcion(S(" 01 "), S("16"))); // two years old: the range does not apply
     EXPECT_EQ(g->value(S("NumRec")).toInt(), 16);
-    ASSERT_EQ(abiertas.size(), 2u);
-    EXPECT_EQ(abiertas[0].texto(), S("01-02-15"));
-    EXPECT_EQ(abiertas[1].texto(), S("01-01-16"));
+    EXPECT_EQ(abierta(w), S("01-01-16"));
     ui.clear();
     EXPECT_FALSE(w.buscaRecepcion(S("01"), S("999")));
     EXPECT_EQ(ui.messages.value(0), S("La Recepción 01-999 No fué encontrada. Verificar búsqueda..."));
@@ -319,6 +314,7 @@ TEST_F(RecepcionListaTest, TheSearchesFindByOfficeAndNumberOrByExactInvoiceWithi
     ui.clear();
     ASSERT_TRUE(w.buscaFactura(S("REF")));
     EXPECT_EQ(ordenadas(filas(g)), S("DE"));
+    EXPECT_EQ(abierta(w), S("01-01-17"));
     EXPECT_FALSE(w.buscaFactura(S("REF%")));
     EXPECT_EQ(ui.messages.value(0), S("No encontró Factura REF%"));
     EXPECT_FALSE(w.buscaFactura(S("F-100"))); // a prefix is not the invoice
@@ -326,8 +322,9 @@ TEST_F(RecepcionListaTest, TheSearchesFindByOfficeAndNumberOrByExactInvoiceWithi
     ctx->usuario.FiltroObrasB = S("B.Obra = '0020'");
     ASSERT_TRUE(w.buscaFactura(S("REF")));
     EXPECT_EQ(filas(g).join(QString()), S("E"));
+    EXPECT_EQ(abierta(w), S("02-01-18"));
     ctx->usuario.FiltroObrasB.clear();
-    EXPECT_EQ(abiertas.size(), 4u);
+    delete w.editor();
 }
 
 TEST_F(RecepcionListaTest, AnOperatorBoundToAWorkTypeCannotChooseAnother) {
@@ -602,24 +599,25 @@ TEST_F(RecepcionListaTest, TheMainWindowOpensTheReceptionListOnce) {
     EXPECT_TRUE(list->accionDesdeOrden()->isEnabled());
 }
 
-TEST_F(RecepcionListaTest, RowsOpenByTheirKeyAndAnOrderChosenInThePickerIsHandedOver) {
-    std::vector<ClaveRecepcion> abiertas;
-    TfmRecC::editor().muestra = [&](TfmRecC&, const ClaveRecepcion& c) {
-        abiertas.push_back(c);
-        return true;
-    };
+TEST_F(RecepcionListaTest, RowsOpenByTheirKeyInTheOneEditorAndAReceptionIsMadeFromTheChosenOrder) {
     TfmRecC w(*ctx, nullptr);
     w.setRango(QDate(2024, 1, 1), QDate(2026, 12, 31));
     ASSERT_TRUE(w.grid()->locate({S("Oficina"), S("NumRec")}, {S("02"), 15}));
     emit w.grid()->activated(w.grid()->currentRow());
-    ASSERT_EQ(abiertas.size(), 1u);
-    EXPECT_EQ(abiertas[0].texto(), S("01-02-15"));
+    ASSERT_NE(w.editor(), nullptr);
+    EXPECT_EQ(abierta(w), S("01-02-15"));
+    TfmRecCDet* editor = w.editor();
+    ASSERT_TRUE(w.grid()->locate({S("Oficina"), S("NumRec")}, {S("01"), 15}));
+    EXPECT_TRUE(w.openDetail());
+    EXPECT_EQ(w.editor(), editor); // only one editor
+    EXPECT_EQ(abierta(w), S("01-01-15"));
+    // A reception deleted meanwhile is not found.
     ASSERT_TRUE(w.grid()->locate({S("Oficina"), S("NumRec")}, {S("01"), 17}));
     db().execute(S("DELETE FROM KRVRecC WHERE Oficina = '01' AND NumRec = 17"));
     ui.clear();
     EXPECT_FALSE(w.openDetail());
     EXPECT_EQ(ui.messages.value(0), S("No Encontró Detalle de Recepción: 01-01-17"));
-    EXPECT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abierta(w), S("01-01-15"));
 
     // Copy to the clipboard.
     ASSERT_TRUE(w.grid()->locate({S("Oficina"), S("NumRec")}, {S("01"), 15}));
@@ -628,22 +626,29 @@ TEST_F(RecepcionListaTest, RowsOpenByTheirKeyAndAnOrderChosenInThePickerIsHanded
     w.copiaProveedor();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), S("0001"));
 
-    // From an order: the picker's choice reaches the editor.
-    db().execute(S("DELETE FROM KRVOCC"));
-    db().execute(S("INSERT INTO KRVOCC (Cia, Oficina, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, "
-                   "Total, Moneda) VALUES ('01', '02', 44, '0002', 'ACEROS', 1, 'No Recibido', 10, 'PESOS')"));
-    TfmRecC::muestraSelecOC() = [](TfmSelecOC& p) { return p.grid()->rowCount() == 1; };
-    QString elegida;
-    TfmRecC::editor().desdeOrden = [&](TfmRecC&, const QString& cia, const QString& oficina, int num) {
-        elegida = cia + S("-") + oficina + S("-") + QString::number(num);
+    // From an order: the first one the picker offers becomes a new reception, and the list
+    // stands on it.
+    ClaveOrden elegida;
+    TfmRecC::muestraSelecOC() = [&](TfmSelecOC& p) {
+        if (p.grid()->rowCount() == 0) return false;
+        elegida.Cia = p.cia();
+        elegida.Oficina = p.oficina();
+        elegida.NumOC = p.numOC();
         return true;
     };
+    const int antes = cuenta("KRVRecC");
+    ui.clear();
     w.accionDesdeOrden()->trigger();
-    EXPECT_EQ(elegida, S("01-02-44"));
-    elegida.clear();
-    TfmRecC::muestraSelecOC() = [](TfmSelecOC&) { return false; }; // cancelled
+    ASSERT_GT(elegida.NumOC, 0) << "the demo data offers no order to receive";
+    ASSERT_EQ(cuenta("KRVRecC"), antes + 1) << ui.messages.join(S(" | ")).toStdString();
+    EXPECT_EQ(w.editor()->recepcion().value(S("NumOC")).toInt(), elegida.NumOC);
+    EXPECT_EQ(w.grid()->value(S("NumOC")).toInt(), elegida.NumOC);
+    EXPECT_EQ(w.grid()->value(S("NumRec")).toInt(), w.editor()->clave().NumRec);
+    // Cancelled in the picker: nothing is made.
+    TfmRecC::muestraSelecOC() = [](TfmSelecOC&) { return false; };
     w.preparaDesdeOrden();
-    EXPECT_TRUE(elegida.isEmpty());
+    EXPECT_EQ(cuenta("KRVRecC"), antes + 1);
+    delete w.editor();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/orders/TfmOC.h"
 #include "ui/orders/TfmSelecOC.h"
 #include "ui/receptions/TfmFiltroRecC.h"
+#include "ui/receptions/TfmRecCDet.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmSelecObra.h"
@@ -43,11 +44,6 @@ QString L(const char* s) {
 }
 const char* const Pendiente = "Disponible cuando se instale ese módulo";
 } // namespace
-
-TfmRecC::Editor& TfmRecC::editor() {
-    static Editor e;
-    return e;
-}
 
 std::function<bool(TfmSelecOC&)>& TfmRecC::muestraSelecOC() {
     static std::function<bool(TfmSelecOC&)> f;
@@ -230,6 +226,28 @@ TfmRecC::~TfmRecC() {
     delete filtroVentana_;
 }
 
+TfmRecCDet* TfmRecC::editor() const {
+    return editor_;
+}
+
+TfmRecCDet* TfmRecC::editorVisible() {
+    if (!editor_) {
+        editor_ = new TfmRecCDet(ctx_, grid_, parentWidget());
+        editor_->setAttribute(Qt::WA_DeleteOnClose);
+        editor_->setWindowFlag(Qt::Window);
+    }
+    return editor_;
+}
+
+void TfmRecC::muestraEditor() {
+    TfmRecCDet* d = editor_;
+    if (!d) return;
+    if (d->isMinimized()) d->setWindowState(d->previousState() & ~Qt::WindowMinimized);
+    d->show();
+    d->raise();
+    d->activateWindow();
+}
+
 TfmFiltroRecC* TfmRecC::ventanaFiltro() const {
     return filtroVentana_;
 }
@@ -399,14 +417,26 @@ bool TfmRecC::openDetail() {
         ctx_.ui.message(L("No Encontró Detalle de Recepción: ") + clave->texto());
         return false;
     }
-    emit detalleAbierto(*clave);
-    if (editor().muestra) return editor().muestra(*this, *clave);
+    const bool existia = editor_;
+    TfmRecCDet* d = editorVisible();
+    if (!d->muestra(*clave)) {
+        if (!existia) d->close();
+        ctx_.ui.message(L("No Encontró Detalle de Recepción: ") + clave->texto());
+        return false;
+    }
+    muestraEditor();
     return true;
 }
 
 void TfmRecC::addReception() {
     if (!VerificaAcceso(ctx_.usuario, AccesoListaRec::Agregar, ctx_.ui)) return;
-    if (editor().nueva) editor().nueva(*this);
+    const bool existia = editor_;
+    TfmRecCDet* d = editorVisible();
+    if (!d->nueva()) {
+        if (!existia) d->close();
+        return;
+    }
+    muestraEditor();
 }
 
 void TfmRecC::searchByNumber() {
@@ -485,7 +515,23 @@ void TfmRecC::preparaDesdeOrden() {
     TfmSelecOC picker(ctx_, this);
     const bool elegida = muestraSelecOC() ? muestraSelecOC()(picker) : picker.exec() == QDialog::Accepted;
     if (!elegida || picker.numOC() <= 0) return;
-    if (editor().desdeOrden) editor().desdeOrden(*this, picker.cia(), picker.oficina(), picker.numOC());
+    ClaveOrden oc;
+    oc.Cia = picker.cia();
+    oc.Oficina = picker.oficina();
+    oc.NumOC = picker.numOC();
+    const bool existia = editor_;
+    TfmRecCDet* d = editorVisible();
+    if (!d->nuevaDeOrden(oc)) {
+        if (!existia) d->close();
+        return;
+    }
+    muestraEditor();
+    // The list again, on the reception just made.
+    const ClaveRecepcion nueva = d->clave();
+    buildList();
+    if (!grid_->locate({QStringLiteral("Cia"), QStringLiteral("Oficina"), QStringLiteral("NumRec")},
+                       {nueva.Cia, nueva.Oficina, nueva.NumRec}))
+        irAlFinal();
 }
 
 bool TfmRecC::marcaReporteCP() {

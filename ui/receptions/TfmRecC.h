@@ -23,6 +23,7 @@ class LiberaLocks;
 class ListCursor;
 class ListGrid;
 class TfmFiltroRecC;
+class TfmRecCDet;
 class TfmSelecOC;
 
 // "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)":
@@ -85,20 +86,10 @@ class TfmRecC : public TfmBase {
     void copiaContrato();  // "Copiar Contrato a Memoria "Clipboard""
     void reportesEspeciales(); // "&Reportes Especiales"
 
-    // How the window hands a reception to the editor; set by whoever installs the editor.
-    struct Editor {
-        std::function<bool(TfmRecC&, const ClaveRecepcion&)> muestra; // open on a reception
-        std::function<bool(TfmRecC&)> nueva;                           // a new reception
-        // A new reception prepared from an order; the list is re-run on it afterwards.
-        std::function<bool(TfmRecC&, const QString& cia, const QString& oficina, int numOC)> desdeOrden;
-    };
-    static Editor& editor();
+    // The one reception editor the list opens (nullptr until opened).
+    TfmRecCDet* editor() const;
     // How the order picker is shown (tests answer it themselves); default: modal.
     static std::function<bool(TfmSelecOC&)>& muestraSelecOC();
-
-  signals:
-    // The reception the list last handed to the editor (after the key was found).
-    void detalleAbierto(const ClaveRecepcion& clave);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -106,6 +97,8 @@ class TfmRecC : public TfmBase {
     bool eventFilter(QObject* watched, QEvent* event) override; // double click on the dates
 
   private:
+    TfmRecCDet* editorVisible();
+    void muestraEditor();
     void leeCajas();
     void irAlFinal();
     void ajustaComandos();
@@ -129,6 +122,7 @@ class TfmRecC : public TfmBase {
     QAction* noRecibidas_;
     QAction* marcar_;
     QPointer<TfmFiltroRecC> filtroVentana_;
+    QPointer<TfmRecCDet> editor_;
 };
 
 // "Recepciones de Proveedor" of the supplier window: the reception list, opened through the main
