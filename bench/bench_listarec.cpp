@@ -17,12 +17,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTabWidget>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,12 +44,13 @@ const char* const kMonedas[] = {"PESOS", "PESOS", "DOLARES", "PESOS", "EUROS"};
 // each with one work row.
 void carga(Database& db, int n, const QDate& hoy) {
     Transaction t(db);
-    Cargador c(db,
-               L("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, "
-                 "SubTotal, Iva, Total, Pagado, Saldo, Referencia, Moneda, Paridad, Tipo, Fecha, FacturaFecha, "
-                 "Factura, Comprador, TipoRecepcion, Area, TipoCompra, Concepto, RequiereObra, Liga, Contrato, "
-                 "TipoDocumento, ReporteCP)"),
-               30);
+    Cargador c(
+        db,
+        L("INSERT INTO KRVRecC (Cia, Oficina, NumRec, NumOC, Proveedor, ProveedorNombre, Procesada, Estatus, "
+          "SubTotal, Iva, Total, Pagado, Saldo, Referencia, Moneda, Paridad, Tipo, Fecha, FacturaFecha, "
+          "Factura, Comprador, TipoRecepcion, Area, TipoCompra, Concepto, RequiereObra, Liga, Contrato, "
+          "TipoDocumento, ReporteCP)"),
+        30);
     Cargador o(db, L("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto)"), 5);
     for (int i = 1; i <= n; ++i) {
         const int e = i % 5;
@@ -59,13 +60,37 @@ void carga(Database& db, int n, const QDate& hoy) {
         const QString cia = QStringLiteral("%1").arg(1 + i % 2, 2, 10, QLatin1Char('0'));
         const QString oficina = QStringLiteral("%1").arg(1 + i % 10, 2, 10, QLatin1Char('0'));
         const QDate fecha = hoy.addDays(-(i % 1095));
-        c.add({cia, oficina, i, i % 3 ? QVariant(i / 3) : QVariant(0),
+        c.add({cia,
+               oficina,
+               i,
+               i % 3 ? QVariant(i / 3) : QVariant(0),
                QStringLiteral("%1").arg(1 + i % 50, 4, 10, QLatin1Char('0')),
-               QStringLiteral("PROVEEDOR DE PRUEBA %1").arg(1 + i % 50), e == 0 ? 0 : 1, L(kEstatus[e]), sub,
-               sub * 0.16, total, pagado, total - pagado, QStringLiteral("REF-%1").arg(i), L(kMonedas[i % 5]),
-               i % 5 == 2 ? 17.25 : i % 5 == 4 ? 20.5 : 1.0, L("Crédito"), fecha, fecha,
-               QStringLiteral("FAC-%1").arg(i), L("COMPRADOR"), L("NORMAL"), L("EDIFICACION"), L("GENERAL"),
-               QStringLiteral("CONCEPTO %1").arg(i), 1, L("OBRA"), QStringLiteral("C-%1").arg(i % 300), L("FACTURA"),
+               QStringLiteral("PROVEEDOR DE PRUEBA %1").arg(1 + i % 50),
+               e == 0 ? 0 : 1,
+               L(kEstatus[e]),
+               sub,
+               sub * 0.16,
+               total,
+               pagado,
+               total - pagado,
+               QStringLiteral("REF-%1").arg(i),
+               L(kMonedas[i % 5]),
+               i % 5 == 2   ? 17.25
+               : i % 5 == 4 ? 20.5
+                            : 1.0,
+               L("Crédito"),
+               fecha,
+               fecha,
+               QStringLiteral("FAC-%1").arg(i),
+               L("COMPRADOR"),
+               L("NORMAL"),
+               L("EDIFICACION"),
+               L("GENERAL"),
+               QStringLiteral("CONCEPTO %1").arg(i),
+               1,
+               L("OBRA"),
+               QStringLiteral("C-%1").arg(i % 300),
+               L("FACTURA"),
                1});
         o.add({cia, oficina, i, QStringLiteral("%1").arg(1 + i % 200, 4, 10, QLatin1Char('0')), total});
     }
@@ -210,8 +235,8 @@ int main(int argc, char** argv) {
         }
 
         const auto ratio = [](qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(b, 1)); };
-        std::printf("%-10s %d receptions (%lld in the opening range):\n", pg ? "postgresql" : "sqlite", recepciones,
-                    enLista);
+        std::printf("%-10s %d receptions (%lld in the opening range):\n", pg ? "postgresql" : "sqlite",
+                    recepciones, enLista);
         std::printf("  first page, window:      %8.1f ms (building it %.1f ms)\n", windowNs / 1e6,
                     constructNs / 1e6);
         std::printf("  first page, grid alone:  %8.1f ms\n", gridNs / 1e6);

@@ -140,7 +140,8 @@ QString SentenciaUnicaSelect(const QString& sql, QString* error) {
         return QString();
     }
     if (s.contains(QLatin1Char(';'))) {
-        if (error) *error = L("La consulta debe ser una sola instrucción: no se permite \";\" dentro de ella.");
+        if (error)
+            *error = L("La consulta debe ser una sola instrucción: no se permite \";\" dentro de ella.");
         return QString();
     }
     const QString palabra = primeraPalabra(s);

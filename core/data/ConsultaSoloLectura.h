@@ -13,7 +13,7 @@ class Database;
 // The rows of a statement typed by the user, read whole.
 struct ResultadoConsulta {
     bool ok = false;
-    QString error;         // why nothing was read (refused or failed)
+    QString error; // why nothing was read (refused or failed)
     QStringList columnas;
     std::vector<QVariantList> filas;
     bool truncada = false; // more rows than the limit: only the first ones are kept

@@ -50,7 +50,8 @@ void restriccionesUsuario(ListQuery& q, const RegUsuario& u) {
 }
 
 // Company, boxes, work type and the user's restrictions: shared by the list and the number search.
-void condicionesComunes(ListQuery& q, const FiltroListaRecepciones& f, const RegUsuario& u, int proveedorDigitos) {
+void condicionesComunes(ListQuery& q, const FiltroListaRecepciones& f, const RegUsuario& u,
+                        int proveedorDigitos) {
     q.addEquals(L("Cia"), f.cia);
     AgregaEmpiezaLiteral(q, L("Contrato"), f.contrato);
     if (!QuitaBlancosDerecha(f.proveedor).isEmpty())
@@ -130,13 +131,40 @@ DefinicionLista ListaRecepciones::definicion(const Dialect& dialect) {
                  {L("TotalMonedaBase"), L("Total Moneda Base")},
                  {L("PagadoMonedaBase"), L("Pagado Moneda Base")},
                  {L("SaldoMonedaBase"), L("Saldo Moneda Base")}};
-    d.visibles = {L("Cia"),       L("Oficina"),     L("NumRec"),       L("Proveedor"),      L("ProveedorNombre"),
-                  L("Fecha"),     L("Factura"),     L("FacturaFecha"), L("SubTotal"),       L("Iva"),
-                  L("RetencionISR"), L("RetencionIVA"), L("Total"),    L("Moneda"),         L("Procesada"),
-                  L("Estatus"),   L("Pagado"),      L("Saldo"),        L("Paridad"),        L("NumOC"),
-                  L("Referencia"), L("Contrato"),   L("Liga"),         L("Area"),           L("TipoRecepcion"),
-                  L("TipoDocumento"), L("Comprador"), L("Concepto"),   L("ReporteCP"),      L("TotalPESOS"),
-                  L("TotalDOLARES"), L("TotalMonedaBase"), L("PagadoMonedaBase"), L("SaldoMonedaBase")};
+    d.visibles = {L("Cia"),
+                  L("Oficina"),
+                  L("NumRec"),
+                  L("Proveedor"),
+                  L("ProveedorNombre"),
+                  L("Fecha"),
+                  L("Factura"),
+                  L("FacturaFecha"),
+                  L("SubTotal"),
+                  L("Iva"),
+                  L("RetencionISR"),
+                  L("RetencionIVA"),
+                  L("Total"),
+                  L("Moneda"),
+                  L("Procesada"),
+                  L("Estatus"),
+                  L("Pagado"),
+                  L("Saldo"),
+                  L("Paridad"),
+                  L("NumOC"),
+                  L("Referencia"),
+                  L("Contrato"),
+                  L("Liga"),
+                  L("Area"),
+                  L("TipoRecepcion"),
+                  L("TipoDocumento"),
+                  L("Comprador"),
+                  L("Concepto"),
+                  L("ReporteCP"),
+                  L("TotalPESOS"),
+                  L("TotalDOLARES"),
+                  L("TotalMonedaBase"),
+                  L("PagadoMonedaBase"),
+                  L("SaldoMonedaBase")};
     d.tablas = {L("KRVRecC"), L("KRVRecObra")};
     d.claves = {L("Cia"), L("Oficina"), L("NumRec")};
     return d;
@@ -198,15 +226,16 @@ QString ListaRecepciones::etiquetaTipo(const FiltroListaRecepciones& f, const Re
 
 QString ListaRecepciones::titulo(const QString& clave, const QString& empresa) {
     if (clave.isEmpty())
-        return L("Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)");
-    return L("Recepciones de Facturas de Proveedores de Productos y Servicios. Proveedor: ") + clave + L(" - ") +
-           empresa;
+        return L(
+            "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)");
+    return L("Recepciones de Facturas de Proveedores de Productos y Servicios. Proveedor: ") + clave +
+           L(" - ") + empresa;
 }
 
 // ---------------------------------------------------------------- free filter
 
 QStringList FiltroLibreRec::estatusOfrecidos() {
-    return {L("Pendiente"),  L("No Pagada"), L("Parc.Pagada"),      L("Tot.Pagada"),
+    return {L("Pendiente"), L("No Pagada"), L("Parc.Pagada"),      L("Tot.Pagada"),
             L("Cancelada"), L("Todas S/C"), L("Saldos Pendientes")};
 }
 
@@ -237,7 +266,7 @@ struct CondLibre {
     QString expresion, sql, bound;
     Binds binds;
     enum Numero { Texto, Entero, Real } numero = Texto; // how the single typed value must read
-    bool patron = false; // bound is a literal prefix match on columna
+    bool patron = false;                                // bound is a literal prefix match on columna
     QString columna, texto;
 };
 
@@ -275,13 +304,15 @@ std::vector<CondLibre> condiciones(const FiltroLibreRec& f) {
     if (f.usaCia) igual("Cia", f.cia, "= ", " = ");
     if (f.usaOficina) igual("Oficina", f.oficina, "= ", " = ");
     if (f.usaNumero) rango("NumRec", f.numeroDesde, f.numeroHasta, CondLibre::Entero, true, 0);
-    if (f.usaProveedor) rango("Proveedor", f.proveedorDesde, f.proveedorHasta, CondLibre::Texto, true, f.proveedorDigitos);
+    if (f.usaProveedor)
+        rango("Proveedor", f.proveedorDesde, f.proveedorHasta, CondLibre::Texto, true, f.proveedorDigitos);
     if (f.usaFactura) rango("Factura", f.facturaDesde, f.facturaHasta, CondLibre::Texto, true, 0);
     if (f.usaFecha) {
         CondLibre c;
         c.expresion = L("Fecha >= ") + quoted(fechaDMY(f.fechaDesde)) + L(" AND Fecha <= ") +
                       quoted(fechaDMY(f.fechaHasta));
-        c.sql = L("Fecha >= ") + quoted(fechaMDY(f.fechaDesde)) + L(" AND Fecha <= ") + quoted(fechaMDY(f.fechaHasta));
+        c.sql = L("Fecha >= ") + quoted(fechaMDY(f.fechaDesde)) + L(" AND Fecha <= ") +
+                quoted(fechaMDY(f.fechaHasta));
         c.bound = L("Fecha >= ? AND Fecha <= ?");
         c.binds = {f.fechaDesde, f.fechaHasta};
         out.push_back(c);
@@ -356,8 +387,9 @@ QString FiltroLibreRec::sql() const {
     for (const CondLibre& c : condiciones(*this))
         parts << c.sql;
     const auto o = ordenes();
-    const QString orderBy =
-        usaOrden && orden >= 0 && orden < int(o.size()) ? L(" ORDER BY ") + o[size_t(orden)].columnas : QString();
+    const QString orderBy = usaOrden && orden >= 0 && orden < int(o.size())
+                                ? L(" ORDER BY ") + o[size_t(orden)].columnas
+                                : QString();
     if (parts.isEmpty()) return L("SELECT * FROM KRVRECC") + orderBy;
     return L("SELECT * FROM KRVRECC WHERE ") + parts.join(L(" AND ")) + orderBy;
 }

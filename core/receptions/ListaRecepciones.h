@@ -63,7 +63,8 @@ struct ListaRecepciones {
 struct FiltroLibreRec {
     bool usaCia = false, usaOficina = false, usaNumero = false, usaProveedor = false, usaFactura = false,
          usaFecha = false, usaEstatus = false, usaComprador = false, usaMoneda = false, usaParidad = false,
-         usaReferencia = false, usaTipoDoc = false, usaContrato = false, usaRevisada = false, usaOrden = false;
+         usaReferencia = false, usaTipoDoc = false, usaContrato = false, usaRevisada = false,
+         usaOrden = false;
     QString cia, oficina;
     QString numeroDesde, numeroHasta;       // as typed: whole numbers
     QString proveedorDesde, proveedorHasta; // as typed; padded with zeros

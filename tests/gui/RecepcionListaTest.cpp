@@ -76,20 +76,22 @@ class RecepcionListaTest : public GuiTest {
     void SetUp() override {
         GuiTest::SetUp();
         if (IsSkipped()) return;
-        for (const char* t : {"KRVRecSubSubCuenta", "KRVRecSubCuenta", "KRVRecCuenta", "KRVRecObra", "KRVRecPago",
-                              "KRVRecD", "KRVRecC"})
+        for (const char* t : {"KRVRecSubSubCuenta", "KRVRecSubCuenta", "KRVRecCuenta", "KRVRecObra",
+                              "KRVRecPago", "KRVRecD", "KRVRecC"})
             db().execute(S("DELETE FROM %1").arg(S(t)));
         for (const Recepcion& r : kRecepciones) {
-            db().execute(S("INSERT INTO KRVRecC (Cia, Oficina, NumRec, Proveedor, ProveedorNombre, Fecha, Factura, "
-                           "Contrato, Procesada, Estatus, Area, Moneda, Total, SubTotal, Iva, Paridad, Pagado, "
-                           "Saldo, ReporteCP, Liga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 1, "
-                           "'OBRA')"),
-                         {S(r.cia), S(r.oficina), r.num, S(r.proveedor), S(r.nombre), r.fecha, S(r.factura),
-                          r.contrato ? QVariant(S(r.contrato)) : QVariant(QMetaType(QMetaType::QString)),
-                          r.procesada, S(r.estatus), S(r.area), S(r.moneda), r.total, r.total, r.paridad, r.pagado,
-                          r.total - r.pagado});
-            db().execute(S("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto) VALUES (?, ?, ?, ?, ?)"),
-                         {S(r.cia), S(r.oficina), r.num, S(r.obra), r.total});
+            db().execute(
+                S("INSERT INTO KRVRecC (Cia, Oficina, NumRec, Proveedor, ProveedorNombre, Fecha, Factura, "
+                  "Contrato, Procesada, Estatus, Area, Moneda, Total, SubTotal, Iva, Paridad, Pagado, "
+                  "Saldo, ReporteCP, Liga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 1, "
+                  "'OBRA')"),
+                {S(r.cia), S(r.oficina), r.num, S(r.proveedor), S(r.nombre), r.fecha, S(r.factura),
+                 r.contrato ? QVariant(S(r.contrato)) : QVariant(QMetaType(QMetaType::QString)), r.procesada,
+                 S(r.estatus), S(r.area), S(r.moneda), r.total, r.total, r.paridad, r.pagado,
+                 r.total - r.pagado});
+            db().execute(
+                S("INSERT INTO KRVRecObra (Cia, Oficina, NumRec, Obra, Monto) VALUES (?, ?, ?, ?, ?)"),
+                {S(r.cia), S(r.oficina), r.num, S(r.obra), r.total});
         }
         ctx->usuario.Tipo = S("ADMINISTRADOR");
         ctx->usuario.TipoObra.clear();
@@ -151,20 +153,24 @@ TEST_F(RecepcionListaTest, TabsRangesBoxesOrdersAndHostileTextSelectExactlyTheEx
         {"no pagadas sin rango", [](auto& f, auto&) { f.tab = F::NoPagadas; }, S("BC")},
         {"tot.pagadas", [](auto& f, auto&) { f.tab = F::TotPagadas; }, S("D")},
         {"canceladas", [](auto& f, auto&) { f.tab = F::Canceladas; }, S("E")},
-        {"canceladas fuera del rango", [](auto& f, auto&) {
+        {"canceladas fuera del rango",
+         [](auto& f, auto&) {
              f.tab = F::Canceladas;
              f.hasta = QDate(2026, 12, 10);
-         }, S("")},
+         },
+         S("")},
         {"rango amplio", [](auto& f, auto&) { f.desde = QDate(2024, 1, 1); }, S("ABCDE")},
         {"compañía", [](auto& f, auto&) { f.cia = S("02"); }, S("E")},
         {"compañía con comilla", [](auto& f, auto&) { f.cia = S("02' OR '1'='1"); }, S("")},
         {"proveedor rellenado", [](auto& f, auto&) { f.proveedor = S("2"); }, S("B")},
         {"proveedor con comilla", [](auto& f, auto&) { f.proveedor = S("2' OR '1'='1"); }, S("")},
         {"obra rellenada", [](auto& f, auto&) { f.obra = S("7"); }, S("AB")},
-        {"obra de otra recepción", [](auto& f, auto&) {
+        {"obra de otra recepción",
+         [](auto& f, auto&) {
              f.desde = QDate(2024, 1, 1);
              f.obra = S("12");
-         }, S("CD")},
+         },
+         S("CD")},
         {"obra con comilla", [](auto& f, auto&) { f.obra = S("7') OR ('1'='1"); }, S("")},
         {"nombre con comilla", [](auto& f, auto&) { f.nombreProveedor = S("aceros o'"); }, S("A")},
         {"nombre inyección", [](auto& f, auto&) { f.nombreProveedor = S("X' OR '1'='1"); }, S("")},
@@ -174,48 +180,67 @@ TEST_F(RecepcionListaTest, TabsRangesBoxesOrdersAndHostileTextSelectExactlyTheEx
         {"nombre muy largo", [largo](auto& f, auto&) { f.nombreProveedor = largo; }, S("")},
         {"factura con por ciento literal", [](auto& f, auto&) { f.factura = S("F-100%"); }, S("A")},
         {"factura prefijo", [](auto& f, auto&) { f.factura = S("f-100"); }, S("AB")},
-        {"factura diagonal inversa", [](auto& f, auto&) {
+        {"factura diagonal inversa",
+         [](auto& f, auto&) {
              f.desde = QDate(2024, 1, 1);
              f.factura = S("A\\");
-         }, S("C")},
-        {"factura punto y coma", [](auto& f, auto&) { f.factura = S("REF'; DELETE FROM KRVRecC; --"); }, S("")},
+         },
+         S("C")},
+        {"factura punto y coma", [](auto& f, auto&) { f.factura = S("REF'; DELETE FROM KRVRecC; --"); },
+         S("")},
         {"contrato guion bajo literal", [](auto& f, auto&) { f.contrato = S("C_"); }, S("A")},
         {"contrato prefijo con blancos", [](auto& f, auto&) { f.contrato = S("C  "); }, S("ABD")},
-        {"tipo de obra elegido", [](auto& f, auto&) {
+        {"tipo de obra elegido",
+         [](auto& f, auto&) {
              f.tab = F::NoPagadas;
              f.tipoObra = S("CONSTRUCCION  ");
-         }, S("C")},
-        {"operador atado a su tipo", [](auto& f, auto& u) {
+         },
+         S("C")},
+        {"operador atado a su tipo",
+         [](auto& f, auto& u) {
              f.desde = QDate(2024, 1, 1);
              f.tipoObra = S("CONSTRUCCION");
              u.Tipo = S("OPERADOR");
              u.TipoObra = S("EDIFICACION");
-         }, S("ABE")},
-        {"restricción de obras del usuario", [](auto& f, auto& u) {
+         },
+         S("ABE")},
+        {"restricción de obras del usuario",
+         [](auto& f, auto& u) {
              f.desde = QDate(2024, 1, 1);
              u.FiltroObrasB = S("B.Obra = '0012'");
-         }, S("CD")},
-        {"restricción de contratos del usuario", [](auto& f, auto& u) {
+         },
+         S("CD")},
+        {"restricción de contratos del usuario",
+         [](auto& f, auto& u) {
              f.desde = QDate(2024, 1, 1);
              u.FiltroContratos = S("Contrato IS NULL");
-         }, S("CE")},
-        {"proveedor de la ventana de proveedores", [](auto& f, auto&) {
+         },
+         S("CE")},
+        {"proveedor de la ventana de proveedores",
+         [](auto& f, auto&) {
              f.tab = F::NoPagadas;
              f.oficinaProveedor = S("01");
              f.claveProveedor = S("0002");
-         }, S("C")},
-        {"ordenado por fecha", [](auto& f, auto&) {
+         },
+         S("C")},
+        {"ordenado por fecha",
+         [](auto& f, auto&) {
              f.desde = QDate(2024, 1, 1);
              f.orden = 1;
-         }, S("CABDE"), true},
-        {"ordenado por total", [](auto& f, auto&) {
+         },
+         S("CABDE"), true},
+        {"ordenado por total",
+         [](auto& f, auto&) {
              f.desde = QDate(2024, 1, 1);
              f.orden = 6;
-         }, S("BDAEC"), true},
-        {"ordenado por moneda", [](auto& f, auto&) {
+         },
+         S("BDAEC"), true},
+        {"ordenado por moneda",
+         [](auto& f, auto&) {
              f.desde = QDate(2024, 1, 1);
              f.orden = 8;
-         }, S("CBEAD"), true},
+         },
+         S("CBEAD"), true},
         {"ordenado por recepción", [](auto& f, auto&) { f.desde = QDate(2024, 1, 1); }, S("ACDBE"), true},
     };
     for (const Caso& c : casos) {
@@ -239,7 +264,7 @@ TEST_F(RecepcionListaTest, EachRowCarriesItsAmountsInPesosDollarsAndTheBaseCurre
     struct Esperado {
         const char* oficina;
         int num;
-        const char* pesos, *dolares, *total, *pagado, *saldo;
+        const char *pesos, *dolares, *total, *pagado, *saldo;
     };
     const Esperado esperados[] = {
         {"01", 15, "300.00", "0.00", "300.00", "0.00", "300.00"},
@@ -261,8 +286,9 @@ TEST_F(RecepcionListaTest, EachRowCarriesItsAmountsInPesosDollarsAndTheBaseCurre
 
 TEST_F(RecepcionListaTest, TheWindowFiltersByTabsAndBoxesAndShowsItsLabels) {
     TfmRecC w(*ctx, nullptr);
-    EXPECT_EQ(w.windowTitle(),
-              S("Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)"));
+    EXPECT_EQ(
+        w.windowTitle(),
+        S("Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)"));
     w.setRango(QDate(2026, 12, 1), QDate(2026, 12, 14));
     ListGrid* g = w.grid();
     EXPECT_EQ(w.tabs()->count(), 5);
@@ -344,7 +370,9 @@ TEST_F(RecepcionListaTest, MarkingARowTwiceGivesBackItsBudgetReportFlag) {
     TfmRecC w(*ctx, nullptr);
     w.setRango(QDate(2024, 1, 1), QDate(2026, 12, 31));
     auto flag = [&] {
-        return db().scalar(S("SELECT ReporteCP FROM KRVRecC WHERE Cia='01' AND Oficina='01' AND NumRec=16")).toInt();
+        return db()
+            .scalar(S("SELECT ReporteCP FROM KRVRecC WHERE Cia='01' AND Oficina='01' AND NumRec=16"))
+            .toInt();
     };
     ASSERT_TRUE(w.grid()->locate({S("Oficina"), S("NumRec")}, {S("01"), 16}));
     ASSERT_EQ(flag(), 1);
@@ -376,8 +404,9 @@ TEST_F(RecepcionListaTest, TheFreeFilterWritesItsTextsAndNarrowsTheListWithBound
     filtro.check(TfmFiltroRecC::Estatus)->setChecked(true);
     filtro.procesada()->setCurrentText(S("SI"));
     filtro.estatus()->setCurrentText(S("Saldos Pendientes"));
-    EXPECT_EQ(filtro.memoSql()->toPlainText(),
-              S("SELECT * FROM KRVRECC WHERE Procesada=1 AND Estatus <> 'Cancelada' AND Estatus <> 'Tot.Pagada'"));
+    EXPECT_EQ(
+        filtro.memoSql()->toPlainText(),
+        S("SELECT * FROM KRVRECC WHERE Procesada=1 AND Estatus <> 'Cancelada' AND Estatus <> 'Tot.Pagada'"));
     EXPECT_EQ(filtro.memoFiltro()->toPlainText(),
               S("Procesada AND Estatus <> 'Cancelada' AND Estatus <> 'Tot.Pagada'"));
     filtro.filtra()->setChecked(true);
@@ -442,7 +471,8 @@ TEST_F(RecepcionListaTest, TheQueryShowsTheRowsOfTheStatementAsTypedWithTheLastO
     ASSERT_EQ(m->rowCount(), 2);
     int numRec = -1;
     for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal).toString().compare(S("NumRec"), Qt::CaseInsensitive) == 0) numRec = c;
+        if (m->headerData(c, Qt::Horizontal).toString().compare(S("NumRec"), Qt::CaseInsensitive) == 0)
+            numRec = c;
     ASSERT_GE(numRec, 0);
     EXPECT_EQ(m->index(0, numRec).data().toInt(), 15); // by total: B (100) then C (500)
     EXPECT_EQ(m->index(1, numRec).data().toInt(), 16);
@@ -450,7 +480,8 @@ TEST_F(RecepcionListaTest, TheQueryShowsTheRowsOfTheStatementAsTypedWithTheLastO
     ASSERT_TRUE(filtro.query()->selectionModel()->hasSelection());
     EXPECT_EQ(filtro.query()->selectionModel()->selectedRows().value(0).row(), 1);
     // The statement may be edited by hand.
-    filtro.memoSql()->setPlainText(S("select NumRec from KRVRecC where Factura = 'REF' order by NumRec;  \n"));
+    filtro.memoSql()->setPlainText(
+        S("select NumRec from KRVRecC where Factura = 'REF' order by NumRec;  \n"));
     ASSERT_TRUE(filtro.ejecuta()) << ui.errors.join(S("\n")).toStdString();
     ASSERT_EQ(filtro.queryModel()->rowCount(), 2);
     EXPECT_EQ(filtro.queryModel()->index(0, 0).data().toInt(), 17);
@@ -501,7 +532,8 @@ TEST_F(RecepcionListaTest, TheQueryCanChangeNothingWhateverIsTyped) {
         EXPECT_FALSE(ui.errors.value(0).trimmed().isEmpty()) << sql.toStdString();
         EXPECT_EQ(cuenta("KRVRecC"), 5) << sql.toStdString();
         EXPECT_EQ(cuenta("KRVRecObra"), 5) << sql.toStdString();
-        EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVRecC WHERE Total > 0")).toInt(), 5) << sql.toStdString();
+        EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVRecC WHERE Total > 0")).toInt(), 5)
+            << sql.toStdString();
     }
     // A second statement is named as such.
     ui.clear();

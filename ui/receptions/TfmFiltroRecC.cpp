@@ -55,9 +55,9 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
     tabs_ = new QTabWidget(this);
     auto* page = new QWidget(tabs_);
     auto* grid = new QGridLayout(page);
-    const char* captions[Grupos] = {"Cía.",       "Oficina",    "Recepción", "Proveedor", "Factura",
-                                    "Fecha",      "Estatus",    "Comprador", "Moneda",    "Tipo Cambio",
-                                    "Referencia", "Tipo Doc.",  "Contrato",  "Revisada",  "Ordenado por"};
+    const char* captions[Grupos] = {"Cía.",       "Oficina",   "Recepción", "Proveedor", "Factura",
+                                    "Fecha",      "Estatus",   "Comprador", "Moneda",    "Tipo Cambio",
+                                    "Referencia", "Tipo Doc.", "Contrato",  "Revisada",  "Ordenado por"};
     for (int g = 0; g < Grupos; ++g) {
         checks_[g] = new QCheckBox(L(captions[g]), page);
         grupos_[g] = new QWidget(page);
@@ -79,13 +79,17 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
     };
     cia_ = lookup(grupos_[Cia], "cbCia", columna(ctx_, L("SELECT Clave FROM KRVCia ORDER BY Clave")));
     add(Cia, cia_);
-    oficina_ = lookup(grupos_[Oficina], "cbOficina", columna(ctx_, L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
+    oficina_ = lookup(grupos_[Oficina], "cbOficina",
+                      columna(ctx_, L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
     add(Oficina, oficina_);
     const struct {
         Grupo g;
         const char* nombre;
         int max;
-    } rangos[] = {{Numero, "NumRec", 10}, {Proveedor, "Prov", 6}, {Factura, "Factura", 30}, {TipoCambio, "Paridad", 14}};
+    } rangos[] = {{Numero, "NumRec", 10},
+                  {Proveedor, "Prov", 6},
+                  {Factura, "Factura", 30},
+                  {TipoCambio, "Paridad", 14}};
     for (const auto& r : rangos) {
         desde_[r.g] = line(grupos_[r.g], QStringLiteral("ed%1Desde").arg(L(r.nombre)), r.max);
         hasta_[r.g] = line(grupos_[r.g], QStringLiteral("ed%1Hasta").arg(L(r.nombre)), r.max);
@@ -112,7 +116,8 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
     add(Moneda, moneda_);
     referencia_ = line(grupos_[Referencia], QStringLiteral("edReferencia"), 20);
     add(Referencia, referencia_);
-    tipoDoc_ = lookup(grupos_[TipoDoc], "cbTipoDoc", columna(ctx_, L("SELECT Nombre FROM KRVRecTipo ORDER BY Nombre")));
+    tipoDoc_ = lookup(grupos_[TipoDoc], "cbTipoDoc",
+                      columna(ctx_, L("SELECT Nombre FROM KRVRecTipo ORDER BY Nombre")));
     add(TipoDoc, tipoDoc_);
     contrato_ = line(grupos_[Contrato], QStringLiteral("edContrato"), 15);
     add(Contrato, contrato_);
@@ -177,8 +182,8 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
         botones->addWidget(b);
         return b;
     };
-    connect(boton("Aplicar", "bbAplicar", "Aplica Filtro con Condiciones Seleccionadas"), &QPushButton::clicked,
-            this, &TfmFiltroRecC::aplica);
+    connect(boton("Aplicar", "bbAplicar", "Aplica Filtro con Condiciones Seleccionadas"),
+            &QPushButton::clicked, this, &TfmFiltroRecC::aplica);
     connect(boton("Query", "bbQuery", "Ejecuta la Consulta SQL (sólo lectura)"), &QPushButton::clicked, this,
             [this] { ejecuta(); });
     connect(boton("Limpiar", "bbLimpiar"), &QPushButton::clicked, this, &TfmFiltroRecC::limpia);
@@ -193,8 +198,9 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
             actualiza();
         });
     }
-    for (QLineEdit* e : {desde_[Numero], hasta_[Numero], desde_[Proveedor], hasta_[Proveedor], desde_[Factura],
-                         hasta_[Factura], desde_[TipoCambio], hasta_[TipoCambio], referencia_, contrato_})
+    for (QLineEdit* e :
+         {desde_[Numero], hasta_[Numero], desde_[Proveedor], hasta_[Proveedor], desde_[Factura],
+          hasta_[Factura], desde_[TipoCambio], hasta_[TipoCambio], referencia_, contrato_})
         connect(e, &QLineEdit::textChanged, this, &TfmFiltroRecC::actualiza);
     for (QComboBox* c : {cia_, oficina_, comprador_, tipoDoc_})
         connect(c, &QComboBox::currentTextChanged, this, &TfmFiltroRecC::actualiza);
@@ -207,9 +213,9 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
     const bool hayFiltro = lista_ && lista_->filtroLibre();
     if (hayFiltro) {
         const FiltroLibreRec& f = *lista_->filtroLibre();
-        const bool usa[Grupos] = {f.usaCia,       f.usaOficina, f.usaNumero,    f.usaProveedor, f.usaFactura,
-                                  f.usaFecha,     f.usaEstatus, f.usaComprador, f.usaMoneda,    f.usaParidad,
-                                  f.usaReferencia, f.usaTipoDoc, f.usaContrato, f.usaRevisada,  f.usaOrden};
+        const bool usa[Grupos] = {f.usaCia,        f.usaOficina, f.usaNumero,    f.usaProveedor, f.usaFactura,
+                                  f.usaFecha,      f.usaEstatus, f.usaComprador, f.usaMoneda,    f.usaParidad,
+                                  f.usaReferencia, f.usaTipoDoc, f.usaContrato,  f.usaRevisada,  f.usaOrden};
         for (int g = 0; g < Grupos; ++g)
             checks_[g]->setChecked(usa[g]);
         cia_->setCurrentText(f.cia);

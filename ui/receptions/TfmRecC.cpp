@@ -79,7 +79,8 @@ TfmRecC::TfmRecC(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
         cajas_[i]->setObjectName(QLatin1String(names[i]));
         cajas_[i]->setAccessibleName(L(captions[i]));
         cajas_[i]->setMaxLength(anchos[i]);
-        cajas_[i]->setMinimumWidth(cajas_[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars[i] + 12);
+        cajas_[i]->setMinimumWidth(cajas_[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars[i] +
+                                   12);
         if (i == 4) {
             auto* fila = new QHBoxLayout;
             fila->addWidget(cajas_[i], 1);
@@ -201,8 +202,8 @@ TfmRecC::TfmRecC(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
 
     QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
     reportes->setToolTipsVisible(true);
-    QAction* especiales = reportes->addAction(QStringLiteral("&Reportes Especiales"), this,
-                                              &TfmRecC::reportesEspeciales);
+    QAction* especiales =
+        reportes->addAction(QStringLiteral("&Reportes Especiales"), this, &TfmRecC::reportesEspeciales);
     especiales->setObjectName(QStringLiteral("miReportesEspeciales"));
     QAction* control = reportes->addAction(L("Reporte de Control Presupuestal por Rango de Facturas"));
     control->setEnabled(false);
@@ -407,8 +408,9 @@ bool TfmRecC::openDetail() {
     if (!clave) return false;
     QVariant hay;
     try {
-        hay = ctx_.db.scalar(QStringLiteral("SELECT 1 FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumRec = ?"),
-                             {clave->Cia, clave->Oficina, clave->NumRec});
+        hay = ctx_.db.scalar(
+            QStringLiteral("SELECT 1 FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumRec = ?"),
+            {clave->Cia, clave->Oficina, clave->NumRec});
     } catch (const DbError& e) {
         ctx_.ui.error(e.text());
         return false;
@@ -459,8 +461,8 @@ bool TfmRecC::buscaRecepcion(const QString& oficinaTecleada, const QString& nume
         return false;
     }
     leeCajas();
-    ListaRecepciones::construyeBusqueda(grid_->query(), filtro_, ctx_.usuario, ctx_.parametros.ProveedorDigitos,
-                                       oficina, n);
+    ListaRecepciones::construyeBusqueda(grid_->query(), filtro_, ctx_.usuario,
+                                        ctx_.parametros.ProveedorDigitos, oficina, n);
     grid_->reload();
     if (!grid_->locate({QStringLiteral("Oficina"), QStringLiteral("NumRec")}, {oficina, n})) {
         ctx_.ui.message(L("La Recepción ") + oficina + QStringLiteral("-") + numeroTecleado.trimmed() +
@@ -540,8 +542,9 @@ bool TfmRecC::marcaReporteCP() {
     if (!clave) return false;
     const bool marcada = grid_->value(QStringLiteral("ReporteCP")).toBool();
     try {
-        ctx_.db.execute(QStringLiteral("UPDATE KRVRecC SET ReporteCP = ? WHERE Cia = ? AND Oficina = ? AND NumRec = ?"),
-                        {marcada ? 0 : 1, clave->Cia, clave->Oficina, clave->NumRec});
+        ctx_.db.execute(
+            QStringLiteral("UPDATE KRVRecC SET ReporteCP = ? WHERE Cia = ? AND Oficina = ? AND NumRec = ?"),
+            {marcada ? 0 : 1, clave->Cia, clave->Oficina, clave->NumRec});
     } catch (const DbError& e) {
         ctx_.ui.error(e.text());
         return false;

@@ -69,7 +69,7 @@ class TfmRecC : public TfmBase {
     // Enter or double click: the reception of the current row, read again by its key. Not found:
     // "No Encontró Detalle de Recepción: <Cia>-<Oficina>-<NumRec>" and false.
     bool openDetail();
-    void addReception(); // "Agregar Recepción Nueva"
+    void addReception();   // "Agregar Recepción Nueva"
     void searchByNumber(); // "Búsqueda de Recepción por Número"
     bool buscaRecepcion(const QString& oficina, const QString& numeroTecleado);
     void searchByInvoice(); // "Búsqueda de Recepción por Factura"
@@ -82,8 +82,8 @@ class TfmRecC : public TfmBase {
     void preparaDesdeOrden();
     // "Marcar-Desmarcar para Rep.Control Presupuestal": flips ReporteCP of the current row.
     bool marcaReporteCP();
-    void copiaProveedor(); // "Copiar Proveedor a Memoria "Clipboard""
-    void copiaContrato();  // "Copiar Contrato a Memoria "Clipboard""
+    void copiaProveedor();     // "Copiar Proveedor a Memoria "Clipboard""
+    void copiaContrato();      // "Copiar Contrato a Memoria "Clipboard""
     void reportesEspeciales(); // "&Reportes Especiales"
 
     // The one reception editor the list opens (nullptr until opened).

@@ -5,7 +5,8 @@
 namespace krv3 {
 
 void registraVentanasRecepciones(VentanasModulo& v) {
-    v.registra(Modulo::Recepciones, [](AppContext& c, LiberaLocks* l, QWidget* p) { return new TfmRecC(c, l, p); });
+    v.registra(Modulo::Recepciones,
+               [](AppContext& c, LiberaLocks* l, QWidget* p) { return new TfmRecC(c, l, p); });
 }
 
 } // namespace krv3
