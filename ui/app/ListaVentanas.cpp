@@ -9,6 +9,7 @@ namespace krv3 {
 void registraVentanasCatalogos(VentanasModulo& v);
 void registraVentanasObras(VentanasModulo& v);
 void registraVentanasOrdenes(VentanasModulo& v);
+void registraVentanasRecepciones(VentanasModulo& v);
 void registraVentanasPagos(VentanasModulo& v);
 
 void registraVentanas() {
@@ -20,6 +21,7 @@ void registraVentanas() {
     registraVentanasCatalogos(v);
     registraVentanasObras(v);
     registraVentanasOrdenes(v);
+    registraVentanasRecepciones(v);
     registraVentanasPagos(v);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/catalogs/TfmProvMS.h"
 #include "ui/common/ListGrid.h"
 #include "ui/orders/TfmOC.h"
+#include "ui/receptions/TfmRecC.h"
 #include "ui/reports/AbreReportes.h"
 
 #include <QHBoxLayout>
@@ -86,9 +87,9 @@ TfmProv::TfmProv(AppContext& ctx, QWidget* parent)
     QAction* ordenes = action(consultas, "miOrdenesProveedor", QStringLiteral("Ordenes de Compra de Proveedor"),
                               QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(ordenes, &QAction::triggered, this, [this] { abreOrdenesProveedor(this, ctx_, *grid_); });
-    pendiente(consultas,
-              action(consultas, "miRecepcionesProveedor", QStringLiteral("Recepciones de Proveedor"),
-                     QKeySequence(Qt::CTRL | Qt::Key_R)));
+    QAction* recepciones = action(consultas, "miRecepcionesProveedor", QStringLiteral("Recepciones de Proveedor"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(recepciones, &QAction::triggered, this, [this] { abreRecepcionesProveedor(this, ctx_, *grid_); });
     pendiente(consultas,
               action(consultas, "miPagosProveedor", QStringLiteral("Pagos a Proveedor"),
                      QKeySequence(Qt::CTRL | Qt::Key_P)),
