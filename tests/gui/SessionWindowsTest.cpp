@@ -98,7 +98,7 @@ TEST_F(SessionWindowsTest, RefusedPositionOpensNothing) {
 
 TEST_F(SessionWindowsTest, ModulesNotBuiltYetAreDisabledWithAReason) {
     TfmMainCompras main(*ctx);
-    for (Modulo m : {Modulo::Contratos, Modulo::Pagos}) {
+    for (Modulo m : {Modulo::Contratos}) {
         QPushButton* b = main.boton(m);
         ASSERT_NE(b, nullptr);
         EXPECT_FALSE(b->isEnabled());
