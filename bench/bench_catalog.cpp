@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
                           8);
         for (int i = 1; i <= rows; ++i)
             c.add({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i),
-                   QStringLiteral("MODELO %1").arg(i % 500), QStringLiteral("%1.25").arg(i % 10000),
+                   QStringLiteral("MODELO %1").arg(i % 500), QStringLiteral("PESOS"), QStringLiteral("%1.25").arg(i % 10000),
                    0, QStringLiteral("MATERIAL"), 16});
         c.flush();
         t.commit();
