@@ -47,8 +47,6 @@ class ListGrid : public QWidget, public ListCursor {
     // The model as it stands, not counted: until the late count it holds the first page alone.
     // For what needs no row count (columns, field names, a delegate).
     QueryTableModel* modeloActual() const { return model_; }
-    // No rows at all; a first page with rows is enough to tell, so nothing is counted.
-    bool vacia() const { return model_->rowCount() == 0; }
     Navigator* navigator() const { return navigator_; }
     QMenu* contextMenu() const { return menu_; }
     int currentRow() const override;
