@@ -2,7 +2,9 @@
 // window beside a bare "SELECT ... LIMIT" of one page; the time to scroll the whole list to its
 // end, page by page, beside one bare read of every row in the same order; the time to jump
 // straight to the last row of a freshly loaded list; and the peak memory while scrolling.
-// Usage: krv3_bench_catalog [ROWS]   (QT_QPA_PLATFORM=offscreen is set when no display is named)
+// Usage: krv3_bench_catalog [ROWS] | krv3_bench_catalog pg CONNINFO_ENV_VAR [ROWS]
+// (QT_QPA_PLATFORM=offscreen is set when no display is named)
+#include "bench/BaseBench.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/app/DemoSeed.h"
@@ -27,13 +29,25 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <ctime>
+
 using namespace krv3;
 
 namespace {
+// Processor time of this thread: on a busy shared machine it says more than elapsed time (on
+// SQLite every step of the first page runs on this thread; on PostgreSQL the server's share
+// is left out, so there elapsed time is the figure).
+qint64 cpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+qint64 bareCpuNs = -1; // of the faster bare paint
 // The toolkit's own floor for the same screen: a bare table view over one page of the same
 // query, shown and painted once (no list frame, no navigator, no search boxes).
 qint64 bareTablePaint(Database& db) {
     QElapsedTimer t;
+    const qint64 cpu0 = cpuNs();
     t.start();
     QSqlQueryModel model;
     model.setQuery(db.exec(QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo LIMIT 200")));
@@ -42,6 +56,8 @@ qint64 bareTablePaint(Database& db) {
     view.resize(1280, 800);
     view.show();
     view.grab();
+    const qint64 cpu = cpuNs() - cpu0;
+    if (bareCpuNs < 0 || cpu < bareCpuNs) bareCpuNs = cpu;
     return t.nsecsElapsed();
 }
 long peakKb() {
@@ -58,30 +74,42 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     krv3::registraVentanas();
-    const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200000;
+    const QStringList args = QCoreApplication::arguments();
+    const bool pg = args.value(1) == QLatin1String("pg");
+    const int rows = std::max(1, args.value(pg ? 3 : 1, QStringLiteral("200000")).toInt());
     QTemporaryDir dir;
-    ConnectionSettings settings = ConnectionSettings::defaults();
-    settings.dataFolder = dir.path();
-    settings.database = dir.filePath(QStringLiteral("catalog.sqlite"));
-    {
-        QFile f(settings.database);
-        f.open(QIODevice::WriteOnly);
-    }
-    auto db = Database::open(settings);
-    SchemaInstaller::upgrade(*db);
+    std::unique_ptr<Database> admin;
+    if (pg)
+        admin = Database::open(
+            ConnectionSettings::fromConnInfo(qEnvironmentVariable(args.value(2).toUtf8().constData())));
+    bench::Base base = bench::abre(pg, args.value(2), QStringLiteral("catalogo"), dir, admin.get());
+    const QString schema = base.settings.schema;
+    // The schema made for the run goes with it, however the run ends.
+    struct Limpia {
+        Database* admin;
+        QString schema;
+        ~Limpia() {
+            if (admin && !schema.isEmpty()) admin->exec(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
+        }
+    } limpia{admin.get(), schema};
+    ConnectionSettings settings = base.settings;
+    std::unique_ptr<Database>& db = base.db;
     seedDemo(*db, settings.passwordKey, dir.filePath(QStringLiteral("documentos")));
     {
         Transaction t(*db);
         db->execute(QStringLiteral("DELETE FROM KRVProducto")); // the demo's own products make way
+        bench::Cargador c(*db,
+                          QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, "
+                                         "UltimoCosto, Servicio, TipoProducto, PorcIva)"),
+                          8);
         for (int i = 1; i <= rows; ++i)
-            db->execute(QStringLiteral("INSERT INTO KRVProducto (Codigo, Nombre, Modelo, Moneda, "
-                                       "UltimoCosto, Servicio, TipoProducto, PorcIva) "
-                                       "VALUES (?, ?, ?, 'PESOS', ?, 0, 'MATERIAL', 16)"),
-                        {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
-                         QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i),
-                         QStringLiteral("MODELO %1").arg(i % 500), QStringLiteral("%1.25").arg(i % 10000)});
+            c.add({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("PRODUCTO DE PRUEBA %1").arg(i),
+                   QStringLiteral("MODELO %1").arg(i % 500), QStringLiteral("PESOS"), QStringLiteral("%1.25").arg(i % 10000),
+                   0, QStringLiteral("MATERIAL"), 16});
+        c.flush();
         t.commit();
     }
+    if (pg) db->exec(QStringLiteral("ANALYZE KRVProducto"));
     const long baseKb = peakKb();
     SilentUiPort ui;
     AppContext ctx(*db, ui, dir.path());
@@ -91,6 +119,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer t;
     // Baseline: one page straight from the driver.
+    qint64 cpu0 = cpuNs();
     t.start();
     {
         QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM KRVProducto ORDER BY Codigo LIMIT 200"));
@@ -99,6 +128,7 @@ int main(int argc, char** argv) {
             n += q.value(0).isValid();
     }
     const qint64 rawNs = t.nsecsElapsed();
+    const qint64 rawCpuNs = cpuNs() - cpu0;
     // Baseline of the scroll: every row and every value straight from the driver, in one read.
     t.start();
     {
@@ -128,6 +158,7 @@ int main(int argc, char** argv) {
     const qint64 bareBeforeNs = bareTablePaint(*db);
 
     // The real window: built, shown and painted once.
+    cpu0 = cpuNs();
     t.start();
     TfmProducto window(ctx, nullptr);
     const qint64 constructNs = t.nsecsElapsed();
@@ -135,26 +166,32 @@ int main(int argc, char** argv) {
     window.show();
     window.grab();
     const qint64 windowNs = t.nsecsElapsed();
+    const qint64 windowCpuNs = cpuNs() - cpu0;
     const long openKb = peakKb();
     const qint64 bareNs = std::min(bareBeforeNs, bareTablePaint(*db));
 
     // The list's own share of the first page, on a grid of its own: count, first page, column
     // sizing and painting it (the rest of the window's time is building and painting its widgets).
-    qint64 gridNs = 0;
+    qint64 gridNs = 0, gridCpuNs = 0;
     {
         ListGrid own(ctx, Navigator::Movement);
         own.setDefinicion(ListaProductos::catalogo());
         own.resize(1280, 800);
+        cpu0 = cpuNs();
         t.start();
         own.reload();
         own.show();
         own.grab();
         gridNs = t.nsecsElapsed();
+        gridCpuNs = cpuNs() - cpu0;
     }
 
     // KRV3_BENCH_FIRST_PAGE_ONLY: the first page's figures only, for profiling them.
     if (qEnvironmentVariableIsSet("KRV3_BENCH_FIRST_PAGE_ONLY")) {
-        std::printf("window %.1f ms grid %.1f ms raw %.2f ms\n", windowNs / 1e6, gridNs / 1e6, rawNs / 1e6);
+        std::printf("elapsed:   window %.1f ms bare %.1f ms grid %.1f ms raw %.2f ms\n", windowNs / 1e6,
+                    bareNs / 1e6, gridNs / 1e6, rawNs / 1e6);
+        std::printf("processor: window %.1f ms bare %.1f ms grid %.1f ms raw %.2f ms\n", windowCpuNs / 1e6,
+                    bareCpuNs / 1e6, gridCpuNs / 1e6, rawCpuNs / 1e6);
         return 0;
     }
     // Scroll the whole list to its end, page by page as a person paging down would.
@@ -184,7 +221,7 @@ int main(int argc, char** argv) {
     const int jumpPages = grid->model()->pagesFetched() - pagesBeforeJump;
 
     QTextStream out(stdout);
-    out << QStringLiteral("catalog rows=%1 (listed %2)\n").arg(rows).arg(total);
+    out << QStringLiteral("catalog on %3 rows=%1 (listed %2)\n").arg(rows).arg(total).arg(pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
     out << QStringLiteral("  first page: window %1 ms   raw LIMIT %2 ms   window/raw %3\n")
                .arg(windowNs / 1e6, 0, 'f', 1)
                .arg(rawNs / 1e6, 0, 'f', 2)
@@ -194,6 +231,13 @@ int main(int argc, char** argv) {
                .arg(double(windowNs) / double(std::max<qint64>(bareNs, 1)), 0, 'f', 1)
                .arg(double(bareNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  (of which building the window %1 ms)\n").arg(constructNs / 1e6, 0, 'f', 1);
+    out << QStringLiteral("  processor time: window %1 ms   bare %2 ms   grid %3 ms   raw %4 ms   "
+                          "window/bare %5\n")
+               .arg(windowCpuNs / 1e6, 0, 'f', 1)
+               .arg(bareCpuNs / 1e6, 0, 'f', 1)
+               .arg(gridCpuNs / 1e6, 0, 'f', 1)
+               .arg(rawCpuNs / 1e6, 0, 'f', 2)
+               .arg(double(windowCpuNs) / double(std::max<qint64>(bareCpuNs, 1)), 0, 'f', 1);
     out << QStringLiteral("  first page of the list alone: grid %1 ms   grid/raw %2\n")
                .arg(gridNs / 1e6, 0, 'f', 1)
                .arg(double(gridNs) / double(std::max<qint64>(rawNs, 1)), 0, 'f', 1);

@@ -106,7 +106,7 @@ TfmProvMS::TfmProvMS(AppContext& ctx, ListGrid* catalogo, QWidget* parent)
 
     grid_ = new ListGrid(ctx_, Navigator::Movement | Navigator::Filter | Navigator::Search, this);
     grid_->setDefinicion(ListaMovimientosProveedor());
-    grid_->view()->setItemDelegate(new MovimientoDelegate(grid_->model(), grid_->view()));
+    grid_->view()->setItemDelegate(new MovimientoDelegate(grid_->modeloActual(), grid_->view()));
     layout->addWidget(grid_, 1);
 
     connect(navigator_, &Navigator::clicked, this, [this](Navigator::Button b) {

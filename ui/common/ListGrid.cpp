@@ -396,6 +396,12 @@ bool ListGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // A key that moves down the list while only the first page is counted counts it first,
+        // so Ctrl+End lands on the true last row and paging goes on past the first page.
+        if (model_->cuentaPendiente() &&
+            ((key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier)) ||
+             key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Down))
+            completaCuenta();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && currentRow() >= 0) {
             emit activated(currentRow());
             return true;

@@ -44,6 +44,9 @@ class ListGrid : public QWidget, public ListCursor {
         completaCuenta();
         return model_;
     }
+    // The model as it stands, not counted: until the late count it holds the first page alone.
+    // For what needs no row count (columns, field names, a delegate).
+    QueryTableModel* modeloActual() const { return model_; }
     Navigator* navigator() const { return navigator_; }
     QMenu* contextMenu() const { return menu_; }
     int currentRow() const override;

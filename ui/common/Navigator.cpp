@@ -5,10 +5,24 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QStyle>
 #include <QToolButton>
 
 namespace krv3 {
+
+namespace {
+// The buttons' standard icons, looked up and decoded once for the whole program: each window
+// with a navigator shares them instead of looking each one up and decoding its images again.
+// Kept per style, so a window with another style still gets that style's icons.
+QIcon iconoEstandar(const QStyle* style, QStyle::StandardPixmap which) {
+    static QHash<QString, QIcon> iconos;
+    const QString clave = style->name() + QLatin1Char('/') + QString::number(int(which));
+    auto it = iconos.constFind(clave);
+    if (it == iconos.constEnd()) it = iconos.insert(clave, style->standardIcon(which));
+    return it.value();
+}
+} // namespace
 
 Navigator::Navigator(Buttons buttons, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Navigator"));
@@ -42,7 +56,7 @@ Navigator::Navigator(Buttons buttons, QWidget* parent) : QWidget(parent) {
         tb->setText(QString::fromUtf8(d.text));
         tb->setToolTip(name);
         tb->setAccessibleName(name);
-        tb->setIcon(style()->standardIcon(d.icon));
+        tb->setIcon(iconoEstandar(style(), d.icon));
         tb->setToolButtonStyle(d.b >= Post ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         tb->setFocusPolicy(Qt::NoFocus);
         connect(tb, &QToolButton::clicked, this, [this, b = d.b] { emit clicked(b); });

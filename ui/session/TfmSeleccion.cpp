@@ -23,9 +23,12 @@ TfmSeleccion::TfmSeleccion(AppContext& ctx, const QString& caption, const Defini
     grid_->reload();
     grid_->setVisibleColumns(lista.visibles); // now that the columns are known
     int width = 40;
-    for (int i = 0; i < grid_->model()->columnCount(); ++i)
+    // Columns and names only: the rows are counted after the first paint, like any list.
+    const QueryTableModel* model = grid_->modeloActual();
+    const QStringList names = model->fieldNames();
+    for (int i = 0; i < model->columnCount(); ++i)
         for (qsizetype c = 0; c < lista.visibles.size() && c < qsizetype(anchos.size()); ++c)
-            if (grid_->model()->fieldNames().at(i).compare(lista.visibles.at(c), Qt::CaseInsensitive) == 0) {
+            if (names.at(i).compare(lista.visibles.at(c), Qt::CaseInsensitive) == 0) {
                 grid_->view()->setColumnWidth(i, anchos[size_t(c)]);
                 width += anchos[size_t(c)];
             }
