@@ -303,16 +303,25 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     auto* outer = new QHBoxLayout(parent);
     outer->setContentsMargins(0, 0, 0, 0);
     header_ = new QGroupBox(QStringLiteral("Ord.Compra"), parent);
+    // Three caption/box pairs a row; a picker button shares its box's cell, so captions line up
+    // in their own columns and never give up width to the boxes.
     auto* grid = new QGridLayout(header_);
     grid->setVerticalSpacing(2);
+    constexpr int Columnas = 6;
     int row = 0, colPos = 0;
+    QHBoxLayout* celda = nullptr;
     const auto add = [&](const QString& caption, QWidget* w, int span = 1) {
-        if (colPos + 1 + span > 9) {
+        if (colPos + 1 + span > Columnas) {
             colPos = 0;
             ++row;
         }
-        grid->addWidget(new QLabel(caption, header_), row, colPos);
-        grid->addWidget(w, row, colPos + 1, 1, span);
+        auto* etiqueta = new QLabel(caption, header_);
+        etiqueta->setMinimumWidth(etiqueta->sizeHint().width());
+        grid->addWidget(etiqueta, row, colPos);
+        celda = new QHBoxLayout;
+        celda->setSpacing(2);
+        celda->addWidget(w, 1);
+        grid->addLayout(celda, row, colPos + 1, 1, span);
         colPos += 1 + span;
     };
     const auto edit = [&](const char* name, const char* caption, const char* field, bool soloLectura = false) {
@@ -325,6 +334,9 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     const auto combo = [&](const char* name, const char* caption, const char* field, const QStringList& items) {
         auto* c = named(new QComboBox(header_), QLatin1String(name), L(caption));
         c->addItems(items);
+        // The column's stretch sizes the box, not its longest item.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
         // A stored value the list lacks is still shown, as itself.
         const QString campo = QLatin1String(field);
         loaders_.push_back([this, c, campo] {
@@ -354,11 +366,11 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
                          QStringLiteral("Selecciona Proveedor"));
     btProv->setText(QStringLiteral("..."));
     btProv->setToolTip(QStringLiteral("Selecciona Proveedor"));
-    grid->addWidget(btProv, row, colPos++);
+    celda->addWidget(btProv);
     auto* nombre = named(new QLineEdit(header_), QStringLiteral("edProveedorNombre"), QStringLiteral("Nombre"));
     binder_->bind(nombre, QStringLiteral("ProveedorNombre"));
     nombre->setReadOnly(true);
-    add(QStringLiteral("Nombre"), nombre, 3);
+    add(QStringLiteral("Nombre"), nombre);
     auto* paridad = named(new CampoNumero(ReglaNumero::importe(), header_), QStringLiteral("edParidad"),
                           QStringLiteral("T.Cambio"));
     binder_->bind(paridad, QStringLiteral("Paridad"));
@@ -374,7 +386,7 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
                          QStringLiteral("Selecciona Obra o Contrato"));
     btObra->setText(QStringLiteral("..."));
     btObra->setToolTip(QStringLiteral("Selecciona Obra o Contrato"));
-    grid->addWidget(btObra, row, colPos++);
+    celda->addWidget(btObra);
     edit("edCondiciones", "Condiciones de Pago", "Condiciones");
     edit("edViaEmbarque", "Vía de Embarque", "ViaEmbarque");
     edit("edContacto", "Contacto", "Contacto");
@@ -416,13 +428,15 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     connect(edProveedor_, &QLineEdit::editingFinished, this, [this] { aplicaProveedor(true); });
     connect(btProv, &QToolButton::clicked, this, [this] { seleccionaProveedor(); });
     connect(btObra, &QToolButton::clicked, this, [this] { seleccionaObra(); });
-    for (int c = 1; c < 9; c += 2)
-        grid->setColumnStretch(c, 1);
+    // The boxes share the width; the third column holds the supplier's name and the longer texts.
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 4);
+    grid->setColumnStretch(5, 5);
     EnterAvanza::instala(header_);
 
     auto* derecha = new QVBoxLayout;
     auto* estatus = new QGroupBox(QStringLiteral("Estatus"), parent);
-    auto* el = new QHBoxLayout(estatus);
+    auto* el = new QGridLayout(estatus);
     auto* tipo = named(new QLabel(estatus), QStringLiteral("lbTipo"), QStringLiteral("Tipo"));
     binder_->bindLabel(tipo, QStringLiteral("Tipo"));
     auto* procesada = named(new QCheckBox(QStringLiteral("Procesada"), estatus), QStringLiteral("ckProcesada"),
@@ -437,14 +451,15 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
         tallas->setStyleSheet(ordenes_.calc(L("EsPedido")).toBool() ? L("color: green; font-weight: bold")
                                                                      : L("color: gray"));
     });
-    el->addWidget(tipo);
-    el->addWidget(procesada);
-    el->addWidget(est);
-    el->addWidget(tallas);
+    el->addWidget(tipo, 0, 0);
+    el->addWidget(procesada, 0, 1);
+    el->addWidget(est, 1, 0);
+    el->addWidget(tallas, 1, 1);
     derecha->addWidget(estatus);
 
     auto* memos = new QGroupBox(parent);
     auto* ml = new QGridLayout(memos);
+    ml->setVerticalSpacing(2);
     const struct {
         const char* name;
         const char* caption;
@@ -456,7 +471,7 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     int m = 0;
     for (const auto& t : textos) {
         auto* memo = named(new QPlainTextEdit(memos), QLatin1String(t.name), L(t.caption));
-        memo->setMaximumHeight(64);
+        memo->setMaximumHeight(56);
         binder_->bind(memo, QLatin1String(t.field));
         ml->addWidget(new QLabel(L(t.caption), memos), (m / 2) * 2, m % 2);
         ml->addWidget(memo, (m / 2) * 2 + 1, m % 2);
@@ -492,8 +507,9 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
                 t += QLatin1Char(' ') + ordenes_.time(hora).toString(QStringLiteral("HH:mm:ss"));
             v->setText(ordenes_.recNo() >= 0 || ordenes_.isEditing() ? t : QString());
         });
-        rl->addWidget(new QLabel(L(s.caption), registro), r / 2, (r % 2) * 2);
-        rl->addWidget(v, r / 2, (r % 2) * 2 + 1);
+        // One stamp a row keeps the right-hand pane narrow.
+        rl->addWidget(new QLabel(L(s.caption), registro), r, 0);
+        rl->addWidget(v, r, 1);
         ++r;
     }
 
@@ -531,11 +547,19 @@ void TfmOCDet::construyeEncabezado(QWidget* parent) {
     auto* izquierda = new QVBoxLayout;
     izquierda->addWidget(header_);
     izquierda->addWidget(memos);
-    outer->addLayout(izquierda, 4);
+    outer->addLayout(izquierda, 1);
     derecha->addWidget(registro);
     derecha->addWidget(acumulados);
     derecha->addStretch();
-    outer->addLayout(derecha, 1);
+    // The right-hand pane keeps the width its texts ask for; the header takes the rest.
+    auto* panelDerecho = new QWidget(parent);
+    panelDerecho->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    panelDerecho->setMinimumWidth(panelDerecho->fontMetrics().horizontalAdvance(
+                                      QStringLiteral("Capturó Cambio  00/00/0000 00:00:00")) +
+                                  40);
+    derecha->setContentsMargins(0, 0, 0, 0);
+    panelDerecho->setLayout(derecha);
+    outer->addWidget(panelDerecho, 0);
 }
 
 QWidget* TfmOCDet::construyeLineas() {
@@ -742,6 +766,9 @@ void TfmOCDet::refresca() {
     for (auto& f : loaders_)
         f();
     binder_->refresh();
+    // A text longer than its box is read from its start; the box being typed in keeps its cursor.
+    for (QLineEdit* e : header_->findChildren<QLineEdit*>())
+        if (e->parentWidget() == header_ && !e->hasFocus()) e->setCursorPosition(0);
     const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
     const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
     lbNombres_[0]->setText(QStringLiteral("Cuenta: ") + cuenta);
