@@ -604,9 +604,21 @@ class Layout {
             for (size_t i = 0; i < n; ++i) {
                 const ReportElement& e = band.elements[order[i]];
                 double best = -std::numeric_limits<double>::infinity();
+                // An element follows the elements right above it: one with another element wholly
+                // between the two passes its change on through that one, so the room given back by
+                // several shrinking elements stacked above adds up.
+                const auto above = [&](const ReportElement& a, const ReportElement& b) {
+                    return a.y + a.height <= b.y + 1e-9;
+                };
                 for (size_t j = 0; j < i; ++j) {
                     const ReportElement& a = band.elements[order[j]];
-                    if (a.y + a.height <= e.y + 1e-9) best = std::max(best, shift[order[j]] + grow[order[j]]);
+                    if (!above(a, e)) continue;
+                    bool between = false;
+                    for (size_t m = 0; m < i && !between; ++m) {
+                        const ReportElement& c = band.elements[order[m]];
+                        between = m != j && above(a, c) && above(c, e);
+                    }
+                    if (!between) best = std::max(best, shift[order[j]] + grow[order[j]]);
                 }
                 shift[order[i]] = std::isinf(best) ? 0.0 : best;
                 bottom = std::max(bottom, e.y + e.height);

@@ -431,6 +431,44 @@ TEST(ReportLayout, ShrinkingGivesBackTheHeightAnEmptyTextDoesNotUse) {
     EXPECT_NEAR(f3->rect.top(), 20.0 + o->rect.height(), 1e-9);
 }
 
+// Address lines stacked one under the other, each giving its room back when empty: the rooms of
+// several empty lines add up, and what is below moves up by all of them.
+TEST(ReportLayout, StackedShrinkingLinesGiveBackTheirRoomsTogether) {
+    auto t = std::make_shared<ReportTable>(QStringList{QStringLiteral("L1"), QStringLiteral("L2"),
+                                                       QStringLiteral("L3"), QStringLiteral("Pie")});
+    t->addRow({QStringLiteral("CALLE 1"), QString(), QString(), QStringLiteral("PIE A")});
+    t->addRow({QStringLiteral("CALLE 2"), QStringLiteral("COLONIA"), QString(), QStringLiteral("PIE B")});
+    ReportSources s;
+    s.add(QStringLiteral("t"), t);
+    ReportDefinition r;
+    r.page.marginTop = 10;
+    std::vector<ReportElement> es;
+    for (int l = 0; l < 3; ++l) {
+        ReportElement e = fieldOf(QStringLiteral("L%1").arg(l + 1), 0, l * 5.0, 80, 5);
+        e.canShrink = true;
+        es.push_back(e);
+    }
+    es.push_back(fieldOf(QStringLiteral("Pie"), 0, 15, 80, 5));
+    r.bands = {ReportBand{ReportBandKind::Detail, 0, 20, es, {}}};
+    const ReportDocument doc = layoutReport(r, s);
+    const ReportPage& page = doc.pages[0];
+    const ReportDrawItem* calle1 = findText(page, QStringLiteral("CALLE 1"));
+    const ReportDrawItem* pieA = findText(page, QStringLiteral("PIE A"));
+    const ReportDrawItem* calle2 = findText(page, QStringLiteral("CALLE 2"));
+    const ReportDrawItem* colonia = findText(page, QStringLiteral("COLONIA"));
+    const ReportDrawItem* pieB = findText(page, QStringLiteral("PIE B"));
+    ASSERT_TRUE(calle1 && pieA && calle2 && colonia && pieB);
+    const double linea = calle1->rect.height(); // one line of text, less than the designed 5 mm
+    ASSERT_GT(linea, 2.0);
+    ASSERT_LT(linea, 5.0);
+    // First row: one line printed, two empty ones give back all their room.
+    EXPECT_NEAR(pieA->rect.top(), 10.0 + linea, 1e-9);
+    EXPECT_NEAR(calle2->rect.top(), pieA->rect.bottom(), 1e-9);
+    // Second row: two lines, one empty.
+    EXPECT_NEAR(colonia->rect.top(), calle2->rect.top() + linea, 1e-9);
+    EXPECT_NEAR(pieB->rect.top(), calle2->rect.top() + 2 * linea, 1e-9);
+}
+
 TEST(ReportLayout, HiddenBandsTakeNoHeightAndHiddenElementsDoNotPrint) {
     auto t = std::make_shared<ReportTable>(
         QStringList{QStringLiteral("Folio"), QStringLiteral("Importe"), QStringLiteral("Retencion")});
