@@ -7,6 +7,7 @@
 #include "core/reports/ReportCatalog.h"
 #include "core/reports/ReportLayout.h"
 #include "tests/gui/GuiFixture.h"
+#include "tests/gui/PagosDialogos.h"
 #include "ui/app/TfmMainCompras.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/ListGrid.h"
@@ -34,6 +35,7 @@
 #include <functional>
 
 using namespace krv3;
+using namespace krv3::pruebas;
 
 namespace {
 
@@ -48,20 +50,6 @@ Money M(const char* text) {
 }
 
 const QDate Hoy(2026, 12, 14);
-
-// Types into a field the way a person does: select what is there, then the keys.
-void teclea(QLineEdit* e, const QString& texto) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texto);
-}
-
-void clicOK(QDialog& d) {
-    auto* b = d.findChild<QDialogButtonBox*>();
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b->button(QDialogButtonBox::Ok), Qt::LeftButton);
-}
 
 class PagosVentanasTest : public GuiTest {
   protected:
@@ -175,36 +163,10 @@ class PagosVentanasTest : public GuiTest {
                                                 "NumRec = ?"),
                                               {r.Cia, r.Oficina, r.NumRec}));
     }
-    // Puts the window's grid on the payment in that status (the first one).
-    static bool seleccionaPago(TfmRecCPagos& w, const QString& estatus) {
-        ListGrid* g = w.grid();
-        for (int i = 0; i < g->rowCount(); ++i) {
-            g->setCurrentRow(i);
-            if (g->value(S("Estatus")).toString().trimmed() == estatus) return true;
-        }
-        return false;
-    }
     // The next operation's dialog is filled by f, as the person at the screen would, once it runs.
-    void alAbrir(std::function<void(QDialog&)> f) {
-        TfmRecCPagos::setAlAbrirDialogo([this, f](QDialog& d) {
-            abiertos << d.windowTitle();
-            QTimer::singleShot(0, &d, [&d, f] { f(d); });
-        });
-    }
-    // Pays the scheduled payment through "&Procesa": the amount typed, the form chosen, OK.
+    void alAbrir(std::function<void(QDialog&)> f) { pruebas::alAbrir(abiertos, std::move(f)); }
     void pagaConDialogo(TfmRecCPagos& w, const QString& monto, const QString& forma = S("Cheque")) {
-        ASSERT_TRUE(seleccionaPago(w, S("Programado")));
-        alAbrir([monto, forma](QDialog& d) {
-            auto* p = qobject_cast<TfmRecCPagos1*>(&d);
-            ASSERT_NE(p, nullptr);
-            teclea(p->monto(), monto);
-            p->formaPago()->setCurrentText(forma);
-            teclea(p->referencia(), S("CH-771"));
-            clicOK(d);
-            // A refused amount keeps the dialog open: leave it as the person would.
-            if (d.isVisible()) d.reject();
-        });
-        QTest::mouseClick(w.boton(S("bbProcesa")), Qt::LeftButton);
+        pruebas::pagaConDialogo(w, abiertos, monto, forma);
     }
     QStringList abiertos;
 };

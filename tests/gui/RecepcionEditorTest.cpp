@@ -1,4 +1,5 @@
 #include "tests/gui/GuiFixture.h"
+#include "tests/gui/PagosDialogos.h"
 
 #include "core/common/Formatos.h"
 #include "core/data/GrabaRegistro.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <deque>
 #include <functional>
@@ -236,6 +238,108 @@ TEST_F(RecepcionEditorTest, AReceptionOfAProcessedOrderIsProcessedToCreditAndFee
     d.botonPagos()->click();
     EXPECT_EQ(abierta, r);
     EXPECT_EQ(saldoPagos, totalOC);
+}
+
+// A clerk's whole path: the reception of a processed order captured and distributed in the
+// editor, processed to credit, and paid in two parts from its payments window opened with
+// "P&agos"; the order, the reception, the supplier's ledger and the work follow each step.
+TEST_F(RecepcionEditorTest, AReceptionOfAnOrderIsProcessedThenPaidInTwoPartsFromTheEditor) {
+    auto restaura = qScopeGuard([] { TfmRecCPagos::setAlAbrirDialogo({}); });
+    const ClaveOrden oc = ordenProcesada();
+    const Binds claveOC{oc.Cia, oc.Oficina, oc.NumOC};
+    const QString proveedor =
+        db().scalar(S("SELECT Proveedor FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), claveOC).toString();
+    const Money totalOC = dinero(S("SELECT Total FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), claveOC);
+    const Money ejercidoAntes = ejercidoObra(), porPagarAntes = porPagarObra(), saldoAntes = saldoProveedor(proveedor);
+    ASSERT_EQ(db().scalar(S("SELECT Estatus FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), claveOC)
+                  .toString(),
+              S("No Recibido"));
+
+    TfmRecCDet d(*ctx, nullptr);
+    d.setEjecutaDialogo(contestador());
+    d.show();
+    ASSERT_TRUE(d.nuevaDeOrden(oc)) << ui.messages.join(S(" | ")).toStdString();
+    factura(d, "F-RE-300");
+    // Distributed over the order's work down to the sub-sub-account, for the whole total.
+    EXPECT_EQ(d.nivel(0).text(S("Obra")), S("0001"));
+    EXPECT_EQ(d.nivel(3).text(S("SubSubCuenta")), S("02"));
+    EXPECT_EQ(d.nivel(3).money(S("Monto")), totalOC);
+    EXPECT_EQ(d.recepcion().money(S("MontoCuentas")), totalOC);
+    d.credito()->click();
+    ASSERT_TRUE(d.recepcion().flag(S("Procesada"))) << ui.messages.join(S(" | ")).toStdString();
+    const ClaveRecepcion r = d.clave();
+    const Binds claveRec{r.Cia, r.Oficina, r.NumRec};
+    EXPECT_EQ(db().scalar(S("SELECT Estatus FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), claveOC)
+                  .toString(),
+              S("Tot.Recibido"));
+    EXPECT_EQ(porPagarObra(), porPagarAntes + totalOC);
+    EXPECT_EQ(saldoProveedor(proveedor), saldoAntes + totalOC);
+
+    const Money primera = totalOC.times(0.3).roundedToCents();
+    const Money segunda = totalOC - primera;
+    QStringList abiertos;
+    bool abierta = false;
+    Money ejercidoParcial, saldoParcial;
+    QString estatusParcial;
+    d.setEjecutaDialogo([&](QDialog& dlg) {
+        auto* p = qobject_cast<TfmRecCPagos*>(&dlg);
+        if (!p) return false;
+        abierta = true;
+        EXPECT_TRUE(p->encontrada());
+        EXPECT_EQ(p->clave(), r);
+        EXPECT_EQ(p->grid()->rowCount(), 1);
+        pruebas::pagaConDialogo(*p, abiertos, primera.toString(2));
+        estatusParcial = p->etiqueta(S("Estatus"))->text();
+        saldoParcial = saldoProveedor(proveedor);
+        ejercidoParcial = ejercidoObra();
+        pruebas::pagaConDialogo(*p, abiertos, segunda.toString(2), S("Transferencia"));
+        EXPECT_FALSE(p->boton(S("bbProcesa"))->isEnabled());
+        return true;
+    });
+    ui.clear();
+    d.botonPagos()->click();
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(abiertos, (QStringList{S("Pagos a Proveedores"), S("Pagos a Proveedores")}));
+    EXPECT_EQ(ui.questions.count(S("¿ Acepta Pago ?")), 2) << ui.messages.join(S(" | ")).toStdString();
+
+    // Half way: partly paid, the supplier owes less and nothing is exercised yet.
+    EXPECT_EQ(estatusParcial, S("Parc.Pagada"));
+    EXPECT_EQ(saldoParcial, saldoAntes + totalOC - primera);
+    EXPECT_EQ(ejercidoParcial, ejercidoAntes);
+
+    // Paid in full: the editor shows it, and every amount moved by the invoice's total.
+    EXPECT_EQ(d.recepcion().text(S("Estatus")), S("Tot.Pagada"));
+    EXPECT_EQ(db().scalar(S("SELECT Estatus FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumRec = ?"), claveRec)
+                  .toString()
+                  .trimmed(),
+              S("Tot.Pagada"));
+    EXPECT_EQ(dinero(S("SELECT Pagado FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumRec = ?"), claveRec), totalOC);
+    EXPECT_TRUE(dinero(S("SELECT Saldo FROM KRVRecC WHERE Cia = ? AND Oficina = ? AND NumRec = ?"), claveRec).isZero());
+    EXPECT_EQ(db().scalar(S("SELECT Estatus FROM KRVOCC WHERE Cia = ? AND Oficina = ? AND NumOC = ?"), claveOC)
+                  .toString(),
+              S("Tot.Recibido"));
+    EXPECT_EQ(saldoProveedor(proveedor), saldoAntes);
+    EXPECT_EQ(ejercidoObra(), ejercidoAntes + totalOC);
+    EXPECT_EQ(porPagarObra(), porPagarAntes);
+
+    // The ledger: the invoice charged once, the two payments credited.
+    QStringList libro;
+    QSqlQuery q = db().exec(S("SELECT Cargo, Abono, Tipo, Concepto FROM KRVProveedorMS WHERE Oficina = ? AND "
+                              "Proveedor = ? AND (Recepcion = ? OR Concepto = ?)"),
+                            {r.Oficina, proveedor, QString::number(r.NumRec).rightJustified(6, QLatin1Char('0')),
+                             S("Recepción: ") + r.texto()});
+    while (q.next())
+        libro << Money::fromVariant(q.value(0)).toString(2) + S(" ") + Money::fromVariant(q.value(1)).toString(2) +
+                     S(" ") + (q.value(2).toString().trimmed() == S("PAGO") ? S("PAGO ") : QString()) +
+                     q.value(3).toString().section(QLatin1Char(':'), 0, 0);
+    q.finish();
+    const QString cero = Money().toString(2);
+    QStringList esperado{totalOC.toString(2) + S(" ") + cero + S(" Recepción"),
+                         cero + S(" ") + primera.toString(2) + S(" PAGO Pago"),
+                         cero + S(" ") + segunda.toString(2) + S(" PAGO Pago")};
+    libro.sort();
+    esperado.sort();
+    EXPECT_EQ(libro, esperado) << libro.join(S(" | ")).toStdString();
 }
 
 // An empty reception captured by hand: header, a line through the line window, the work and its

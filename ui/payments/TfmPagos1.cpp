@@ -1,4 +1,5 @@
 #include "ui/payments/TfmPagos1.h"
+#include "ui/payments/TfmFiltroPago.h"
 
 #include "core/common/Fechas.h"
 #include "core/common/Formatos.h"
@@ -122,7 +123,14 @@ TfmPagos1::TfmPagos1(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     auto* tl = new QVBoxLayout(todos);
     btAbre_ = new QPushButton(QStringLiteral("Abrir o Cerrar Tabla"), todos);
     btAbre_->setObjectName(QStringLiteral("bbAbrir"));
-    tl->addWidget(btAbre_, 0, Qt::AlignLeft);
+    auto* filtroTodos = new QPushButton(QStringLiteral("Filtro"), todos);
+    filtroTodos->setObjectName(QStringLiteral("bbFiltro"));
+    connect(filtroTodos, &QPushButton::clicked, this, [this] { abreFiltro(FiltroListaPagos::Todos); });
+    auto* barraTodos = new QHBoxLayout;
+    barraTodos->addWidget(btAbre_);
+    barraTodos->addWidget(filtroTodos);
+    barraTodos->addStretch(1);
+    tl->addLayout(barraTodos);
     gTodos_ = new ListGrid(ctx_, Navigator::Movement, todos);
     gTodos_->setDefinicion(ListaPagos::definicion(hoy_, ctx_.db.dialect()));
     gTodos_->setCamposClave(ListaPagos::definicion(hoy_, ctx_.db.dialect()).claves);
@@ -162,7 +170,13 @@ TfmPagos1::TfmPagos1(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     sub_->setObjectName(QStringLiteral("tsEstatus"));
     for (const QString& t : ListaPagos::subPestanas())
         sub_->addTab(t);
-    fl->addWidget(sub_);
+    auto* barraFP = new QHBoxLayout;
+    barraFP->addWidget(sub_, 1);
+    auto* filtroFP = new QPushButton(QStringLiteral("Filtro"), fp);
+    filtroFP->setObjectName(QStringLiteral("bbFiltroFP"));
+    connect(filtroFP, &QPushButton::clicked, this, [this] { abreFiltro(FiltroListaPagos::Predefinidos); });
+    barraFP->addWidget(filtroFP);
+    fl->addLayout(barraFP);
     gFP_ = new ListGrid(ctx_, Navigator::Movement, fp);
     gFP_->setDefinicion(ListaPagos::definicion(hoy_, ctx_.db.dialect()));
     gFP_->setCamposClave(ListaPagos::definicion(hoy_, ctx_.db.dialect()).claves);
@@ -242,7 +256,10 @@ TfmPagos1::TfmPagos1(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     buildList();
 }
 
-TfmPagos1::~TfmPagos1() = default;
+TfmPagos1::~TfmPagos1() {
+    for (auto& v : ventanasFiltro_)
+        delete v;
+}
 
 ListGrid* TfmPagos1::gridActivo() const {
     return pestanas_->currentIndex() == FiltroListaPagos::Todos ? gTodos_ : gFP_;
@@ -256,6 +273,10 @@ bool TfmPagos1::buildList() {
     const bool abierta = g == gFP_ || todosAbierta_;
     if (abierta) {
         ListaPagos::construye(g->query(), filtro_, ctx_.usuario, hoy_);
+        if (const auto& libre = libre_[filtro_.pestana]) {
+            QString error;
+            if (!libre->aplica(g->query(), &error)) ctx_.ui.error(error);
+        }
         ok = g->reload();
     }
     actualizaEtiquetas();
@@ -510,6 +531,25 @@ void TfmPagos1::pagosPorDia() {
         return;
     }
     imprimeLista(L("PagoDia.QR2"), L("¿ Desea Imprimir Reporte de Pagos por Día ?"));
+}
+
+void TfmPagos1::setFiltroLibre(int lista, const std::optional<FiltroLibrePago>& f) {
+    if (lista != FiltroListaPagos::Todos && lista != FiltroListaPagos::Predefinidos) return;
+    libre_[lista] = f;
+    if (pestanas_->currentIndex() == lista) buildList();
+}
+
+TfmFiltroPago* TfmPagos1::abreFiltro(int lista) {
+    if (lista != FiltroListaPagos::Todos && lista != FiltroListaPagos::Predefinidos) return nullptr;
+    if (!ventanasFiltro_[lista]) {
+        ventanasFiltro_[lista] = lista == FiltroListaPagos::Todos ? new TfmFiltroPago(ctx_, this, nullptr)
+                                                                   : new TfmFiltroPagoFP(ctx_, this, nullptr);
+        ventanasFiltro_[lista]->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ventanasFiltro_[lista]->show();
+    ventanasFiltro_[lista]->raise();
+    ventanasFiltro_[lista]->activateWindow();
+    return ventanasFiltro_[lista];
 }
 
 } // namespace krv3

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/payments/ListaPagos.h"
+#include "core/payments/FiltroPagos.h"
 #include "ui/common/TfmBase.h"
 
+#include <QPointer>
+
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -18,6 +22,7 @@ namespace krv3 {
 class AppContext;
 class LiberaLocks;
 class ListGrid;
+class TfmFiltroPago;
 
 // "Pagos a Proveedores": the payment rows of every reception, all of them ("Todos") or by
 // status ("Filtros Predefinidos"), with the date range, orders, searches, sums and ageing
@@ -67,6 +72,12 @@ class TfmPagos1 : public TfmBase {
     void antiguedadSaldos();
     void pagosPorDia();
 
+    // The filter window's criteria over one list (FiltroListaPagos::Todos or ::Predefinidos).
+    const std::optional<FiltroLibrePago>& filtroLibre(int lista) const { return libre_[lista]; }
+    void setFiltroLibre(int lista, const std::optional<FiltroLibrePago>& f);
+    // "Filtro": the filter window of that list, opened once and kept beside the list.
+    TfmFiltroPago* abreFiltro(int lista);
+
     // The range last accepted in any payments window during the program's run.
     static std::pair<QDate, QDate>& rangoAnterior();
     // Tests look at the reception's payments window instead of running it modally.
@@ -104,6 +115,8 @@ class TfmPagos1 : public TfmBase {
     QLineEdit* edBusqueda_;
     QTableWidget* resultados_;
     QLabel* lbBusqueda_;
+    std::optional<FiltroLibrePago> libre_[2];
+    QPointer<TfmFiltroPago> ventanasFiltro_[2];
 };
 
 } // namespace krv3
