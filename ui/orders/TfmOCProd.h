@@ -1,71 +1,23 @@
 #pragma once
 
-#include <QDialog>
-
-#include <functional>
-
-class QLabel;
-class QLineEdit;
+#include "ui/orders/DialogoLinea.h"
 
 namespace krv3 {
 
-class AppContext;
-class CampoNumero;
-class Dataset;
-class FieldBinder;
-class Navigator;
-
-// "Detalle de Producto en Ord.Compra": the current line of the order, over the editor. The line
-// rules recompute its amounts and the order's totals on every post.
-class TfmOCProd : public QDialog {
-    Q_OBJECT
+// "Detalle de Producto en Ord.Compra": the current line of the order, over the editor, with what
+// of the line was received, is pending and was cancelled.
+class TfmOCProd : public DialogoLinea {
   public:
-    TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* parent = nullptr);
-
-    // The product typed in "Producto": padded with zeros to six characters and looked up; a known
-    // product fills the line and shows "Ok". Only while the line is being edited.
-    void aplicaProducto();
-    bool productoValido() const;
-    // Enter in "Cantidad": a new line is posted and the next one started; an edited line is
-    // posted and the window closes. False when the line could not be stored.
-    bool capturaCantidad();
-    // The cost typed with VAT ("Costo C/Iva"): Costo becomes the value without VAT.
-    void asignaCostoConIva(double valor);
-    void pideCostoConIva(); // double click on "Costo/U"
-    bool graba();           // posts the line (clears an unchecked product code first)
-    void nueva();           // appends a line with the generic product and selects the cost
-    void setSoloLectura(bool on);
-    void refresh();
-    QLineEdit* producto() const { return edProducto_; }
-    CampoNumero* cantidad() const { return edCantidad_; }
-    CampoNumero* costo() const { return edCosto_; }
-    QLabel* valido() const { return lbValido_; }
-    Navigator* navigator() const { return navigator_; }
-    FieldBinder* binder() const { return binder_; }
-    void setEjecutaDialogo(std::function<bool(QDialog&)> f) { ejecuta_ = std::move(f); }
-
-  signals:
-    void lineaGrabada(); // the order's totals changed
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
-  private:
-    bool puedeCerrar();
-    AppContext& ctx_;
-    Dataset& orden_;
-    Dataset& lineas_;
-    FieldBinder* binder_ = nullptr;
-    QLineEdit* edProducto_ = nullptr;
-    CampoNumero* edCantidad_ = nullptr;
-    CampoNumero* edCosto_ = nullptr;
-    QLabel* lbValido_ = nullptr;
-    QWidget* datos_ = nullptr;
-    Navigator* navigator_ = nullptr;
-    bool aplicando_ = false;
-    std::function<bool(QDialog&)> ejecuta_;
+    TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* parent = nullptr)
+        : DialogoLinea(ctx, orden, lineas,
+                       {QStringLiteral("TfmOCProd"),
+                        QStringLiteral("Detalle de Producto en Ord.Compra"),
+                        QStringLiteral("Ord.Compra"),
+                        {{"lbNumOC", "# O.C.", "NumOC"}, {"lbCia", "Cía.", "Cia"}, {"lbOficina", "Oficina", "Oficina"}},
+                        {{"lbFacturado", "Recibido", "Facturado"},
+                         {"lbPendiente", "Pendiente", "Pendiente"},
+                         {"lbCancelado", "Cancelado", "Cancelado"}}},
+                       parent) {}
 };
 
 } // namespace krv3

@@ -1,4 +1,4 @@
-#include "ui/orders/TfmOCProd.h"
+#include "ui/orders/DialogoLinea.h"
 
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
@@ -34,10 +34,11 @@ ReglaNumero cantidadRegla() {
 
 } // namespace
 
-TfmOCProd::TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), orden_(orden), lineas_(lineas) {
-    setObjectName(QStringLiteral("TfmOCProd"));
-    setWindowTitle(QStringLiteral("Detalle de Producto en Ord.Compra"));
+DialogoLinea::DialogoLinea(AppContext& ctx, Dataset& documento, Dataset& lineas, const FormaLinea& forma,
+                           QWidget* parent)
+    : QDialog(parent), ctx_(ctx), documento_(documento), lineas_(lineas), nombreDocumento_(forma.documento) {
+    setObjectName(forma.objeto);
+    setWindowTitle(forma.titulo);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     binder_ = new FieldBinder(lineas_, this);
     binder_->setUi(&ctx_.ui);
@@ -89,9 +90,8 @@ TfmOCProd::TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* 
         add(L(caption), e);
         return e;
     };
-    etiqueta("lbNumOC", "# O.C.", [this] { return orden_.text(L("NumOC")); });
-    etiqueta("lbCia", "Cía.", [this] { return orden_.text(L("Cia")); });
-    etiqueta("lbOficina", "Oficina", [this] { return orden_.text(L("Oficina")); });
+    for (const CampoLinea& c : forma.cabecera)
+        etiqueta(c.nombre, c.caption, [this, columna = c.columna] { return documento_.text(L(columna)); });
     auto* edOrden = named(new QLineEdit(datos_), QStringLiteral("edOrden"), QStringLiteral("Orden"));
     binder_->bind(edOrden, QStringLiteral("Orden"));
     add(QStringLiteral("Orden"), edOrden);
@@ -108,12 +108,15 @@ TfmOCProd::TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* 
     edCosto_->setToolTip(QStringLiteral("Doble Click para Capturar Costo C/Iva"));
     add(QStringLiteral("Costo/U"), edCosto_);
     etiqueta("lbCostoUCDesc", "Costo/U Neto", monto("CostoUCDesc"));
-    etiqueta("lbMoneda", "Moneda", [this] { return orden_.text(L("Moneda")); });
+    etiqueta("lbMoneda", "Moneda", [this] { return documento_.text(L("Moneda")); });
     etiqueta("lbSubTotal", "SubTotal", monto("SubTotal1"));
     etiqueta("lbTotal", "Total C/Imp.", monto("Total"));
-    etiqueta("lbFacturado", "Recibido", monto("Facturado"));
-    etiqueta("lbPendiente", "Pendiente", monto("Pendiente"));
-    etiqueta("lbCancelado", "Cancelado", monto("Cancelado"));
+    for (const CampoLinea& c : forma.importes) {
+        if (c.captura)
+            numero(c.nombre, c.caption, c.columna, false);
+        else
+            etiqueta(c.nombre, c.caption, monto(c.columna));
+    }
     texto("edUnidad", "Unidad", "Unidad");
     numero("edPorcIva", "% IVA", "PorcIva", true);
     numero("edRetISR", "% Ret.ISR", "RetencionISRPorc", true);
@@ -143,7 +146,7 @@ TfmOCProd::TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* 
             if (graba()) nueva();
             break;
         case Navigator::Delete:
-            if (!lineas_.isEmpty() && ctx_.ui.confirm(L("¿ Desea Borrar el Producto ?"), L("Ord.Compra"))) {
+            if (!lineas_.isEmpty() && ctx_.ui.confirm(L("¿ Desea Borrar el Producto ?"), nombreDocumento_)) {
                 try {
                     lineas_.remove();
                     emit lineaGrabada();
@@ -168,12 +171,12 @@ TfmOCProd::TfmOCProd(AppContext& ctx, Dataset& orden, Dataset& lineas, QWidget* 
     resize(720, 360);
 }
 
-void TfmOCProd::refresh() {
+void DialogoLinea::refresh() {
     binder_->refresh();
     lbValido_->setText(productoValido() ? L("Ok") : QString());
 }
 
-bool TfmOCProd::productoValido() const {
+bool DialogoLinea::productoValido() const {
     const QString codigo = lineas_.text(L("Producto"));
     if (codigo.isEmpty()) return false;
     try {
@@ -183,7 +186,7 @@ bool TfmOCProd::productoValido() const {
     }
 }
 
-void TfmOCProd::aplicaProducto() {
+void DialogoLinea::aplicaProducto() {
     if (aplicando_ || !lineas_.isEditing()) return;
     aplicando_ = true;
     lbValido_->clear();
@@ -198,7 +201,7 @@ void TfmOCProd::aplicaProducto() {
             lineas_.setValue(L("Nombre"), q.value(0));
             Money costo = Money::fromVariant(q.value(1));
             const Money dolares = Money::fromVariant(q.value(2));
-            if (orden_.text(L("Moneda")) == QLatin1String("DOLARES") && dolares > Money()) costo = dolares;
+            if (documento_.text(L("Moneda")) == QLatin1String("DOLARES") && dolares > Money()) costo = dolares;
             lineas_.setMoney(L("Costo"), costo);
             lineas_.setValue(L("Unidad"), q.value(3));
             lineas_.setValue(L("Servicio"), q.value(4).toInt());
@@ -214,7 +217,7 @@ void TfmOCProd::aplicaProducto() {
     aplicando_ = false;
 }
 
-void TfmOCProd::nueva() {
+void DialogoLinea::nueva() {
     try {
         lineas_.append();
     } catch (const Abort&) {
@@ -228,7 +231,7 @@ void TfmOCProd::nueva() {
     edCosto_->selectAll();
 }
 
-bool TfmOCProd::graba() {
+bool DialogoLinea::graba() {
     if (!lineas_.isEditing()) return true;
     if (!productoValido()) lineas_.setValue(L("Producto"), QString());
     if (!binder_->valida(ctx_.ui)) return false;
@@ -243,7 +246,7 @@ bool TfmOCProd::graba() {
     return true;
 }
 
-bool TfmOCProd::capturaCantidad() {
+bool DialogoLinea::capturaCantidad() {
     if (!lineas_.isEditing()) return true;
     const bool nuevaLinea = lineas_.state() == Dataset::State::Insert;
     if (!graba()) return false;
@@ -256,7 +259,7 @@ bool TfmOCProd::capturaCantidad() {
     return true;
 }
 
-void TfmOCProd::asignaCostoConIva(double valor) {
+void DialogoLinea::asignaCostoConIva(double valor) {
     try {
         if (!lineas_.isEditing()) {
             if (lineas_.isEmpty())
@@ -273,7 +276,7 @@ void TfmOCProd::asignaCostoConIva(double valor) {
     refresh();
 }
 
-void TfmOCProd::pideCostoConIva() {
+void DialogoLinea::pideCostoConIva() {
     if (!datos_->isEnabled()) return;
     TfmVLMValor d(ctx_.ui, this);
     d.setWindowTitle(L("Costo C/Iva"));
@@ -282,12 +285,12 @@ void TfmOCProd::pideCostoConIva() {
     if (ok) asignaCostoConIva(d.valor());
 }
 
-void TfmOCProd::setSoloLectura(bool on) {
+void DialogoLinea::setSoloLectura(bool on) {
     navigator_->setVisible(!on);
     datos_->setEnabled(!on);
 }
 
-bool TfmOCProd::eventFilter(QObject* watched, QEvent* event) {
+bool DialogoLinea::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -318,21 +321,21 @@ bool TfmOCProd::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool TfmOCProd::puedeCerrar() {
+bool DialogoLinea::puedeCerrar() {
     if (!lineas_.isEditing()) return true;
     return preguntaGrabarCambios(
-        ctx_.ui, L("Ord.Compra"), [this] { return graba(); }, [this] {
+        ctx_.ui, nombreDocumento_, [this] { return graba(); }, [this] {
             lineas_.cancel();
             refresh();
         });
 }
 
-void TfmOCProd::reject() {
+void DialogoLinea::reject() {
     if (!puedeCerrar()) return;
     QDialog::reject();
 }
 
-void TfmOCProd::closeEvent(QCloseEvent* event) {
+void DialogoLinea::closeEvent(QCloseEvent* event) {
     if (!puedeCerrar()) {
         event->ignore();
         return;
