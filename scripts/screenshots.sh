@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program on a fresh demo database, under Xvfb:
 # the login, the main window after logging in as ADMIN, the product catalog, the supplier
-# catalog with its report window, the works list, and the purchase-order list and editor.
+# catalog with its report window, the works list, the purchase-order list and editor, the
+# reception list and editor, and the payment list.
 # Needs a build (scripts/build.sh) and the packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ export DISPLAY=$DISPLAY_NUM QT_QPA_PLATFORM=xcb
 sleep 1
 
 shot() { sleep 1; import -window root "$OUT/$1.png"; echo "$OUT/$1.png"; }
-focus() { xdotool search --sync --name "$1" | head -n 1; }
+focus() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 
 "$BUILD"/apps/krv3/krv3 &
 APP=$!
@@ -101,3 +102,45 @@ xdotool key Return
 editor=$(focus "Detalle de Orden de Compra")
 xdotool windowmove --sync "$editor" 0 0 windowsize --sync "$editor" 1280 800
 shot orden-detalle
+
+# The reception list on its "No Pagadas" tab (that tab shows every unpaid reception, whatever
+# its date), then the editor on its first reception. A fresh session starts from the main
+# window alone.
+kill "$APP"
+wait "$APP" 2>/dev/null || true
+"$BUILD"/apps/krv3/krv3 &
+APP=$!
+login=$(focus "Seguridad KRV3")
+xdotool windowfocus --sync "$login"
+# The login remembers the last user (ADMIN) and puts the cursor on the password.
+xdotool type --delay 40 "Admin.2026"
+xdotool key Return
+main=$(focus "KRV3 Compras")
+xdotool windowfocus --sync "$main"
+xdotool key alt+r
+receptions=$(focus "Recepciones de Facturas de Proveedores de Productos y Servicios")
+xdotool windowmove --sync "$receptions" 0 0 windowsize --sync "$receptions" 1280 800
+xdotool mousemove 639 157 click 1
+sleep 1
+shot recepciones
+xdotool mousemove 300 232 click 1
+xdotool key Return
+receditor=$(focus "Detalle de Recepción de O.C.")
+xdotool windowmove --sync "$receditor" 0 0 windowsize --sync "$receditor" 1280 800
+shot recepcion-detalle
+
+# The payment list, on its scheduled payments. The editor and the list close first through
+# their own close buttons (Alt+C; no window manager here gives the main window the keyboard back).
+xdotool windowfocus --sync "$receditor"
+xdotool key alt+c
+sleep 1
+xdotool windowfocus --sync "$receptions"
+xdotool key alt+c
+sleep 1
+# Alt+A is both "P&agos" and the menu "&Acerca de", so the button is clicked.
+xdotool windowfocus --sync "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 180)) $((Y + 278)) click 1
+payments=$(focus "Pagos a Proveedores")
+xdotool windowmove --sync "$payments" 0 0 windowsize --sync "$payments" 1280 800
+shot pagos
