@@ -146,6 +146,31 @@ TEST_F(ContratoDocumentosTest, AContractNumberThatWouldLeaveTheFolderIsRefused) 
     EXPECT_EQ(arriba.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), antes);
 }
 
+// Two companies can hold the same contract number, and so the same stored names: the second
+// contract's document never replaces the file the first one's row names.
+TEST_F(ContratoDocumentosTest, AnotherCompanysContractOfTheSameNumberNeverReplacesItsFile) {
+    const ClaveContrato otra{S("OTRA"), clave.Oficina, clave.Contrato};
+    db().execute(S("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Nombre, Estatus) VALUES (?, ?, ?, 'GEMELO', "
+                   "'ABIERTO')"),
+                 {otra.Cia, otra.Oficina, otra.Contrato});
+    const QString primero = archivo("primero.pdf", "del primero");
+    const QString segundo = archivo("segundo.pdf", "del segundo");
+    const QString guardado = QDir(folder).filePath(S("Cont-") + clave.Contrato + S("-01.pdf"));
+    {
+        TfmContratoDoc w(*ctx, clave);
+        w.setEligeArchivo([&] { return primero; });
+        ASSERT_TRUE(w.agrega()) << ui.messages.join(QLatin1Char('|')).toStdString();
+    }
+    TfmContratoDoc w(*ctx, otra);
+    w.setEligeArchivo([&] { return segundo; });
+    ui.clear();
+    EXPECT_FALSE(w.agrega());
+    EXPECT_EQ(ui.messages, QStringList{S("No Pudo Borrar Archivo: ") + QDir::toNativeSeparators(guardado)});
+    EXPECT_EQ(lee(guardado), QByteArray("del primero"));
+    EXPECT_EQ(documentos(otra), 0);
+    EXPECT_EQ(documentos(clave), 1);
+}
+
 TEST_F(ContratoDocumentosTest, AnUnknownContractOpensNoWindow) {
     TfmContratoDoc::abre(*ctx, {clave.Cia, clave.Oficina, S("NOEXISTE")}, nullptr);
     EXPECT_EQ(ui.messages, QStringList{S("No Existe Contrato: ") + clave.Cia + S("-") + clave.Oficina + S("-NOEXISTE")});
