@@ -3,6 +3,7 @@
 #include "core/contracts/ContratoRules.h"
 #include "core/contracts/CuentasContratoRules.h"
 #include "core/contracts/DemoContratos.h"
+#include "core/contracts/ListaContratosReportes.h"
 #include "core/contracts/TotalesContrato.h"
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
@@ -25,6 +26,7 @@ ManifiestoModulo manifiestoContratos() {
     };
     m.verificaciones = {{QStringLiteral("Contratos"), verificaContratos}};
     m.demo = [](const SemillaDemo& s) { seedDemoContratos(s.db); };
+    m.reportes = [] { registraReportesListaContratos(); };
     return m;
 }
 
