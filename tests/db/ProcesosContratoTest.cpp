@@ -93,6 +93,16 @@ TEST_F(ProcesosContratoTest, ProgressThatAsksToStopEndsTheRefreshBeforeTheNextCo
     EXPECT_EQ(monto(B), S("1.00"));
 }
 
+TEST_F(ProcesosContratoTest, AContractWhoseRefreshFailedIsReportedAndNotCounted) {
+    contrato(A, "ABIERTO", "0012", "700");
+    contrato(C, "CERRADO", "0007", "500");
+    exec("DROP TABLE KRVContratoSubSubCuentaA");
+    EXPECT_EQ(ActualizaContratos(*ctx, {A, C}), 1); // the closed one needs no table to stay as it is
+    EXPECT_TRUE(ui.messages.contains(S("Error al Actualizar Totales de Contrato: 01-01-A-1")))
+        << ui.messages.join(S("\n")).toStdString();
+    EXPECT_EQ(monto(A), S("1.00"));
+}
+
 TEST_F(ProcesosContratoTest, TheContractsOfAWorkAreThoseThatCoverItInItsOffice) {
     contrato(A, "ABIERTO", "0012", "700");
     contrato(B, "CERRADO", "0012", "300");
@@ -160,21 +170,25 @@ struct Analizado {
     const char* pagado;
     const char* retencionIVA;
     int encuesta, encuestaTM;
+    const char* retencionISR = "0";
 };
 
 TEST_F(ProcesosContratoTest, SurveySelectionsCompareTheShareExercisedExactlyAndNeverDivideByZero) {
     const QDate d(2020, 3, 1);
     const Analizado filas[] = {
         // the example: 99,000 + 600 + 400 of 100,000
-        {"CIEN", d, "CONSTRUCCION", "CERRADO", "100000", nullptr, "99000", "600", 0, 0},
-        {"AMBAS", d, "CONSTRUCCION", "CERRADO", "100000", nullptr, "99000", "600", 1, 1},
-        {"ANTES", QDate(2011, 12, 31), "CONSTRUCCION", "ABIERTO", "100000", nullptr, "99000", "600", 0, 0},
+        {"CIEN", d, "CONSTRUCCION", "CERRADO", "100000", nullptr, "99000", "600", 0, 0, "400"},
+        {"AMBAS", d, "CONSTRUCCION", "CERRADO", "100000", nullptr, "99000", "600", 1, 1, "400"},
+        {"ANTES", QDate(2011, 12, 31), "CONSTRUCCION", "ABIERTO", "100000", nullptr, "99000", "600", 0, 0, "400"},
         {"DESDE2012", QDate(2012, 1, 1), "CONSTRUCCION", "ABIERTO", "90000", nullptr, "89991", "0", 0, 0},
         {"ENCUESTADO", d, "CONSTRUCCION", "ABIERTO", "100000", nullptr, "100000", "0", 1, 0},
         {"TERMINOMEDIO", d, "CONSTRUCCION", "ABIERTO", "80000", nullptr, "80000", "0", 0, 1},
         // exactly 99.99 %, and a hundredth of a peso below it
         {"LIMITE", d, "CONSTRUCCION", "ABIERTO", "70000", nullptr, "69993", "0", 0, 0},
         {"BAJOLIMITE", d, "CONSTRUCCION", "ABIERTO", "70000", nullptr, "69992.99", "0", 0, 0},
+        // exactly 99.99 % and exactly 50 %, where a division in binary floating point falls short
+        {"GRANDE", d, "CONSTRUCCION", "ABIERTO", "573393900", nullptr, "573335018.65", "732.66", 0, 0, "809.30"},
+        {"MITAD", d, "CONSTRUCCION", "ABIERTO", "1168263.44", nullptr, "584066.42", "65.30", 0, 0},
         {"EDIFICA", d, "EDIFICACION", "ABIERTO", "100000", nullptr, "100000", "0", 0, 0},
         {"CANCELA", d, "CONSTRUCCION", "CANCELADO", "100000", nullptr, "100000", "0", 0, 0},
         {"REVISADOCERO", d, "CONSTRUCCION", "ABIERTO", "1000", "0", "0", "0", 0, 0},
@@ -190,7 +204,7 @@ TEST_F(ProcesosContratoTest, SurveySelectionsCompareTheShareExercisedExactlyAndN
              "MontoRevisado, Pagado, RetencionIVA, RetencionISR, Encuesta, EncuestaTM) VALUES ('01', '01', ?, ?, ?, ?, "
              "?, 0, ?, ?, ?, ?, ?, ?)",
              {S(a.contrato), a.fecha, S(a.tipoObra), S(a.estatus), S(a.monto), S(a.revisado ? a.revisado : a.monto),
-              S(a.pagado), S(a.retencionIVA), S(a.pagado) == S("99000") ? S("400") : S("0"), a.encuesta,
+              S(a.pagado), S(a.retencionIVA), S(a.retencionISR), a.encuesta,
               a.encuestaTM});
     const auto corre = [&](int seleccion) {
         ListQuery q(db().dialect(), QString());
@@ -203,8 +217,8 @@ TEST_F(ProcesosContratoTest, SurveySelectionsCompareTheShareExercisedExactlyAndN
     };
     // Largest contract first.
     EXPECT_EQ(corre(AnalisisEncuestas::Terminados100),
-              (QStringList{S("CIEN"), S("DESDE2012"), S("TERMINOMEDIO"), S("LIMITE")}));
-    EXPECT_EQ(corre(AnalisisEncuestas::Terminados25a50), (QStringList{S("Q50"), S("Q25")}));
+              (QStringList{S("GRANDE"), S("CIEN"), S("DESDE2012"), S("TERMINOMEDIO"), S("LIMITE")}));
+    EXPECT_EQ(corre(AnalisisEncuestas::Terminados25a50), (QStringList{S("MITAD"), S("Q50"), S("Q25")}));
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
