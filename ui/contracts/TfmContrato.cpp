@@ -1,6 +1,6 @@
 #include "ui/contracts/TfmContrato.h"
 
-#include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/ActualizaContratos.h"
 #include "core/data/AppContext.h"
 #include "core/data/LiberaLocks.h"
 #include "core/data/ReporteModulo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/contracts/ContratoRules.h"
-#include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/ActualizaContratos.h"
 #include "core/data/Dataset.h"
 #include "core/data/DatasetCursor.h"
 #include "core/data/EdicionRegistro.h"

@@ -2,7 +2,7 @@
 
 #include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
-#include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/ActualizaContratos.h"
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"

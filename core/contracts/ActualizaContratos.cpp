@@ -1,4 +1,4 @@
-#include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/ActualizaContratos.h"
 
 #include "core/data/AppContext.h"
 #include "core/data/Database.h"

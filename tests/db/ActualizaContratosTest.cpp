@@ -1,5 +1,5 @@
 #include "core/contracts/ListaContratos.h"
-#include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/ActualizaContratos.h"
 #include "core/data/Dataset.h"
 #include "core/data/ListQuery.h"
 #include "core/session/Usuarios.h"
@@ -17,7 +17,7 @@ QString S(const char* s) {
 
 // Contracts stored directly, refreshed over a list, their survey flags turned over by hand, and
 // the two selections of finished contracts due a survey.
-class ProcesosContratoTest : public DbTest {
+class ActualizaContratosTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -65,7 +65,7 @@ const ClaveContrato B{S("01"), S("01"), S("B-2")};
 const ClaveContrato C{S("01"), S("02"), S("C-3")};
 const ClaveContrato D{S("01"), S("01"), S("D-4")};
 
-TEST_F(ProcesosContratoTest, RefreshOverTheListCountsEveryStoredContractAndLeavesAClosedOneAsItWas) {
+TEST_F(ActualizaContratosTest, RefreshOverTheListCountsEveryStoredContractAndLeavesAClosedOneAsItWas) {
     contrato(A, "ABIERTO", "0012", "700");
     contrato(B, "PENDIENTE", "0012", "300");
     contrato(C, "CERRADO", "0007", "500");
@@ -84,7 +84,7 @@ TEST_F(ProcesosContratoTest, RefreshOverTheListCountsEveryStoredContractAndLeave
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(S("\n")).toStdString();
 }
 
-TEST_F(ProcesosContratoTest, ProgressThatAsksToStopEndsTheRefreshBeforeTheNextContract) {
+TEST_F(ActualizaContratosTest, ProgressThatAsksToStopEndsTheRefreshBeforeTheNextContract) {
     contrato(A, "ABIERTO", "0012", "700");
     contrato(B, "ABIERTO", "0012", "300");
     const int n = ActualizaContratos(*ctx, {A, B}, [](const ClaveContrato&, int i, int) { return i == 0; });
@@ -93,7 +93,7 @@ TEST_F(ProcesosContratoTest, ProgressThatAsksToStopEndsTheRefreshBeforeTheNextCo
     EXPECT_EQ(monto(B), S("1.00"));
 }
 
-TEST_F(ProcesosContratoTest, AContractWhoseRefreshFailedIsReportedAndNotCounted) {
+TEST_F(ActualizaContratosTest, AContractWhoseRefreshFailedIsReportedAndNotCounted) {
     contrato(A, "ABIERTO", "0012", "700");
     contrato(C, "CERRADO", "0007", "500");
     exec("DROP TABLE KRVContratoSubSubCuentaA");
@@ -103,7 +103,7 @@ TEST_F(ProcesosContratoTest, AContractWhoseRefreshFailedIsReportedAndNotCounted)
     EXPECT_EQ(monto(A), S("1.00"));
 }
 
-TEST_F(ProcesosContratoTest, TheContractsOfAWorkAreThoseThatCoverItInItsOffice) {
+TEST_F(ActualizaContratosTest, TheContractsOfAWorkAreThoseThatCoverItInItsOffice) {
     contrato(A, "ABIERTO", "0012", "700");
     contrato(B, "CERRADO", "0012", "300");
     contrato(C, "ABIERTO", "0012", "500"); // office 02
@@ -119,7 +119,7 @@ TEST_F(ProcesosContratoTest, TheContractsOfAWorkAreThoseThatCoverItInItsOffice) 
     EXPECT_TRUE(ContratosDeObra(db(), S("01' OR '1'='1"), S("0012")).empty());
 }
 
-TEST_F(ProcesosContratoTest, SurveyFlagsTurnOverOnlyTheirContractAndTheNextSurveyPostRecomputesEncuesta) {
+TEST_F(ActualizaContratosTest, SurveyFlagsTurnOverOnlyTheirContractAndTheNextSurveyPostRecomputesEncuesta) {
     contrato(A, "ABIERTO", "0012", "700");
     contrato(B, "ABIERTO", "0012", "300");
     ASSERT_TRUE(MarcaDesmarcaEncuesta(*ctx, A, MarcaEncuesta::Encuesta));
@@ -173,7 +173,7 @@ struct Analizado {
     const char* retencionISR = "0";
 };
 
-TEST_F(ProcesosContratoTest, SurveySelectionsCompareTheShareExercisedExactlyAndNeverDivideByZero) {
+TEST_F(ActualizaContratosTest, SurveySelectionsCompareTheShareExercisedExactlyAndNeverDivideByZero) {
     const QDate d(2020, 3, 1);
     const Analizado filas[] = {
         // the example: 99,000 + 600 + 400 of 100,000
@@ -222,7 +222,7 @@ TEST_F(ProcesosContratoTest, SurveySelectionsCompareTheShareExercisedExactlyAndN
     EXPECT_TRUE(ui.errors.isEmpty());
 }
 
-TEST_F(ProcesosContratoTest, TheListShowsTheDerivedAmountsOfEachContract) {
+TEST_F(ActualizaContratosTest, TheListShowsTheDerivedAmountsOfEachContract) {
     exec("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Estatus, Monto, MontoAgregado, MontoRevisado, Comprometido, "
          "Pagado, RetencionIVA, RetencionISR, MontoDolares, MontoDolaresAgregado, MontoDolaresEjercido) VALUES ('01', "
          "'01', 'K', 'ABIERTO', 1000.10, 200.05, 1200.15, 300.30, 500.50, 10.01, 20.02, 100, 50, 30.25)");
