@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -474,6 +475,43 @@ TEST_F(ContratoEditorTest, AClosedContractIsFrozenAndAPendingOneIsNotDeleted) {
               1);
     EXPECT_TRUE(d.datosGenerales()->isEnabled());
     EXPECT_FALSE(d.accionAbierto()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The editor fits a 1280x800 screen with its tabs open: every control shown lies inside the
+// window, no text box is squeezed below a few characters and no caption is cut.
+TEST_F(ContratoEditorTest, TheEditorFitsTheScreenWithEveryControlReadable) {
+    exec("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Nombre, Fecha, TipoContrato, Estatus, Proveedor, "
+         "ProveedorNombre, Monto, Moneda, TipoObra, Responsable) VALUES ('CIA1', '01', 'K-PANTALLA', "
+         "'CIMENTACION Y ESTRUCTURA DE LA TORRE A CON SUS ESTACIONAMIENTOS', ?, 'SUBCONTRATO PRUEBA', 'ABIERTO', "
+         "'0007', 'CIMENTACIONES SIETE', 0, 'PESOS', 'CONSTRUCCION', 'ING. PRUEBA')",
+         {QDate(2026, 1, 5)});
+    TfmContratoD d(*ctx, nullptr);
+    const QSize pantalla(1280, 800);
+    d.resize(pantalla);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(d.muestra({S("CIA1"), S("01"), S("K-PANTALLA")}));
+    for (int t = 0; t < d.tabs()->count(); ++t) {
+        d.tabs()->setCurrentIndex(t);
+        QApplication::processEvents();
+        EXPECT_LE(d.width(), pantalla.width());
+        EXPECT_LE(d.height(), pantalla.height());
+        const QRect bounds = d.rect();
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->isWindow()) continue;
+            const QRect r(w->mapTo(&d, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(bounds.contains(r)) << w->objectName().toStdString() << " tab " << t;
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(S("0000000"))) << e->objectName().toStdString();
+            if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->objectName().isEmpty())
+                EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+        }
+        if (!qEnvironmentVariableIsEmpty("KRV3_GRAB")) d.grab().save(QStringLiteral("/tmp/ce/contrato%1.png").arg(t));
+    }
 }
 
 } // namespace

@@ -385,8 +385,18 @@ void TfmContratoD::construyeEncabezado(QWidget* parent) {
     contrato->setReadOnly(true);
     contrato->setFocusPolicy(Qt::NoFocus);
     combo("cbEstatus", "Estatus", "Estatus", {L("PENDIENTE"), L("ABIERTO"), L("CERRADO"), L("CANCELADO")});
-    edNombre_ = edit("edNombre", "Descripción / Alcance del Contrato", "Nombre", 5);
+    // The description's long caption spans two columns so it does not widen the first one.
+    if (colPos != 0) {
+        colPos = 0;
+        ++row;
+    }
+    edNombre_ = named(new QLineEdit(general_), QStringLiteral("edNombre"),
+                      QStringLiteral("Descripción / Alcance del Contrato"));
     edNombre_->setMaxLength(80);
+    binder_->bind(edNombre_, QStringLiteral("Nombre"));
+    grid->addWidget(new QLabel(QStringLiteral("Descripción / Alcance del Contrato"), general_), row, 0, 1, 2);
+    grid->addWidget(edNombre_, row, 2, 1, Columnas - 2);
+    ++row;
     fecha("edFecha", "Fecha Contrato", "Fecha");
     fecha("edFechaInicio", "Fecha Inicio", "FechaInicio");
     fecha("edFechaFin", "Fecha Fin", "FechaFin");
@@ -557,7 +567,8 @@ void TfmContratoD::construyeEncabezado(QWidget* parent) {
     } indicadores[] = {{"lbEstatusPresupuesto", "Estatus vs Presupuesto", "EstatusPresupuesto", false},
                        {"lbEstatusDisponible", "Estatus Disponible", "EstatusDisponible", true},
                        {"lbEstatusPresupuestoG", "Global Obra", "EstatusPresupuestoG", false}};
-    auto* il = new QHBoxLayout;
+    auto* il = new QVBoxLayout;
+    il->setSpacing(1);
     for (const auto& s : indicadores) {
         auto* v = named(new QLabel(L(s.caption), resumen), QLatin1String(s.name), L(s.caption));
         v->setAlignment(Qt::AlignCenter);
@@ -580,7 +591,7 @@ void TfmContratoD::construyeEncabezado(QWidget* parent) {
     auto* panel = new QWidget(parent);
     panel->setLayout(derecha);
     panel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("Estatus vs Presupuesto Estatus Disponible Global Obra")) + 30);
+    panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(QStringLiteral("Capturó Cambio  00/00/0000 00:00")) + 30);
     outer->addWidget(panel, 0);
 }
 
