@@ -515,3 +515,218 @@ TEST_F(ContratoEditorTest, TheEditorFitsTheScreenWithEveryControlReadable) {
 }
 
 } // namespace
+
+namespace {
+
+class ContratoGuardadoTest : public ContratoEditorTest {
+  protected:
+    // A stored, open contract on work 7001 with one leaf of 1,000 and its totals computed.
+    void SetUp() override {
+        ContratoEditorTest::SetUp();
+        if (IsSkipped()) return;
+        exec("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Nombre, Fecha, TipoContrato, Estatus, Proveedor, "
+             "ProveedorNombre, Monto, Moneda, TipoObra, Responsable) VALUES ('CIA1', '01', 'K-1', 'PILOTES', ?, "
+             "'SUBCONTRATO PRUEBA', 'ABIERTO', '0007', 'CIMENTACIONES SIETE', 0, 'PESOS', 'CONSTRUCCION', 'ING. PRUEBA')",
+             {QDate(2026, 1, 5)});
+        exec("INSERT INTO KRVContratoObra (Cia, Oficina, Contrato, Obra, ObraNombre) VALUES ('CIA1', '01', 'K-1', "
+             "'7001', 'TORRE 7001')");
+        exec("INSERT INTO KRVContratoCuenta (Cia, Oficina, Contrato, Obra, Cuenta, Nombre) VALUES ('CIA1', '01', 'K-1', "
+             "'7001', '000100', 'CIMENTACION')");
+        exec("INSERT INTO KRVContratoSubCuenta (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, Nombre) VALUES "
+             "('CIA1', '01', 'K-1', '7001', '000100', '001', 'PILOTES')");
+        exec("INSERT INTO KRVContratoSubSubCuenta (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, SubSubCuenta, "
+             "Nombre, Monto, MontoAgregado, Ejercido, Dolares, DolaresAgregado, TipoCambio) VALUES ('CIA1', '01', "
+             "'K-1', '7001', '000100', '001', '01', 'HOJA 01', 1000, 0, 0, 0, 0, 1)");
+        ASSERT_TRUE(ActualizaTotalesContrato(*ctx, K));
+        ui.clear();
+    }
+    Money agregado() {
+        return monto(S("SELECT MontoAgregado FROM KRVContrato WHERE Contrato = 'K-1'"));
+    }
+    const ClaveContrato K{S("CIA1"), S("01"), S("K-1")};
+};
+
+// The change-order dialog: leaving it with a typed amount asks to save (OK keeps, Cancel drops),
+// and its delete asks first, zeroes the amount and removes the row; the contract follows each.
+TEST_F(ContratoGuardadoTest, AChangeOrderIsSavedOnLeavingOrDroppedAndDeletedAfterItsQuestion) {
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    ASSERT_EQ(d.nivel(3).recordCount(), 1);
+
+    TfmContratoAD* ad = d.agregaOrdenCambio();
+    ASSERT_NE(ad, nullptr);
+    ad->montoAgregado()->setFocus();
+    ad->montoAgregado()->selectAll();
+    QTest::keyClicks(ad->montoAgregado(), S("750"));
+    ui.confirmAnswers = {true};
+    ad->close();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Grabar Cambios ?")});
+    EXPECT_FALSE(ad->isVisible());
+    EXPECT_EQ(agregado(), M("750"));
+    EXPECT_EQ(d.contrato().money(S("MontoAgregado")), M("750"));
+    ASSERT_EQ(d.ordenesCambio().recordCount(), 1);
+    EXPECT_EQ(d.ordenesCambio().text(S("Tipo")), S("ADITIVA"));
+    EXPECT_EQ(d.ordenesCambio().value(S("OrdenCambio")).toInt(), 1);
+
+    // A second one typed and dropped on leaving.
+    ad = d.agregaOrdenCambio();
+    ASSERT_NE(ad, nullptr);
+    ad->montoAgregado()->setFocus();
+    ad->montoAgregado()->selectAll();
+    QTest::keyClicks(ad->montoAgregado(), S("-300"));
+    ui.clear();
+    ui.confirmAnswers = {false};
+    ad->close();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Grabar Cambios ?")});
+    EXPECT_EQ(agregado(), M("750"));
+    EXPECT_EQ(d.ordenesCambio().recordCount(), 1);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoSubSubCuentaA WHERE Contrato = 'K-1'")).toInt(), 1);
+
+    // The stored one opened from its grid and deleted.
+    ad = d.abreOrdenCambio();
+    ASSERT_NE(ad, nullptr);
+    ui.clear();
+    ui.confirmAnswers = {false};
+    ad->navigator()->button(Navigator::Delete)->click();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Eliminar Orden de Cambio ?")});
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoSubSubCuentaA WHERE Contrato = 'K-1'")).toInt(), 1);
+    ui.confirmAnswers = {true};
+    ad->navigator()->button(Navigator::Delete)->click();
+    EXPECT_FALSE(ad->isVisible());
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoSubSubCuentaA WHERE Contrato = 'K-1'")).toInt(), 0);
+    EXPECT_EQ(agregado(), Money());
+    EXPECT_EQ(d.contrato().money(S("MontoAgregado")), Money());
+    EXPECT_EQ(d.ordenesCambio().recordCount(), 0);
+    EXPECT_TRUE(verificaContratos(db(), false).empty());
+}
+
+// Without right 69 no change order is added or opened; without 65 nothing of the tree is deleted.
+TEST_F(ContratoGuardadoTest, ChangeOrdersAndTheTreeKeepTheirRights) {
+    grant(S("61,62"));
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    EXPECT_EQ(d.agregaOrdenCambio(), nullptr);
+    EXPECT_EQ(d.ordenesCambio().recordCount(), 0);
+    EXPECT_FALSE(d.ordenesCambio().isEditing());
+    ui.clear();
+    ui.confirmAnswers = {true};
+    d.borraNivel(3);
+    EXPECT_TRUE(ui.questions.isEmpty());
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoSubSubCuenta WHERE Contrato = 'K-1'")).toInt(), 1);
+    EXPECT_TRUE(d.gridNivel(3)->model()->soloLectura());
+}
+
+// Deleting a leaf asks, then removes it and its change orders and recomputes the contract and the
+// work; a work that still has accounts is kept with the rule's message.
+TEST_F(ContratoGuardadoTest, ALeafIsDeletedAfterItsQuestionAndAWorkWithAccountsIsKept) {
+    exec("INSERT INTO KRVContratoSubSubCuentaA (Cia, Oficina, Contrato, Obra, Cuenta, SubCuenta, SubSubCuenta, "
+         "OrdenCambio, Fecha, Nombre, MontoAgregado, Dolares, TipoCambio, Tipo) VALUES ('CIA1', '01', 'K-1', '7001', "
+         "'000100', '001', '01', 1, ?, 'HOJA 01', 200, 0, 1, 'ADITIVA')",
+         {QDate(2026, 2, 1)});
+    ASSERT_TRUE(ActualizaTotalesContrato(*ctx, K));
+    EXPECT_EQ(monto(S("SELECT ContratosMonto FROM KRVObra WHERE Oficina = '01' AND Obra = '7001'")), M("1200"));
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    EXPECT_EQ(d.contrato().money(S("MontoRevisado")), M("1200"));
+
+    ui.clear();
+    ui.confirmAnswers = {true};
+    d.borraNivel(0);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Borrar Obra de Contrato ?")});
+    EXPECT_TRUE(ui.messages.contains(S("No Factible Eliminar porque tiene Información Asociada. Verificar...")));
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoObra WHERE Contrato = 'K-1'")).toInt(), 1);
+
+    ui.clear();
+    ui.confirmAnswers = {true};
+    d.borraNivel(3);
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Borrar SubSubCuenta de Contrato ?")});
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoSubSubCuenta WHERE Contrato = 'K-1'")).toInt(), 0);
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContratoSubSubCuentaA WHERE Contrato = 'K-1'")).toInt(), 0);
+    EXPECT_EQ(d.contrato().money(S("Monto")), Money());
+    EXPECT_EQ(d.contrato().money(S("MontoRevisado")), Money());
+    EXPECT_EQ(monto(S("SELECT ContratosMonto FROM KRVObra WHERE Oficina = '01' AND Obra = '7001'")), Money());
+    EXPECT_EQ(monto(S("SELECT Comprometido FROM KRVObra WHERE Oficina = '01' AND Obra = '7001'")), Money());
+    EXPECT_TRUE(verificaContratos(db(), false).empty());
+}
+
+// Enter in the general data moves to the next control, as Tab does.
+TEST_F(ContratoGuardadoTest, EnterMovesThroughTheGeneralData) {
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    auto* nombre = d.findChild<QLineEdit*>(S("edNombre"));
+    nombre->setFocus();
+    ASSERT_TRUE(nombre->hasFocus());
+    QTest::keyClick(nombre, Qt::Key_Return);
+    EXPECT_FALSE(nombre->hasFocus());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), S("edFecha"));
+}
+
+} // namespace
+
+namespace {
+
+// Recomputing every contract repairs totals that went wrong, tells "Proceso Terminado" and
+// closes the editor; recomputing one contract repairs it and the editor shows it.
+TEST_F(ContratoGuardadoTest, TheRecalculationsRepairStoredTotals) {
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    exec("UPDATE KRVContrato SET Monto = 999, MontoRevisado = 5 WHERE Contrato = 'K-1'");
+    exec("UPDATE KRVObra SET Comprometido = 3 WHERE Oficina = '01' AND Obra = '7001'");
+    ui.confirmAnswers = {false};
+    d.recalculaComprometido();
+    EXPECT_EQ(monto(S("SELECT Monto FROM KRVContrato WHERE Contrato = 'K-1'")), M("999"));
+    ui.clear();
+    d.recalculaComprometido();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Re-Calcular Monto Comprometido de este Contrato ?")});
+    EXPECT_EQ(monto(S("SELECT Monto FROM KRVContrato WHERE Contrato = 'K-1'")), M("1000"));
+    EXPECT_EQ(d.contrato().money(S("MontoRevisado")), M("1000"));
+    EXPECT_EQ(monto(S("SELECT Comprometido FROM KRVObra WHERE Oficina = '01' AND Obra = '7001'")), M("1000"));
+
+    exec("UPDATE KRVContrato SET Monto = 999, MontoRevisado = 5 WHERE Contrato = 'K-1'");
+    ui.clear();
+    d.recalculaComprometidoTodos();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Re-Calcular Monto Comprometido de TODOS los Contratos ?")});
+    EXPECT_EQ(ui.messages, QStringList{S("Proceso Terminado")});
+    EXPECT_EQ(monto(S("SELECT MontoRevisado FROM KRVContrato WHERE Contrato = 'K-1'")), M("1000"));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(verificaContratos(db(), false).empty());
+}
+
+// Closing with a pending change asks to save; a cancelled contract without works is deleted after
+// its question and the editor closes.
+TEST_F(ContratoGuardadoTest, ClosingAsksToSaveAndACancelledContractIsDeleted) {
+    exec("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Nombre, Fecha, TipoContrato, Estatus, Proveedor, "
+         "ProveedorNombre, Monto, Moneda, TipoObra, Responsable) VALUES ('CIA1', '01', 'K-2', 'BAJA', ?, "
+         "'SUBCONTRATO PRUEBA', 'CANCELADO', '0007', 'CIMENTACIONES SIETE', 0, 'PESOS', 'CONSTRUCCION', 'ING. PRUEBA')",
+         {QDate(2026, 1, 5)});
+    {
+        TfmContratoD d(*ctx, nullptr);
+        muestraActiva(d);
+        ASSERT_TRUE(d.muestra(K));
+        auto* ref = d.findChild<QLineEdit*>(S("edReferencia"));
+        ref->setFocus();
+        QTest::keyClicks(ref, S("REF-77"));
+        ASSERT_TRUE(d.contrato().isEditing());
+        ui.confirmAnswers = {true};
+        d.close();
+        EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Grabar Cambios ?")});
+        EXPECT_EQ(db().scalar(S("SELECT Referencia FROM KRVContrato WHERE Contrato = 'K-1'")).toString(), S("REF-77"));
+    }
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra({S("CIA1"), S("01"), S("K-2")}));
+    ui.clear();
+    ui.confirmAnswers = {true};
+    d.borraContrato();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Borrar Contrato ?")});
+    EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContrato WHERE Contrato = 'K-2'")).toInt(), 0);
+    EXPECT_FALSE(d.isVisible());
+}
+
+} // namespace
