@@ -1,12 +1,14 @@
 #include "tests/gui/GuiFixture.h"
 
 #include "core/contracts/TotalesContrato.h"
+#include "core/data/DatasetCursor.h"
 #include "core/receptions/ClaveRecepcion.h"
 #include "core/receptions/ProcesosRecepcion.h"
 #include "ui/catalogs/TfmSelecProv.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/ListGrid.h"
+#include "ui/common/dialogs/TfmVLMValor1.h"
 #include "ui/contracts/HabilitacionContrato.h"
 #include "ui/contracts/TfmContratoAD.h"
 #include "ui/contracts/TfmContratoD.h"
@@ -361,7 +363,25 @@ TEST_F(ContratoEditorTest, WithoutAutomaticNumberingTheTypedNumberIsStoredExactl
     grant(S("61,62,65,69"));
     TfmContratoD d(*ctx, nullptr);
     muestraActiva(d);
-    ASSERT_TRUE(d.nuevo(S("01"), S("Obra-Esp 09/A")));
+    // The number dialog answered with each text of the list; an empty entry cancels it.
+    std::deque<QString> numeros = {QString(), S("Obra-Esp 09/A")};
+    QStringList titulos;
+    d.setEjecutaDialogo([&](QDialog& dlg) {
+        titulos << dlg.windowTitle();
+        auto* v = qobject_cast<TfmVLMValor1*>(&dlg);
+        if (!v || numeros.empty()) return false;
+        const QString n = numeros.front();
+        numeros.pop_front();
+        if (n.isEmpty()) return false;
+        v->setTexto(n);
+        return true;
+    });
+    d.navigator()->button(Navigator::Insert)->click();
+    EXPECT_EQ(titulos, QStringList{S("Asignar Número de Contrato")});
+    EXPECT_FALSE(d.contrato().isEditing());
+    d.navigator()->button(Navigator::Insert)->click();
+    ASSERT_EQ(d.contrato().state(), Dataset::State::Insert);
+    EXPECT_EQ(d.contrato().text(S("Contrato")), S("Obra-Esp 09/A"));
     capturaEncabezado(d, "0007");
     ASSERT_TRUE(d.graba()) << todo().toStdString();
     EXPECT_EQ(d.clave().Contrato, S("Obra-Esp 09/A"));
@@ -369,6 +389,11 @@ TEST_F(ContratoEditorTest, WithoutAutomaticNumberingTheTypedNumberIsStoredExactl
                             "Contrato = 'Obra-Esp 09/A'"))
                   .toInt(),
               1);
+    // The same number again is refused before anything is started.
+    ui.clear();
+    EXPECT_FALSE(d.nuevo(S("01"), S("Obra-Esp 09/A")));
+    EXPECT_EQ(ui.messages, QStringList{S("Ya Existe el Contrato Obra-Esp 09/A en la Compañía CIA1. No Factible...")});
+    EXPECT_FALSE(d.contrato().isEditing());
 }
 
 TEST_F(ContratoEditorTest, NothingBelowTheContractIsAddedWhileItIsNotStored) {
@@ -726,6 +751,38 @@ TEST_F(ContratoGuardadoTest, ClosingAsksToSaveAndACancelledContractIsDeleted) {
     d.borraContrato();
     EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Borrar Contrato ?")});
     EXPECT_EQ(db().scalar(S("SELECT COUNT(*) FROM KRVContrato WHERE Contrato = 'K-2'")).toInt(), 0);
+    EXPECT_FALSE(d.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The navigator walks the contract list; a row whose contract is gone closes the editor with
+// "No Existe Contrato: ".
+TEST_F(ContratoGuardadoTest, TheNavigatorWalksTheListAndAMissingContractClosesTheEditor) {
+    for (const char* k : {"K-3", "K-5"})
+        exec("INSERT INTO KRVContrato (Cia, Oficina, Contrato, Nombre, Fecha, TipoContrato, Estatus, Proveedor, "
+             "ProveedorNombre, Monto, Moneda, TipoObra, Responsable) VALUES ('CIA1', '01', ?, 'OTRO', ?, "
+             "'SUBCONTRATO PRUEBA', 'PENDIENTE', '0007', 'CIMENTACIONES SIETE', 0, 'PESOS', 'CONSTRUCCION', "
+             "'ING. PRUEBA')",
+             {S(k), QDate(2026, 1, 5)});
+    Dataset filas(*ctx, S("KRVContrato"));
+    filas.open(S("Contrato IN ('K-1', 'K-3', 'K-5')"), {}, {S("Contrato")});
+    DatasetCursor lista(filas);
+    TfmContratoD d(*ctx, &lista);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    d.mueve(Navigator::Next);
+    EXPECT_EQ(d.clave().Contrato, S("K-3"));
+    EXPECT_EQ(d.nivel(0).recordCount(), 0);
+    d.mueve(Navigator::First);
+    EXPECT_EQ(d.clave().Contrato, S("K-1"));
+    EXPECT_EQ(d.nivel(0).recordCount(), 1);
+    exec("DELETE FROM KRVContrato WHERE Contrato = 'K-5'");
+    ui.clear();
+    d.mueve(Navigator::Last);
+    EXPECT_EQ(ui.messages, QStringList{S("No Existe Contrato: CIA1-01-K-5")});
     EXPECT_FALSE(d.isVisible());
 }
 

@@ -17,6 +17,7 @@
 #include "ui/common/ExportaDatos.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "ui/common/dialogs/TfmVLMValor1.h"
 #include "ui/contracts/TfmContratoAD.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/works/TfmSelecObra.h"
@@ -247,7 +248,7 @@ TfmContratoD::TfmContratoD(AppContext& ctx, ListCursor* lista, QWidget* parent)
             marco_->cierraSinPreguntar();
         }
     });
-    marco_->setAccion(Navigator::Insert, [this] { nuevo(QString(), QString()); });
+    marco_->setAccion(Navigator::Insert, [this] { agrega(); });
     marco_->setAccion(Navigator::Post, [this] { graba(); });
     marco_->setAccion(Navigator::Delete, [this] { borraContrato(); });
     marco_->setAccion(Navigator::Refresh, [this] { relee(); });
@@ -959,8 +960,42 @@ void TfmContratoD::evalua() {
 
 // ------------------------------------------------------------------ the contract
 
+std::optional<QString> TfmContratoD::pideNumero(AppContext& ctx, QWidget* parent,
+                                                const std::function<bool(QDialog&)>& ejecuta) {
+    if (ctx.usuario.tieneAcceso(AccesoContrato::NumeroAutomatico)) return QString();
+    TfmVLMValor1 v(ctx.ui, parent);
+    v.setWindowTitle(QStringLiteral("Asignar Número de Contrato"));
+    const bool ok = ejecuta ? ejecuta(v) : v.exec() == QDialog::Accepted;
+    if (!ok) return std::nullopt;
+    const QString numero = v.texto().trimmed();
+    if (numero.isEmpty()) return std::nullopt;
+    return numero;
+}
+
+bool TfmContratoD::agrega() {
+    if (!VerificaAcceso(ctx_.usuario, AccesoContrato::Agregar, ctx_.ui)) return false;
+    const std::optional<QString> numero = pideNumero(ctx_, this, ejecuta_);
+    if (!numero) return false;
+    return nuevo(hayContrato() ? contratos_.text(L("Oficina")) : QString(), *numero);
+}
+
 bool TfmContratoD::nuevo(const QString& oficina, const QString& numero) {
     if (!VerificaAcceso(ctx_.usuario, AccesoContrato::Agregar, ctx_.ui)) return false;
+    if (!numero.isEmpty()) {
+        // A typed number is stored as it stands, so it must be one no other contract holds.
+        QString porQue;
+        try {
+            porQue = VerificaNumeroContrato(ctx_.db, ctx_.parametros.CiaDefault, numero);
+        } catch (const DbError& e) {
+            reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+            return false;
+        }
+        if (!porQue.isEmpty()) {
+            ctx_.ui.beep();
+            ctx_.ui.message(porQue);
+            return false;
+        }
+    }
     if (!ed_->nuevo()) return false;
     try {
         if (!oficina.isEmpty()) contratos_.setValue(L("Oficina"), oficina);

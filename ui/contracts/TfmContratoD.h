@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -67,6 +68,12 @@ class TfmContratoD : public TfmBase {
     // Starts a new contract in the office (right 61); numero empty draws the automatic number on
     // the first post, otherwise that number is stored as typed. False when refused.
     bool nuevo(const QString& oficina, const QString& numero);
+    // The navigator's insert: right 61, the number asked without right 67, then nuevo().
+    bool agrega();
+    // "Asignar Número de Contrato" for a user without automatic numbering: the number typed, an
+    // empty text for a user who has it, nothing when cancelled.
+    static std::optional<QString> pideNumero(AppContext& ctx, QWidget* parent,
+                                             const std::function<bool(QDialog&)>& ejecuta = {});
     // Posts the header; false after telling why.
     bool graba();
     void mueve(Navigator::Button b); // first, prior, next, last through the list of contracts
