@@ -4,6 +4,7 @@
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
+#include "core/data/DocumentosAdjuntos.h"
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/Sellos.h"
@@ -306,48 +307,7 @@ QString soloSeguros(const QString& text, bool allowDash) {
     return out;
 }
 
-// The full path of a stored name inside the folder, or empty when the name could reach
-// anything outside it.
-QString rutaEnCarpeta(const QString& carpeta, const QString& nombre) {
-    if (carpeta.isEmpty() || nombre.isEmpty() || nombre == QLatin1String(".") ||
-        nombre == QLatin1String("..") || nombre.contains(QLatin1Char('/')) ||
-        nombre.contains(QLatin1Char('\\')) || nombre.contains(QChar()))
-        return QString();
-    const QDir dir(carpeta);
-    const QString ruta = dir.absoluteFilePath(nombre);
-    if (QFileInfo(ruta).absolutePath() != QFileInfo(dir.absolutePath()).absoluteFilePath()) return QString();
-    return ruta;
-}
-
-QString textoRuta(const QString& carpeta, const QString& nombre) {
-    return QDir::toNativeSeparators(carpeta + QLatin1Char('/') + nombre);
-}
-
-bool existe(const QString& ruta) {
-    const QFileInfo fi(ruta);
-    return fi.exists() || fi.isSymLink();
-}
-
-// After a failure the dataset shows the stored rows again.
-void restaura(Dataset& docs) {
-    try {
-        if (docs.isEditing())
-            docs.cancel();
-        else
-            docs.refresh();
-    } catch (const DbError&) {
-    }
-}
-
 } // namespace
-
-QString ExtensionDocumento(const QString& fileName) {
-    const QString name = QFileInfo(fileName).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) return QString();
-    const QString ext = soloSeguros(name.mid(dot + 1), false).left(10);
-    return ext.isEmpty() ? QString() : QLatin1Char('.') + ext;
-}
 
 QString NombreDocumentoProveedor(const QString& oficina, const QString& proveedor, qint64 documento,
                                  const QString& extension) {
@@ -391,84 +351,27 @@ Rules::PostErrorAction ProveedorDocRules::onPostError(Dataset& ds, const DbError
     return asignaDocumento(ds) ? PostErrorAction::Retry : PostErrorAction::Fail;
 }
 
+const TipoDocumentoAdjunto& TipoDocumentoProveedor() {
+    static const TipoDocumentoAdjunto tipo{
+        QStringLiteral("KRVProveedorDoc"),
+        {QStringLiteral("Oficina"), QStringLiteral("Proveedor")},
+        [](const Dataset& docs, const QString& extension) {
+            return NombreDocumentoProveedor(docs.text(QStringLiteral("Oficina")), docs.text(QStringLiteral("Proveedor")),
+                                            docs.integer(QStringLiteral("Documento")), extension);
+        }};
+    return tipo;
+}
+
 bool AgregaDocumentoProveedor(AppContext& ctx, Dataset& docs, const QString& archivo) {
-    const QString carpeta = ctx.parametros.FotoDirectorioLocal;
-    const QString ext = ExtensionDocumento(archivo);
-    docs.append();
-    docs.setValue(QStringLiteral("Tipo"), ext);
-    docs.setValue(QStringLiteral("Descripcion"), QFileInfo(archivo).fileName().left(80));
-    docs.setValue(QStringLiteral("Nombre"),
-                  NombreDocumentoProveedor(docs.text(QStringLiteral("Oficina")),
-                                           docs.text(QStringLiteral("Proveedor")),
-                                           docs.integer(QStringLiteral("Documento")), ext));
-    QString fallo;
-    QString copia; // the file this call created, removed again if the row is not stored
-    try {
-        Transaction t(ctx.db);
-        docs.post(); // the number is ours from here on: a second user renumbers or waits
-        const QString nombre = docs.text(QStringLiteral("Nombre"));
-        const QString ruta = rutaEnCarpeta(carpeta, nombre);
-        if (ruta.isEmpty() || !QFileInfo(carpeta).isDir()) {
-            fallo = QStringLiteral("Error al Crear Documento: ") + textoRuta(carpeta, nombre);
-        } else if (existe(ruta) &&
-                   // a leftover of this name goes; a file another document row names never does
-                   (ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProveedorDoc WHERE Nombre = ? AND "
-                                                 "NOT (Oficina = ? AND Proveedor = ? AND Documento = ?)"),
-                                  {nombre, docs.value(QStringLiteral("Oficina")),
-                                   docs.value(QStringLiteral("Proveedor")),
-                                   docs.value(QStringLiteral("Documento"))})
-                            .toInt() > 0 ||
-                    !QFile::remove(ruta))) {
-            fallo = QStringLiteral("No Pudo Borrar Archivo: ") + textoRuta(carpeta, nombre);
-        } else if (!QFile::copy(archivo, ruta)) { // never overwrites
-            fallo = QStringLiteral("Error al Crear Documento: ") + textoRuta(carpeta, nombre);
-        } else {
-            copia = ruta;
-            t.commit();
-            return true;
-        }
-    } catch (const DbError& e) {
-        fallo = e.text();
-    } catch (const Abort&) {
-    }
-    // The transaction is rolled back by now: nothing of the document is left behind.
-    if (!copia.isEmpty()) QFile::remove(copia);
-    if (!fallo.isEmpty()) ctx.ui.error(fallo);
-    restaura(docs);
-    return false;
+    return AgregaDocumentoAdjunto(ctx, docs, TipoDocumentoProveedor(), archivo);
 }
 
 QString RutaDocumentoProveedor(const QString& carpeta, const QString& nombre) {
-    return rutaEnCarpeta(carpeta, nombre);
+    return RutaDocumentoAdjunto(carpeta, nombre);
 }
 
 bool BorraDocumentoProveedor(AppContext& ctx, Dataset& docs) {
-    if (docs.isEmpty() || docs.recNo() < 0) return false;
-    const QString carpeta = ctx.parametros.FotoDirectorioLocal;
-    const QString nombre = docs.text(QStringLiteral("Nombre"));
-    // A name that would leave the folder deletes no file at all.
-    const QString ruta = rutaEnCarpeta(carpeta, nombre);
-    QString fallo;
-    try {
-        Transaction t(ctx.db);
-        docs.remove();
-        // a file that another document row still names is kept
-        if (!ruta.isEmpty() && existe(ruta) &&
-            ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM KRVProveedorDoc WHERE Nombre = ?"), {nombre})
-                    .toInt() == 0 &&
-            !QFile::remove(ruta)) {
-            fallo = QStringLiteral("No Pudo Borrar Archivo: ") + textoRuta(carpeta, nombre);
-        } else {
-            t.commit();
-            return true;
-        }
-    } catch (const DbError& e) {
-        fallo = e.text();
-    } catch (const Abort&) {
-    }
-    if (!fallo.isEmpty()) ctx.ui.error(fallo);
-    restaura(docs);
-    return false;
+    return BorraDocumentoAdjunto(ctx, docs, TipoDocumentoProveedor());
 }
 
 // ---------------------------------------------------------------------------------------

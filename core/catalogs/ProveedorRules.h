@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/Money.h"
+#include "core/data/DocumentosAdjuntos.h"
 #include "core/data/Rules.h"
 #include "core/data/Verificacion.h"
 
@@ -105,9 +106,8 @@ class ProveedorDocRules : public Rules {
 // Only letters, digits, '-', '_' and one '.' before the extension ever reach the name.
 QString NombreDocumentoProveedor(const QString& oficina, const QString& proveedor, qint64 documento,
                                  const QString& extension);
-// The extension of a user's file as it may appear in a stored name: "." + letters and digits
-// only (at most ten), or empty.
-QString ExtensionDocumento(const QString& fileName);
+// The supplier's documents for the shared attach and delete procedure (DocumentosAdjuntos.h).
+const TipoDocumentoAdjunto& TipoDocumentoProveedor();
 
 // Appends a document row to docs for the file the user chose and copies the file into the
 // documents folder (FotoDirectorioLocal) under the row's name, never overwriting. The row and

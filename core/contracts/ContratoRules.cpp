@@ -3,6 +3,7 @@
 #include "core/common/Texto.h"
 #include "core/data/AppContext.h"
 #include "core/data/Dataset.h"
+#include "core/data/DocumentosAdjuntos.h"
 #include "core/data/Folios.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/Renumera.h"
@@ -376,7 +377,8 @@ bool ContratoDocRules::numera(Dataset& ds) {
     if (!tieneClave(k)) return false;
     const qint64 documento = siguiente(ctx_.db, "KRVContratoDoc", "Documento", k);
     ds.setValue(L("Documento"), documento);
-    ds.setValue(L("Nombre"), NombreDocumentoContrato(k[2].toString(), documento));
+    // a row renumbered after a collision keeps its file's extension
+    ds.setValue(L("Nombre"), NombreDocumentoContrato(k[2].toString(), documento) + ExtensionDocumento(ds.text(L("Tipo"))));
     return true;
 }
 

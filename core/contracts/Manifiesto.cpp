@@ -1,5 +1,6 @@
 // The contracts module: contracts with subcontractors, their works and account trees, change
 // orders, documents, annexes and qualification surveys.
+#include "core/contracts/ContratoReportes.h"
 #include "core/contracts/ContratoRules.h"
 #include "core/contracts/CuentasContratoRules.h"
 #include "core/contracts/DemoContratos.h"
@@ -26,7 +27,10 @@ ManifiestoModulo manifiestoContratos() {
     };
     m.verificaciones = {{QStringLiteral("Contratos"), verificaContratos}};
     m.demo = [](const SemillaDemo& s) { seedDemoContratos(s.db); };
-    m.reportes = [] { registraReportesListaContratos(); };
+    m.reportes = [] {
+        registraReportesContratos();
+        registraReportesListaContratos();
+    };
     return m;
 }
 

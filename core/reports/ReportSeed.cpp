@@ -27,6 +27,7 @@ void seedDemoReports(Database& db) {
         {ReporteModulo::SistemaCompras, ReporteModulo::Obras, 1, "Obras Registradas", "OBRAS.QR2"},
         {ReporteModulo::SistemaCompras, ReporteModulo::DetalleObra, 1, "Detalle de Obra", "OBRADET.QR2"},
         {ReporteModulo::SistemaCompras, ReporteModulo::DetalleOrdenCompra, 1, "Orden de Compra", "OrdCompra.QR2"},
+        {ReporteModulo::SistemaCompras, ReporteModulo::DetalleContrato, 1, "Contrato", "Contrato.QR2"},
         {ReporteModulo::SistemaCompras, ReporteModulo::DetalleOrdenCompra, 2, "Orden de Compra en Dólares",
          "OrdCompraDolares.QR2"},
         {ReporteModulo::SistemaCompras, ReporteModulo::DetalleOrdenCompra, 3, "Orden de Compra en Euros",

@@ -1,3 +1,4 @@
+#include "core/common/Formatos.h"
 #include "tests/support/MoneyLiteral.h"
 #include "tests/support/TestDatabase.h"
 
@@ -491,4 +492,56 @@ TEST_F(ReportExportToolTest, ThePrintedOrderCarriesItsSupplierLinesAndTotalInWor
     // The amount in words may wrap: compare without the blanks.
     EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(QString(letra).remove(QLatin1Char(' '))))
         << letra.toStdString();
+}
+
+// The printed contract (system 6, module 24): its header, each work followed by its
+// sub-sub-accounts with their amounts, and the totals.
+TEST_F(ReportExportToolTest, ThePrintedContractCarriesItsWorksAccountsAndTotal) {
+    QSqlQuery q = tdb->db().exec(QStringLiteral(
+        "SELECT C.Cia, C.Oficina, C.Contrato, C.Nombre, C.MontoRevisado FROM KRVContrato AS C WHERE EXISTS "
+        "(SELECT 1 FROM KRVContratoSubSubCuenta AS S WHERE S.Cia = C.Cia AND S.Oficina = C.Oficina AND "
+        "S.Contrato = C.Contrato) ORDER BY C.Cia, C.Oficina, C.Contrato"));
+    ASSERT_TRUE(q.next());
+    const Binds k = {q.value(0), q.value(1), q.value(2)};
+    const QString key = q.value(0).toString() + QLatin1Char('-') + q.value(1).toString() + QLatin1Char('-') +
+                        q.value(2).toString();
+    const QString nombre = q.value(3).toString();
+    const Money revisado = Money::fromVariant(q.value(4));
+    q.finish();
+    ASSERT_NE(revisado, Money());
+    // The sub-sub-accounts add up to the contract's revised amount.
+    EXPECT_EQ(Money::fromVariant(tdb->db().scalar(
+                  QStringLiteral("SELECT SUM(Monto + MontoAgregado) FROM KRVContratoSubSubCuenta WHERE Cia = ? AND "
+                                 "Oficina = ? AND Contrato = ?"),
+                  k)),
+              revisado);
+    QStringList obras, cuentas;
+    QSqlQuery o = tdb->db().exec(
+        QStringLiteral("SELECT ObraNombre FROM KRVContratoObra WHERE Cia = ? AND Oficina = ? AND Contrato = ?"), k);
+    while (o.next())
+        obras << o.value(0).toString();
+    QSqlQuery c = tdb->db().exec(
+        QStringLiteral("SELECT Nombre FROM KRVContratoSubSubCuenta WHERE Cia = ? AND Oficina = ? AND Contrato = ?"), k);
+    while (c.next())
+        cuentas << c.value(0).toString();
+    ASSERT_FALSE(obras.isEmpty());
+
+    const QString pdf = tdb->folder() + QStringLiteral("/contrato.pdf");
+    ToolRun run = admin(supplierArgs(24, pdf, key));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QLatin1String("aviso"))) << run.out.toStdString();
+    EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/Contrato.QR2")));
+    const QString text = sinLigaduras(pdfText(pdf));
+    const QString total = Formato::importe(revisado, 2);
+    for (const QString& esperado : QStringList{k[2].toString(), nombre.simplified(),
+                                                QStringLiteral("Total del Contrato (Monto Revisado): ") + total,
+                                                QStringLiteral("Total de SubSubCuentas")} +
+                                       obras + cuentas)
+        EXPECT_TRUE(text.contains(esperado.simplified())) << esperado.toStdString() << "\n" << text.toStdString();
+    // The lines' total and the contract's total are the same figure.
+    EXPECT_GE(text.count(total), 2) << text.toStdString();
+
+    run = admin(supplierArgs(24, pdf, QStringLiteral("CIA1-01-NOEXISTE")));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("CIA1-01-NOEXISTE"))) << run.err.toStdString();
 }

@@ -2,18 +2,23 @@
 
 #include "core/contracts/TotalesContrato.h"
 #include "core/data/Dataset.h"
+#include "ui/common/DatasetTableModel.h"
 #include "ui/common/Navigator.h"
 #include "ui/common/TfmBase.h"
 #include "ui/contracts/HabilitacionContrato.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
 class QComboBox;
 class QDialog;
 class QLabel;
+class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -21,10 +26,31 @@ namespace krv3 {
 
 class AppContext;
 class DatasetGrid;
+class EdicionRegistro;
 class FieldBinder;
 class ListCursor;
 class MarcoEdicion;
 class TfmContratoAD;
+
+// A node of a contract's tree, for the balance window: nivel 1 account, 2 sub-account,
+// 3 sub-sub-account, 4 the work itself.
+struct NodoContrato {
+    int nivel = 0;
+    QString obra, cuenta, subCuenta, subSubCuenta;
+};
+
+// The contract's documents, annexes, balance and analysis windows, as their module provides them;
+// an empty one leaves its command without effect.
+struct VentanasContrato {
+    std::function<void(AppContext&, const ClaveContrato&, QWidget*)> analisis;   // "Análisis de Contrato"
+    std::function<void(AppContext&, const ClaveContrato&, QWidget*)> documentos; // "Documentos Asociados de Contrato"
+    std::function<void(AppContext&, const ClaveContrato&, QWidget*)> anexos;     // "Anexos Requeridos de Contrato"
+    std::function<void(AppContext&, const ClaveContrato&, const NodoContrato&, QWidget*)> saldo;
+};
+
+// A reception's total in the base currency: a foreign total at its exchange rate, zero when
+// either is missing.
+Money totalMonedaBase(const std::function<QVariant(const QString&)>& valor);
 
 // "Detalle de Contrato": the contract on which the list stands, its works, its distribution over
 // each work's account tree, its change orders, bonds and signatures, and read only the receptions
@@ -42,6 +68,12 @@ class TfmContratoD : public TfmBase {
     // Starts a new contract in the office (right 61); numero empty draws the automatic number on
     // the first post, otherwise that number is stored as typed. False when refused.
     bool nuevo(const QString& oficina, const QString& numero);
+    // The navigator's insert: right 61, the number asked without right 67, then nuevo().
+    bool agrega();
+    // "Asignar Número de Contrato" for a user without automatic numbering: the number typed, an
+    // empty text for a user who has it, nothing when cancelled.
+    static std::optional<QString> pideNumero(AppContext& ctx, QWidget* parent,
+                                             const std::function<bool(QDialog&)>& ejecuta = {});
     // Posts the header; false after telling why.
     bool graba();
     void mueve(Navigator::Button b); // first, prior, next, last through the list of contracts
@@ -60,6 +92,7 @@ class TfmContratoD : public TfmBase {
     // change order; nullptr when refused.
     TfmContratoAD* agregaOrdenCambio();
     TfmContratoAD* abreOrdenCambio();
+    TfmContratoAD* ventanaOrdenCambio() const { return ad_; }
     void borraContrato();
     void asignaAbierto();            // Asignar Estatus a "ABIERTO"
     void recalculaComprometido();    // "Re-Calcular Monto Comprometido"
@@ -72,6 +105,8 @@ class TfmContratoD : public TfmBase {
     void consultaSaldo();            // "Consulta de Presupuesto Disponible de Obra"
     void reportesEspeciales();       // "&Reportes Especiales"
     void exporta();                  // "&Exportación de Datos" of the current tab's grid
+
+    static VentanasContrato& ventanas();
 
     // How the pickers and dialogs are run: modally unless told (tests answer them in place).
     void setEjecutaDialogo(std::function<bool(QDialog&)> f) { ejecuta_ = std::move(f); }
@@ -88,7 +123,7 @@ class TfmContratoD : public TfmBase {
     DatasetGrid* gridEstimaciones() const { return gridEstimaciones_; }
     QTabWidget* tabs() const { return tabs_; }
     QTabWidget* tabsCuentas() const { return tabsCuentas_; }
-    QWidget* datosGenerales() const { return general_; }
+    QWidget* datosGenerales() const;
     QLineEdit* proveedor() const { return edProveedor_; }
     QPushButton* agregarOrdenCambio() const { return btOrdenCambio_; }
     QAction* accionAbierto() const { return acAbierto_; }
@@ -99,24 +134,49 @@ class TfmContratoD : public TfmBase {
 
   private:
     void construye();
+    void construyeEncabezado(QWidget* parent);
+    void construyeTabs();
+    void construyeMenus();
+    QWidget* construyeNivel(int n);
+    DatasetGrid* gridLectura(Dataset& ds, const char* name, std::vector<DatasetTableModel::Columna> columnas,
+                             QWidget* page);
+    QStringList lista(const QString& sql, const Binds& b = {});
+    void abreDetalles();
     void evalua();
     void refresca();
     bool ejecuta(QDialog& d);
+    bool hayContrato() const;
     bool enInsercion(); // "El Contrato Aún no está grabado..." while the header is new
     bool editaEncabezado();
+    bool grabaEncabezado(QString* campo);
+    bool listoParaProceso(); // a stored contract, its pending header changes saved
     void relee();
+    TfmContratoAD* dialogoCambios();
+    int nivelConsulta() const;
+    DatasetGrid* gridActual() const;
 
     AppContext& ctx_;
     ListCursor* lista_ = nullptr;
     Dataset contratos_, obras_, cuentas_, subCuentas_, subSubCuentas_, cambios_, anticipos_, estimaciones_;
+    std::unique_ptr<EdicionRegistro> ed_;
     MarcoEdicion* marco_ = nullptr;
     FieldBinder* binder_ = nullptr;
     std::vector<std::function<void()>> loaders_;
     HabilitacionContrato hab_;
-    QString numeroTecleado_;
 
     Navigator* navigator_ = nullptr;
-    QWidget* general_ = nullptr;
+    QGroupBox* general_ = nullptr;
+    QGroupBox* observaciones_ = nullptr;
+    QMenu* procesos_ = nullptr;
+    QMenu* menuCuentas_ = nullptr;
+    QMenu* menuExporta_ = nullptr;
+    QLabel* lbObra_ = nullptr;
+    QLabel* lbNombres_[2] = {};
+    QLineEdit* edNombre_ = nullptr;
+    QComboBox* cbResponsable_ = nullptr;
+    QComboBox* cbTipoObra_ = nullptr;
+    std::vector<QComboBox*> personas_;
+    TfmContratoAD* ad_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QTabWidget* tabsCuentas_ = nullptr;
     DatasetGrid* grids_[4] = {};

@@ -1,5 +1,7 @@
 #include "ui/receptions/TfmRecCDet.h"
 
+#include "ui/contracts/TfmRecCC.h"
+
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
@@ -1200,21 +1202,9 @@ void TfmRecCDet::disponibleContrato() {
         ctx_.ui.message(L("No Existe Contrato Asignado. Verificar..."));
         return;
     }
-    try {
-        QSqlQuery q = ctx_.db.exec(L("SELECT Contrato, Nombre, Moneda, Monto, MontoAgregado, Pagado FROM KRVContrato "
-                                     "WHERE Cia = ? AND Oficina = ? AND Contrato = ?"),
-                                   {recepciones_.text(L("Cia")), recepciones_.text(L("Oficina")), contrato});
-        if (!q.next()) return;
-        const Money monto = Money::fromVariant(q.value(3)), agregado = Money::fromVariant(q.value(4));
-        const Money pagado = Money::fromVariant(q.value(5));
-        ctx_.ui.message(L("Análisis de Contrato\n") + q.value(0).toString() + L(" ") + q.value(1).toString() +
-                        L(" (") + q.value(2).toString() + L(")\nMonto Contrato: ") + Formato::importe(monto, 2) +
-                        L("\n+ - Ord.Cambio: ") + Formato::importe(agregado, 2) + L("\n= Monto Revisado: ") +
-                        Formato::importe(monto + agregado, 2) + L("\n- Ejercido: ") + Formato::importe(pagado, 2) +
-                        L("\n= Disponible: ") + Formato::importe(monto + agregado - pagado, 2));
-    } catch (const DbError& e) {
-        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
-    }
+    // The contract's analysis, computed as the contract's own rules compute it.
+    TfmRecCC d(ctx_, {recepciones_.text(L("Cia")), recepciones_.text(L("Oficina")), contrato}, this);
+    if (d.encontrado()) ejecuta(d);
 }
 
 void TfmRecCDet::reportesEspeciales() {
