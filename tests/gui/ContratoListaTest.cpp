@@ -9,6 +9,8 @@
 #include "ui/contracts/TfmContrato.h"
 #include "ui/contracts/TfmContratoAC.h"
 #include "ui/contracts/TfmContratoCalif.h"
+#include "ui/contracts/TfmContratoD.h"
+#include "ui/common/dialogs/TfmVLMValor1.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/reports/TfmReporte.h"
 #include "ui/session/TfmSeleccion.h"
@@ -252,6 +254,10 @@ TEST_F(ContratoListaTest, SearchByNumberFindsAClosedContractWhileTheOpenTabIsSho
     ASSERT_TRUE(w.buscaContrato(S(" 01 "), S("C_3")));
     EXPECT_EQ(w.grid()->value(S("Contrato")).toString(), S("C_3"));
     EXPECT_EQ(w.grid()->value(S("Estatus")).toString(), S("CERRADO"));
+    // The editor opens on it.
+    ASSERT_NE(w.editor(), nullptr);
+    EXPECT_EQ(w.editor()->clave().texto(), S("01-01-C_3"));
+    EXPECT_TRUE(w.editor()->isVisible());
     ui.clear();
     EXPECT_FALSE(w.buscaContrato(S("01"), S("C-002"))); // of office 02
     EXPECT_EQ(ui.messages.value(0), S("Contrato 01-C-002 No Encontrado..."));
@@ -449,6 +455,18 @@ TEST_F(ContratoListaTest, MenusFollowTheRightsAndTheImportItemWaitsWithAReason) 
     w.addContract();
     EXPECT_EQ(titulos, QStringList{S("Asignar Número de Contrato")});
     EXPECT_EQ(w.editor(), nullptr);
+    // OK with a number: the editor starts a new contract with it.
+    w.setEjecutaDialogo([&](QDialog& d) {
+        auto* valor = qobject_cast<TfmVLMValor1*>(&d);
+        if (!valor) return int(QDialog::Rejected);
+        valor->setTexto(S("NUEVO-1"));
+        return int(QDialog::Accepted);
+    });
+    w.addContract();
+    ASSERT_NE(w.editor(), nullptr);
+    EXPECT_EQ(w.editor()->contrato().state(), Dataset::State::Insert);
+    EXPECT_EQ(w.editor()->contrato().text(S("Contrato")), S("NUEVO-1"));
+    w.editor()->contrato().cancel();
     int reportes = 0;
     setMuestraReportes([&](TfmReporte& r) {
         ++reportes;
