@@ -15,6 +15,7 @@
 #include "ui/reports/TfmReporte.h"
 #include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmObraD.h"
+#include "ui/works/TfmSelecObra.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -477,6 +478,43 @@ TEST_F(ContratoListaTest, MenusFollowTheRightsAndTheImportItemWaitsWithAReason) 
     w.reportesEspeciales();
     setMuestraReportes({});
     EXPECT_EQ(reportes, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContratoListaTest, OpeningAContractNoLongerStoredSaysSoAndSelectaObraFillsTheBox) {
+    TfmContrato w(*ctx, nullptr);
+    ASSERT_TRUE(w.grid()->locate({S("Oficina"), S("Contrato")}, {S("01"), S("C-001")}));
+    db().execute(S("DELETE FROM KRVContrato WHERE Contrato = 'C-001'"));
+    ui.clear();
+    w.openDetail();
+    EXPECT_EQ(ui.messages.value(0), S("No Encontró Detalle de Contrato: 01-01-C-001"));
+    EXPECT_TRUE(w.editor() == nullptr || !w.editor()->isVisible());
+
+    // The work picker offers only authorized ACTIVA works; the chosen code goes into "Obra".
+    db().execute(S("INSERT INTO KRVObra (Oficina, Obra, Nombre, TipoObra, Estatus, Autorizado) VALUES "
+                   "('01', '0007', 'OBRA SIETE', 'CONSTRUCCION', 'ACTIVA', 1)"));
+    db().execute(S("INSERT INTO KRVObra (Oficina, Obra, Nombre, TipoObra, Estatus, Autorizado) VALUES "
+                   "('01', '0012', 'OBRA DOCE', 'CONSTRUCCION', 'TERMINADA', 1)"));
+    w.tabs()->setCurrentIndex(FiltroListaContratos::Todos);
+    QStringList ofrecidas;
+    w.setEjecutaDialogo([&](QDialog& d) {
+        auto* p = dynamic_cast<SelecObraBase*>(&d);
+        if (!p) return int(QDialog::Rejected);
+        for (int i = 0; i < p->grid()->rowCount(); ++i) {
+            p->grid()->setCurrentRow(i);
+            ofrecidas << p->grid()->value(S("Obra")).toString();
+        }
+        if (!p->grid()->locate(S("Obra"), S("0007"))) return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
+    });
+    w.seleccionaObra();
+    EXPECT_TRUE(ofrecidas.contains(S("0007")));
+    EXPECT_FALSE(ofrecidas.contains(S("0012")));
+    EXPECT_EQ(w.caja(2)->text(), S("0007"));
+    EXPECT_EQ(ordenadas(filas(w.grid())), S("B"));
 }
 
 } // namespace
