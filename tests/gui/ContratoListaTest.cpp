@@ -18,6 +18,8 @@
 #include "ui/works/TfmSelecObra.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +221,13 @@ TEST_F(ContratoListaTest, TheWindowOpensOnOpenContractsAndItsBoxesPadTheWorkAndT
     EXPECT_EQ(w.lbOficina()->text(), S("02"));
     w.setOficina(QString());
     EXPECT_TRUE(ui.errors.isEmpty()) << ui.errors.join(S("\n")).toStdString();
+
+    // The copy items take the current row's contract and supplier.
+    ASSERT_TRUE(g->locate({S("Oficina"), S("Contrato")}, {S("01"), S("C_3")}));
+    w.copiaContrato();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), S("C_3"));
+    w.copiaProveedor();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), S("0007"));
 
     // The statement shown carries the typed values written in.
     QTest::keyClicks(w.caja(3), S("O'K"));
