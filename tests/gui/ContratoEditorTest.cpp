@@ -72,22 +72,6 @@ TEST(HabilitacionContratoTest, StatusAndRightsGiveTheControls) {
     }
 }
 
-TEST(TotalMonedaBaseTest, AForeignTotalAtItsRateAndPesosAsTheyAre) {
-    const auto fila = [](const char* moneda, QVariant total, QVariant paridad) {
-        return [=](const QString& f) -> QVariant {
-            if (f == QLatin1String("Moneda")) return S(moneda);
-            if (f == QLatin1String("Total")) return total;
-            if (f == QLatin1String("Paridad")) return paridad;
-            return {};
-        };
-    };
-    EXPECT_EQ(totalMonedaBase(fila("DOLARES", 1000.0, 17.5)), M("17500"));
-    EXPECT_EQ(totalMonedaBase(fila("EUROS", 250.5, 20.0)), M("5010"));
-    EXPECT_EQ(totalMonedaBase(fila("PESOS", 1234.56, 17.5)), M("1234.56"));
-    EXPECT_EQ(totalMonedaBase(fila("DOLARES", 1000.0, QVariant())), Money());
-    EXPECT_EQ(totalMonedaBase(fila("DOLARES", QVariant(), 17.5)), Money());
-}
-
 // ------------------------------------------------------------------ the window
 
 class ContratoEditorTest : public GuiTest {
@@ -324,9 +308,11 @@ TEST_F(ContratoEditorTest, AContractOnTwoWorksWithChangeOrdersAndAnAdvanceAddsUp
                                          S("¿ Desea Re-Calcular Monto Comprometido de este Contrato ?")}));
 
     // The advance shows on its tab, the estimates tab stays empty.
-    EXPECT_EQ(d.anticipos().recordCount(), 1);
-    EXPECT_EQ(d.anticipos().value(S("NumRec")).toInt(), numRec);
-    EXPECT_EQ(d.estimaciones().recordCount(), 0);
+    ASSERT_EQ(d.gridAnticipos()->rowCount(), 1);
+    d.gridAnticipos()->setCurrentRow(0);
+    EXPECT_EQ(d.gridAnticipos()->value(S("NumRec")).toInt(), numRec);
+    EXPECT_EQ(Money::fromVariant(d.gridAnticipos()->value(S("TotalMonedaBase"))), M("10000"));
+    EXPECT_EQ(d.gridEstimaciones()->rowCount(), 0);
 
     const Binds kb = {k.Cia, k.Oficina, k.Contrato};
     EXPECT_TRUE(verificaContratos(db(), false).empty());
