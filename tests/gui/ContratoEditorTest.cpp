@@ -699,6 +699,19 @@ TEST_F(ContratoGuardadoTest, TheRecalculationsRepairStoredTotals) {
     EXPECT_EQ(d.contrato().money(S("MontoRevisado")), M("1000"));
     EXPECT_EQ(monto(S("SELECT Comprometido FROM KRVObra WHERE Oficina = '01' AND Obra = '7001'")), M("1000"));
 
+    // Exercised amounts and retentions without any reception behind them go back to zero.
+    exec("UPDATE KRVContrato SET Pagado = 40, RetencionISR = 7, RetencionFG = 9 WHERE Contrato = 'K-1'");
+    exec("UPDATE KRVContratoSubSubCuenta SET Ejercido = 40 WHERE Contrato = 'K-1'");
+    exec("UPDATE KRVContratoObra SET RetencionIVA = 6 WHERE Contrato = 'K-1'");
+    ui.clear();
+    d.recalculaEjercido();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Re-Calcular Monto Ejercido de Contrato ?")});
+    EXPECT_EQ(monto(S("SELECT Pagado FROM KRVContrato WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(monto(S("SELECT RetencionISR + RetencionFG FROM KRVContrato WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(monto(S("SELECT Ejercido FROM KRVContratoSubSubCuenta WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(monto(S("SELECT RetencionIVA FROM KRVContratoObra WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(d.nivel(3).money(S("Ejercido")), Money());
+
     exec("UPDATE KRVContrato SET Monto = 999, MontoRevisado = 5 WHERE Contrato = 'K-1'");
     ui.clear();
     d.recalculaComprometidoTodos();
