@@ -521,7 +521,6 @@ TEST_F(ContratoEditorTest, TheEditorFitsTheScreenWithEveryControlReadable) {
             if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->objectName().isEmpty())
                 EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
         }
-        if (!qEnvironmentVariableIsEmpty("KRV3_GRAB")) d.grab().save(QStringLiteral("/tmp/ce/contrato%1.png").arg(t));
     }
 }
 
