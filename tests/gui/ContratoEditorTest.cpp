@@ -72,22 +72,6 @@ TEST(HabilitacionContratoTest, StatusAndRightsGiveTheControls) {
     }
 }
 
-TEST(TotalMonedaBaseTest, AForeignTotalAtItsRateAndPesosAsTheyAre) {
-    const auto fila = [](const char* moneda, QVariant total, QVariant paridad) {
-        return [=](const QString& f) -> QVariant {
-            if (f == QLatin1String("Moneda")) return S(moneda);
-            if (f == QLatin1String("Total")) return total;
-            if (f == QLatin1String("Paridad")) return paridad;
-            return {};
-        };
-    };
-    EXPECT_EQ(totalMonedaBase(fila("DOLARES", 1000.0, 17.5)), M("17500"));
-    EXPECT_EQ(totalMonedaBase(fila("EUROS", 250.5, 20.0)), M("5010"));
-    EXPECT_EQ(totalMonedaBase(fila("PESOS", 1234.56, 17.5)), M("1234.56"));
-    EXPECT_EQ(totalMonedaBase(fila("DOLARES", 1000.0, QVariant())), Money());
-    EXPECT_EQ(totalMonedaBase(fila("DOLARES", QVariant(), 17.5)), Money());
-}
-
 // ------------------------------------------------------------------ the window
 
 class ContratoEditorTest : public GuiTest {
@@ -324,9 +308,11 @@ TEST_F(ContratoEditorTest, AContractOnTwoWorksWithChangeOrdersAndAnAdvanceAddsUp
                                          S("¿ Desea Re-Calcular Monto Comprometido de este Contrato ?")}));
 
     // The advance shows on its tab, the estimates tab stays empty.
-    EXPECT_EQ(d.anticipos().recordCount(), 1);
-    EXPECT_EQ(d.anticipos().value(S("NumRec")).toInt(), numRec);
-    EXPECT_EQ(d.estimaciones().recordCount(), 0);
+    ASSERT_EQ(d.gridAnticipos()->rowCount(), 1);
+    d.gridAnticipos()->setCurrentRow(0);
+    EXPECT_EQ(d.gridAnticipos()->value(S("NumRec")).toInt(), numRec);
+    EXPECT_EQ(Money::fromVariant(d.gridAnticipos()->value(S("TotalMonedaBase"))), M("10000"));
+    EXPECT_EQ(d.gridEstimaciones()->rowCount(), 0);
 
     const Binds kb = {k.Cia, k.Oficina, k.Contrato};
     EXPECT_TRUE(verificaContratos(db(), false).empty());
@@ -535,7 +521,6 @@ TEST_F(ContratoEditorTest, TheEditorFitsTheScreenWithEveryControlReadable) {
             if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->objectName().isEmpty())
                 EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
         }
-        if (!qEnvironmentVariableIsEmpty("KRV3_GRAB")) d.grab().save(QStringLiteral("/tmp/ce/contrato%1.png").arg(t));
     }
 }
 
@@ -712,6 +697,19 @@ TEST_F(ContratoGuardadoTest, TheRecalculationsRepairStoredTotals) {
     EXPECT_EQ(monto(S("SELECT Monto FROM KRVContrato WHERE Contrato = 'K-1'")), M("1000"));
     EXPECT_EQ(d.contrato().money(S("MontoRevisado")), M("1000"));
     EXPECT_EQ(monto(S("SELECT Comprometido FROM KRVObra WHERE Oficina = '01' AND Obra = '7001'")), M("1000"));
+
+    // Exercised amounts and retentions without any reception behind them go back to zero.
+    exec("UPDATE KRVContrato SET Pagado = 40, RetencionISR = 7, RetencionFG = 9 WHERE Contrato = 'K-1'");
+    exec("UPDATE KRVContratoSubSubCuenta SET Ejercido = 40 WHERE Contrato = 'K-1'");
+    exec("UPDATE KRVContratoObra SET RetencionIVA = 6 WHERE Contrato = 'K-1'");
+    ui.clear();
+    d.recalculaEjercido();
+    EXPECT_EQ(ui.questions, QStringList{S("¿ Desea Re-Calcular Monto Ejercido de Contrato ?")});
+    EXPECT_EQ(monto(S("SELECT Pagado FROM KRVContrato WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(monto(S("SELECT RetencionISR + RetencionFG FROM KRVContrato WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(monto(S("SELECT Ejercido FROM KRVContratoSubSubCuenta WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(monto(S("SELECT RetencionIVA FROM KRVContratoObra WHERE Contrato = 'K-1'")), Money());
+    EXPECT_EQ(d.nivel(3).money(S("Ejercido")), Money());
 
     exec("UPDATE KRVContrato SET Monto = 999, MontoRevisado = 5 WHERE Contrato = 'K-1'");
     ui.clear();

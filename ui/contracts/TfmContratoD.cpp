@@ -3,6 +3,7 @@
 #include "core/common/Formatos.h"
 #include "core/contracts/ContratoRules.h"
 #include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/RecepcionesContrato.h"
 #include "core/data/AppContext.h"
 #include "core/data/EdicionRegistro.h"
 #include "core/data/GrabaRegistro.h"
@@ -18,7 +19,12 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
 #include "ui/common/dialogs/TfmVLMValor1.h"
+#include "ui/common/ListGrid.h"
 #include "ui/contracts/TfmContratoAD.h"
+#include "ui/contracts/TfmContratoAnexo.h"
+#include "ui/contracts/TfmContratoDoc.h"
+#include "ui/contracts/TfmContratoSaldo.h"
+#include "ui/contracts/TfmRecCC.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/works/TfmSelecObra.h"
 
@@ -144,33 +150,6 @@ std::vector<Col> columnasCuentas(int n) {
     return c;
 }
 
-std::vector<Col> columnasRecepciones() {
-    std::vector<Col> c;
-    const struct {
-        const char* campo;
-        const char* titulo;
-        Tipo tipo;
-    } cols[] = {{"Factura", "", Tipo::Texto},          {"FacturaFecha", "Fecha Factura", Tipo::Fecha},
-                {"NumRec", "# Rec.", Tipo::Numero},     {"NumOC", "# O.C.", Tipo::Numero},
-                {"Obra", "", Tipo::Texto},             {"Fecha", "", Tipo::Fecha},
-                {"Estatus", "", Tipo::Texto},          {"SubTotal", "", Tipo::Monto},
-                {"Iva", "", Tipo::Monto},              {"RetencionIVA", "Retención IVA", Tipo::Monto},
-                {"RetencionISR", "Retención ISR", Tipo::Monto}, {"Total", "", Tipo::Monto},
-                {"Pagado", "", Tipo::Monto},           {"Saldo", "", Tipo::Monto},
-                {"Moneda", "", Tipo::Texto},           {"Paridad", "", Tipo::Numero},
-                {"AmortizadoFG", "Amortizado F.G.", Tipo::Monto}, {"RetencionFG", "Retenido F.G.", Tipo::Monto},
-                {"Referencia", "", Tipo::Texto},       {"Comprador", "", Tipo::Texto},
-                {"TipoRecepcion", "Tipo de Recepción", Tipo::Texto}, {"TipoDocumento", "Tipo de Documento", Tipo::Texto},
-                {"Area", "", Tipo::Texto},             {"TipoCompra", "Tipo de Compra", Tipo::Texto},
-                {"Concepto", "", Tipo::Texto},         {"Capturo", "Capturó", Tipo::Texto},
-                {"FechaAlta", "Fecha Alta", Tipo::Fecha}, {"FechaAltaHora", "Hora", Tipo::Hora}};
-    for (const auto& x : cols)
-        c.push_back(col(x.campo, x.titulo, x.tipo));
-    // The total in the base currency: a foreign total at its exchange rate.
-    c.push_back(calc("TotalMonedaBase", "Total Moneda Base", [](const Getter& v) { return totalMonedaBase(v); }));
-    return c;
-}
-
 std::vector<Col> columnasCambios() {
     std::vector<Col> c = {col("Obra"),
                           col("Cuenta"),
@@ -197,28 +176,12 @@ const QStringList claveCampos = {QStringLiteral("Cia"), QStringLiteral("Oficina"
 
 } // namespace
 
-Money totalMonedaBase(const std::function<QVariant(const QString&)>& v) {
-    const QVariant total = v(L("Total"));
-    if (!total.isValid() || total.isNull()) return Money();
-    const Money t = Money::fromVariant(total);
-    if (v(L("Moneda")).toString() == QLatin1String("PESOS")) return t;
-    const QVariant paridad = v(L("Paridad"));
-    if (!paridad.isValid() || paridad.isNull()) return Money();
-    return Money::fromDouble(t.toDouble() * paridad.toDouble());
-}
-
-VentanasContrato& TfmContratoD::ventanas() {
-    static VentanasContrato v;
-    return v;
-}
-
 TfmContratoD::TfmContratoD(AppContext& ctx, ListCursor* lista, QWidget* parent)
     : TfmBase(parent), ctx_(ctx), lista_(lista), contratos_(ctx, QStringLiteral("KRVContrato")),
       obras_(ctx, QStringLiteral("KRVContratoObra")), cuentas_(ctx, QStringLiteral("KRVContratoCuenta")),
       subCuentas_(ctx, QStringLiteral("KRVContratoSubCuenta")),
       subSubCuentas_(ctx, QStringLiteral("KRVContratoSubSubCuenta")),
-      cambios_(ctx, QStringLiteral("KRVContratoSubSubCuentaA")), anticipos_(ctx, QStringLiteral("KRVRecC")),
-      estimaciones_(ctx, QStringLiteral("KRVRecC")),
+      cambios_(ctx, QStringLiteral("KRVContratoSubSubCuentaA")),
       ed_(std::make_unique<EdicionRegistro>(ctx, contratos_, QStringLiteral("Contratos"))) {
     setObjectName(QStringLiteral("TfmContratoD"));
     setWindowTitle(QStringLiteral("Detalle de Contrato"));
@@ -707,21 +670,24 @@ void TfmContratoD::construyeTabs() {
     cl->addWidget(tabsCuentas_);
     tabs_->addTab(cuentasPage, QStringLiteral("Cuentas de Obra"));
 
-    const auto recepciones = [this](Dataset& ds, const char* name) {
+    // The receptions charged to the contract, read only, with their total in the base currency.
+    const auto recepciones = [this](const char* name) {
         auto* page = new QWidget(tabs_);
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(2, 2, 2, 2);
         auto* grupo = new QGroupBox(QStringLiteral("Recepciones de Facturas"), page);
         auto* gl = new QVBoxLayout(grupo);
-        auto* g = gridLectura(ds, name, columnasRecepciones(), grupo);
+        auto* g = new ListGrid(ctx_, Navigator::Movement, grupo);
+        g->setObjectName(QLatin1String(name));
+        g->setDefinicion(RecepcionesContrato::definicion(ctx_.db.dialect()));
         gl->addWidget(g);
         pl->addWidget(grupo);
         return std::make_pair(page, g);
     };
-    auto [pa, ga] = recepciones(anticipos_, "grAnticipos");
+    auto [pa, ga] = recepciones("grAnticipos");
     gridAnticipos_ = ga;
     tabs_->addTab(pa, QStringLiteral("Anticipos"));
-    auto [pe, ge] = recepciones(estimaciones_, "grEstimaciones");
+    auto [pe, ge] = recepciones("grEstimaciones");
     gridEstimaciones_ = ge;
     tabs_->addTab(pe, QStringLiteral("Estimaciones Normales"));
 
@@ -867,19 +833,16 @@ void TfmContratoD::abreDetalles() {
         for (int n = 0; n < 4; ++n)
             nivel(n).open();
         cambios_.open(QString(), {}, {L("Obra"), L("Cuenta"), L("SubCuenta"), L("SubSubCuenta"), L("OrdenCambio")});
-        const QStringList orden = {L("Cia"), L("Oficina"), L("Factura"), L("NumRec")};
-        anticipos_.open(QStringLiteral("Cia = ? AND Oficina = ? AND Contrato = ? AND TipoRecepcion = 'ANTICIPO'"),
-                        {k.Cia, k.Oficina, k.Contrato}, orden);
-        estimaciones_.open(QStringLiteral("Cia = ? AND Oficina = ? AND Contrato = ? AND "
-                                          "COALESCE(TipoRecepcion, '') <> 'ANTICIPO'"),
-                           {k.Cia, k.Oficina, k.Contrato}, orden);
     } catch (const DbError& e) {
         reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
     }
     for (DatasetGrid* g : grids_)
         g->aplicaColumnas();
-    for (DatasetGrid* g : {gridCambios_, gridAnticipos_, gridEstimaciones_})
-        g->aplicaColumnas();
+    gridCambios_->aplicaColumnas();
+    RecepcionesContrato::construye(gridAnticipos_->query(), k, true);
+    gridAnticipos_->reload();
+    RecepcionesContrato::construye(gridEstimaciones_->query(), k, false);
+    gridEstimaciones_->reload();
 }
 
 void TfmContratoD::relee() {
@@ -1384,19 +1347,19 @@ void TfmContratoD::actualizaEstatusPresupuesto() {
 
 void TfmContratoD::disponibleContrato() {
     if (!hayContrato() || contratos_.state() == Dataset::State::Insert) return;
-    if (ventanas().analisis) ventanas().analisis(ctx_, clave(), this);
+    TfmRecCC::muestra(ctx_, clave(), this);
 }
 
 void TfmContratoD::documentos() {
     if (!VerificaAcceso(ctx_.usuario, AccesoContrato::Documentos, ctx_.ui)) return;
     if (!listoParaProceso()) return;
-    if (ventanas().documentos) ventanas().documentos(ctx_, clave(), this);
+    TfmContratoDoc::abre(ctx_, clave(), this);
 }
 
 void TfmContratoD::anexos() {
     if (!VerificaAcceso(ctx_.usuario, AccesoContrato::Documentos, ctx_.ui)) return;
     if (!listoParaProceso()) return;
-    if (ventanas().anexos) ventanas().anexos(ctx_, clave(), this);
+    TfmContratoAnexo::abre(ctx_, clave(), this);
     relee();
 }
 
@@ -1411,13 +1374,11 @@ int TfmContratoD::nivelConsulta() const {
 void TfmContratoD::consultaSaldo() {
     const int n = nivelConsulta();
     if (n == 0 || contratos_.state() == Dataset::State::Insert) return;
-    NodoContrato nodo;
-    nodo.nivel = n;
-    nodo.obra = obras_.text(L("Obra"));
-    if (n <= 3) nodo.cuenta = cuentas_.text(L("Cuenta"));
-    if (n >= 2 && n <= 3) nodo.subCuenta = subCuentas_.text(L("SubCuenta"));
-    if (n == 3) nodo.subSubCuenta = subSubCuentas_.text(L("SubSubCuenta"));
-    if (ventanas().saldo) ventanas().saldo(ctx_, clave(), nodo, this);
+    const QString obra = obras_.text(L("Obra"));
+    const QString cuenta = n <= 3 ? cuentas_.text(L("Cuenta")) : QString();
+    const QString subCuenta = n == 2 || n == 3 ? subCuentas_.text(L("SubCuenta")) : QString();
+    const QString subSubCuenta = n == 3 ? subSubCuentas_.text(L("SubSubCuenta")) : QString();
+    TfmContratoSaldo::abre(ctx_, clave(), n, obra, cuenta, subCuenta, subSubCuenta, this);
 }
 
 void TfmContratoD::reportesEspeciales() {
@@ -1432,10 +1393,6 @@ DatasetGrid* TfmContratoD::gridActual() const {
         return grids_[0];
     case TabCuentas:
         return grids_[tabsCuentas_->currentIndex() + 1];
-    case TabAnticipos:
-        return gridAnticipos_;
-    case TabEstimaciones:
-        return gridEstimaciones_;
     case TabOrdenesCambio:
         return gridCambios_;
     default:
@@ -1444,6 +1401,14 @@ DatasetGrid* TfmContratoD::gridActual() const {
 }
 
 void TfmContratoD::exporta() {
+    if (tabs_->currentIndex() == TabAnticipos) {
+        gridAnticipos_->exportData();
+        return;
+    }
+    if (tabs_->currentIndex() == TabEstimaciones) {
+        gridEstimaciones_->exportData();
+        return;
+    }
     DatasetGrid* g = gridActual();
     if (!g) return;
     exportaDatos(this, ctx_, *g->model(), windowTitle());

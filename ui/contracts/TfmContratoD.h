@@ -29,28 +29,9 @@ class DatasetGrid;
 class EdicionRegistro;
 class FieldBinder;
 class ListCursor;
+class ListGrid;
 class MarcoEdicion;
 class TfmContratoAD;
-
-// A node of a contract's tree, for the balance window: nivel 1 account, 2 sub-account,
-// 3 sub-sub-account, 4 the work itself.
-struct NodoContrato {
-    int nivel = 0;
-    QString obra, cuenta, subCuenta, subSubCuenta;
-};
-
-// The contract's documents, annexes, balance and analysis windows, as their module provides them;
-// an empty one leaves its command without effect.
-struct VentanasContrato {
-    std::function<void(AppContext&, const ClaveContrato&, QWidget*)> analisis;   // "Análisis de Contrato"
-    std::function<void(AppContext&, const ClaveContrato&, QWidget*)> documentos; // "Documentos Asociados de Contrato"
-    std::function<void(AppContext&, const ClaveContrato&, QWidget*)> anexos;     // "Anexos Requeridos de Contrato"
-    std::function<void(AppContext&, const ClaveContrato&, const NodoContrato&, QWidget*)> saldo;
-};
-
-// A reception's total in the base currency: a foreign total at its exchange rate, zero when
-// either is missing.
-Money totalMonedaBase(const std::function<QVariant(const QString&)>& valor);
 
 // "Detalle de Contrato": the contract on which the list stands, its works, its distribution over
 // each work's account tree, its change orders, bonds and signatures, and read only the receptions
@@ -106,21 +87,17 @@ class TfmContratoD : public TfmBase {
     void reportesEspeciales();       // "&Reportes Especiales"
     void exporta();                  // "&Exportación de Datos" of the current tab's grid
 
-    static VentanasContrato& ventanas();
-
     // How the pickers and dialogs are run: modally unless told (tests answer them in place).
     void setEjecutaDialogo(std::function<bool(QDialog&)> f) { ejecuta_ = std::move(f); }
 
     Dataset& contrato() { return contratos_; }
     Dataset& nivel(int n); // 0 works, 1 accounts, 2 sub-accounts, 3 sub-sub-accounts
     Dataset& ordenesCambio() { return cambios_; }
-    Dataset& anticipos() { return anticipos_; }
-    Dataset& estimaciones() { return estimaciones_; }
     Navigator* navigator() const { return navigator_; }
     DatasetGrid* gridNivel(int n) const { return grids_[n]; }
     DatasetGrid* gridOrdenesCambio() const { return gridCambios_; }
-    DatasetGrid* gridAnticipos() const { return gridAnticipos_; }
-    DatasetGrid* gridEstimaciones() const { return gridEstimaciones_; }
+    ListGrid* gridAnticipos() const { return gridAnticipos_; }
+    ListGrid* gridEstimaciones() const { return gridEstimaciones_; }
     QTabWidget* tabs() const { return tabs_; }
     QTabWidget* tabsCuentas() const { return tabsCuentas_; }
     QWidget* datosGenerales() const;
@@ -157,7 +134,7 @@ class TfmContratoD : public TfmBase {
 
     AppContext& ctx_;
     ListCursor* lista_ = nullptr;
-    Dataset contratos_, obras_, cuentas_, subCuentas_, subSubCuentas_, cambios_, anticipos_, estimaciones_;
+    Dataset contratos_, obras_, cuentas_, subCuentas_, subSubCuentas_, cambios_;
     std::unique_ptr<EdicionRegistro> ed_;
     MarcoEdicion* marco_ = nullptr;
     FieldBinder* binder_ = nullptr;
@@ -181,8 +158,8 @@ class TfmContratoD : public TfmBase {
     QTabWidget* tabsCuentas_ = nullptr;
     DatasetGrid* grids_[4] = {};
     DatasetGrid* gridCambios_ = nullptr;
-    DatasetGrid* gridAnticipos_ = nullptr;
-    DatasetGrid* gridEstimaciones_ = nullptr;
+    ListGrid* gridAnticipos_ = nullptr;
+    ListGrid* gridEstimaciones_ = nullptr;
     QComboBox* cbOficina_ = nullptr;
     QLineEdit* edProveedor_ = nullptr;
     QPushButton* btOrdenCambio_ = nullptr;
