@@ -3,6 +3,7 @@
 #include "core/common/Texto.h"
 #include "core/data/Parametros.h"
 #include "core/data/RegUsuario.h"
+#include "core/orders/ListaOrdenes.h"
 #include "core/works/ListaObras.h"
 
 namespace krv3 {
@@ -212,6 +213,260 @@ void SelecOrdenCambioContrato::construye(ListQuery& q, const FiltroSelecCuentaCo
         q.add(L("SubSubCuenta = ?"),
               {RellenaCaracter(true, f.codigo, QLatin1Char('0'), ancho(NivelCuenta::SubSubCuenta, p))});
     q.addStartsWith(L("Nombre"), f.nombre);
+}
+
+
+// ---------------------------------------------------------------- list of contracts
+
+namespace {
+
+QString monto(const char* column) {
+    return L("COALESCE(%1, 0)").arg(L(column));
+}
+
+// The amounts derived from the stored ones, as the contract rules compute them.
+QString derivados() {
+    const QString revisado = L("(") + monto("Monto") + L(" + ") + monto("MontoAgregado") + L(")");
+    const QString retenciones = monto("RetencionIVA") + L(" + ") + monto("RetencionISR");
+    const QString ejercidoSRet = L("(") + monto("Pagado") + L(" + ") + retenciones + L(")");
+    const QString disponible =
+        revisado + L(" - ") + monto("Comprometido") + L(" - ") + monto("Pagado");
+    const QString dolaresRevisado = L("(") + monto("MontoDolares") + L(" + ") + monto("MontoDolaresAgregado") + L(")");
+    return L("ROUND(") + disponible + L(", 4) AS Disponible, ROUND(") + monto("Comprometido") + L(" - ") +
+           monto("RetencionIVA") + L(" - ") + monto("RetencionISR") + L(", 4) AS ComprometidoSRet, ROUND(") +
+           ejercidoSRet + L(", 4) AS EjercidoSRet, ROUND(") + revisado + L(" - ") + ejercidoSRet +
+           L(", 4) AS DisponibleSRet, ROUND(") + dolaresRevisado + L(", 4) AS MontoDolaresRevisado, ROUND(") +
+           dolaresRevisado + L(" - ") + monto("MontoDolaresEjercido") +
+           L(", 4) AS MontoDolaresRestante, CASE WHEN ROUND(") + disponible +
+           L(", 4) >= -0.01 THEN 1 ELSE 0 END AS EstatusDisponible, CASE WHEN ") + monto("MontoRevisado") +
+           L(" <> 0 THEN ROUND(") + ejercidoSRet + L(" * 100.0 / ") + monto("MontoRevisado") +
+           L(", 4) END AS PorcEjercidoSRet");
+}
+
+void titulosContrato(DefinicionLista& d) {
+    d.importes = {L("Disponible"),           L("ComprometidoSRet"),     L("EjercidoSRet"), L("DisponibleSRet"),
+                  L("MontoDolaresRevisado"), L("MontoDolaresRestante"), L("PorcEjercidoSRet")};
+    d.marcas = {L("EstatusDisponible")};
+    d.titulos = {{L("Cia"), L("Cía.")},
+                 {L("Proveedor"), L("Prov.")},
+                 {L("Monto"), L("Monto Contrato")},
+                 {L("MontoAgregado"), L("Monto Agregado")},
+                 {L("MontoRevisado"), L("Monto Revisado")},
+                 {L("ComprometidoSRet"), L("Comprometido")},
+                 {L("Pagado"), L("Ejercido")},
+                 {L("RetencionISR"), L("Retención ISR")},
+                 {L("RetencionIVA"), L("Retención IVA")},
+                 {L("EjercidoSRet"), L("Ejercido S/Ret.")},
+                 {L("PorcEjercidoSRet"), L("% Ejercido S/Ret.")},
+                 {L("DisponibleSRet"), L("Disponible S/Ret")},
+                 {L("ProveedorNombre"), L("Nombre de Proveedor")},
+                 {L("TipoObra"), L("Tipo de Obra")},
+                 {L("FechaInicio"), L("Fecha Inicio")},
+                 {L("FechaFin"), L("Fecha Fin")},
+                 {L("TipoContrato"), L("Tipo de Contrato")},
+                 {L("RetencionFG"), L("Retenido F.G.")},
+                 {L("AmortizadoFG"), L("Amortizado F.G.")},
+                 {L("Nombre"), L("Alcance de Contrato")},
+                 {L("MontoDolares"), L("Monto Dólares")},
+                 {L("MontoDolaresAgregado"), L("Monto Dólares Agregado")},
+                 {L("MontoDolaresRevisado"), L("Monto Dólares Revisado")},
+                 {L("Paridad"), L("T.Cambio")},
+                 {L("MontoDolaresEjercido"), L("Ejercido Dólares")},
+                 {L("MontoDolaresRestante"), L("Restante Dólares")},
+                 {L("UltimaActualizacion"), L("Ult.Actualización")},
+                 {L("UltimaActualizacionHora"), L("Hora")},
+                 {L("EstatusPresupuesto"), L("Estatus Presup.")},
+                 {L("EstatusPresupuestoG"), L("Global Obra")},
+                 {L("EstatusDisponible"), L("Estatus Disp.")},
+                 {L("EncuestaTM"), L("Encuesta TM")},
+                 {L("UltimaEncuesta"), L("Ult.Encuesta")},
+                 {L("CalificacionPromedio"), L("Calif.Prom.")}};
+    d.visibles = {L("Cia"),
+                  L("Oficina"),
+                  L("Contrato"),
+                  L("Proveedor"),
+                  L("Fecha"),
+                  L("Monto"),
+                  L("MontoAgregado"),
+                  L("MontoRevisado"),
+                  L("ComprometidoSRet"),
+                  L("Pagado"),
+                  L("Disponible"),
+                  L("RetencionISR"),
+                  L("RetencionIVA"),
+                  L("EjercidoSRet"),
+                  L("DisponibleSRet"),
+                  L("Estatus"),
+                  L("ProveedorNombre"),
+                  L("TipoObra"),
+                  L("FechaInicio"),
+                  L("FechaFin"),
+                  L("TipoContrato"),
+                  L("Moneda"),
+                  L("RetencionFG"),
+                  L("AmortizadoFG"),
+                  L("Responsable"),
+                  L("Nombre"),
+                  L("MontoDolares"),
+                  L("MontoDolaresAgregado"),
+                  L("MontoDolaresRevisado"),
+                  L("Paridad"),
+                  L("MontoDolaresEjercido"),
+                  L("MontoDolaresRestante"),
+                  L("UltimaActualizacion"),
+                  L("UltimaActualizacionHora"),
+                  L("EstatusPresupuesto"),
+                  L("EstatusPresupuestoG"),
+                  L("EstatusDisponible"),
+                  L("Encuesta"),
+                  L("EncuestaTM"),
+                  L("UltimaEncuesta"),
+                  L("CalificacionPromedio")};
+    d.tablas = {L("KRVContrato")};
+    d.claves = {L("Cia"), L("Oficina"), L("Contrato")};
+}
+
+// The box, office, work-type and user conditions shared by the list and the search by number.
+void condicionesLista(ListQuery& q, const FiltroListaContratos& f, const RegUsuario& u, const Parametros& p) {
+    AgregaEmpiezaLiteral(q, L("Contrato"), f.contrato);
+    if (!QuitaBlancosDerecha(f.proveedor).isEmpty())
+        q.add(L("Proveedor = ?"), {RellenaCaracter(true, QuitaBlancosDerecha(f.proveedor), QLatin1Char('0'),
+                                                   p.ProveedorDigitos)});
+    AgregaEmpiezaLiteral(q, L("ProveedorNombre"), f.nombreProveedor);
+    const QString obra = QuitaBlancosDerecha(f.obra);
+    if (!obra.isEmpty())
+        q.add(L("EXISTS (SELECT 1 FROM KRVContratoObra AS B WHERE KRVContrato.Cia = B.Cia AND "
+                "KRVContrato.Oficina = B.Oficina AND KRVContrato.Contrato = B.Contrato AND B.Obra = ?)"),
+              {RellenaCaracter(true, obra, QLatin1Char('0'), 4)});
+    const QString obligado = TipoObraObligado(u);
+    q.addEquals(L("TipoObra"), obligado.isEmpty() ? f.tipoObra : obligado);
+    if (!f.oficina.isEmpty()) q.add(L("Oficina = ?"), {f.oficina});
+    const QString contratos = u.FiltroContratos.trimmed();
+    if (!contratos.isEmpty()) q.add(L("(") + contratos + L(")"));
+    const QString obras = u.FiltroObrasB.trimmed();
+    if (!obras.isEmpty())
+        q.add(L("EXISTS (SELECT 1 FROM KRVContratoObra AS B WHERE KRVContrato.Cia = B.Cia AND "
+                "KRVContrato.Oficina = B.Oficina AND KRVContrato.Contrato = B.Contrato AND (") +
+              obras + L("))"));
+}
+
+} // namespace
+
+QStringList ListaContratos::tabs() {
+    return {L("Todos"), L("Pendientes"), L("Abiertos"), L("Cerrados"), L("Cancelados")};
+}
+
+std::vector<ListQuery::Orden> ListaContratos::ordenes() {
+    const QString k = L(",Cia,Oficina,Contrato");
+    return {{L("Contrato"), L("Cia,Oficina,Contrato")},
+            {L("Fecha"), L("Fecha") + k},
+            {L("Tipo de Contrato"), L("TipoContrato") + k},
+            {L("Estatus"), L("Estatus") + k},
+            {L("Proveedor"), L("Proveedor") + k},
+            {L("Tipo de Obra"), L("TipoObra") + k}};
+}
+
+QString ListaContratos::cabeza() {
+    return L("SELECT KRVContrato.*, ") + derivados() + L(" FROM KRVContrato");
+}
+
+DefinicionLista ListaContratos::definicion() {
+    DefinicionLista d;
+    d.cabeza = cabeza();
+    d.ordenes = ordenes();
+    d.mensajeError = L("Error al Abrir Tabla KRVContrato. Filtros Predefinidos");
+    titulosContrato(d);
+    d.tablas = {L("KRVContrato"), L("KRVContratoObra")};
+    return d;
+}
+
+QString ListaContratos::condicionTab(int tab) {
+    switch (tab) {
+    case FiltroListaContratos::Pendientes:
+        return L("(Estatus='PENDIENTE')");
+    case FiltroListaContratos::Abiertos:
+        return L("(Estatus='ABIERTO')");
+    case FiltroListaContratos::Cerrados:
+        return L("(Estatus='CERRADO')");
+    case FiltroListaContratos::Cancelados:
+        return L("(Estatus='CANCELADO')");
+    default:
+        return QString();
+    }
+}
+
+void ListaContratos::construye(ListQuery& q, const FiltroListaContratos& f, const RegUsuario& u,
+                               const Parametros& p) {
+    definicion().prepara(q);
+    q.setOrden(f.orden);
+    condicionesLista(q, f, u, p);
+    const QString tab = condicionTab(f.tab);
+    if (!tab.isEmpty()) q.add(tab);
+}
+
+void ListaContratos::construyeBusqueda(ListQuery& q, const FiltroListaContratos& f, const RegUsuario& u,
+                                       const Parametros& p, const QString& oficina, const QString& contrato) {
+    definicion().prepara(q);
+    q.setOrden(f.orden);
+    condicionesLista(q, f, u, p);
+    q.add(L("Oficina = ? AND Contrato = ?"), {oficina, contrato});
+}
+
+QString ListaContratos::etiquetaTipo(const FiltroListaContratos& f, const RegUsuario& u) {
+    const QString obligado = TipoObraObligado(u);
+    if (!obligado.isEmpty()) return obligado;
+    return f.tipoObra.isEmpty() ? L("TODAS") : f.tipoObra;
+}
+
+// ---------------------------------------------------------------- survey analyses
+
+QString AnalisisEncuestas::titulo(int seleccion) {
+    return seleccion == Terminados25a50 ? L("Terminados 25% a 50% de Mayor a menor")
+                                        : L("Terminados 100% de Mayor a menor (sin encuesta)");
+}
+
+QString AnalisisEncuestas::etiquetaRango(int seleccion) {
+    return seleccion == Terminados25a50 ? L("Terminados 25% a 50% de Mayor a menor")
+                                        : L("Terminados 100% de Mayor a menor");
+}
+
+DefinicionLista AnalisisEncuestas::definicion() {
+    DefinicionLista d;
+    d.cabeza = ListaContratos::cabeza();
+    d.ordenes = {{L("MontoRevisado"), L("(Monto+MontoAgregado) DESC")}};
+    d.mensajeError = L("Error al Abrir Tabla KRVContrato");
+    titulosContrato(d);
+    d.visibles.insert(d.visibles.indexOf(L("EjercidoSRet")) + 1, L("PorcEjercidoSRet"));
+    return d;
+}
+
+namespace {
+// A stored amount as a whole number of ten-thousandths: exact on both engines.
+QString diezmilesimos(const QString& expr) {
+    return L("CAST(ROUND((") + expr + L(") * 10000) AS BIGINT)");
+}
+} // namespace
+
+void AnalisisEncuestas::construye(ListQuery& q, int seleccion) {
+    definicion().prepara(q);
+    const QString ejercido = diezmilesimos(monto("Pagado") + L(" + ") + monto("RetencionIVA") + L(" + ") +
+                                           monto("RetencionISR"));
+    const QString revisado = diezmilesimos(monto("MontoRevisado"));
+    q.add(L("Fecha >= ?"), {desde()});
+    q.add(L("TipoObra = 'CONSTRUCCION'"));
+    q.add(L("(Estatus = 'ABIERTO' OR Estatus = 'CERRADO')"));
+    q.add(revisado + L(" > 0"));
+    if (seleccion == Terminados25a50) {
+        q.add(L("(COALESCE(Monto, 0) + COALESCE(MontoAgregado, 0)) > 0"));
+        // 25 % <= ejercido / revisado <= 50 %
+        q.add(L("4 * ") + ejercido + L(" >= ") + revisado);
+        q.add(L("2 * ") + ejercido + L(" <= ") + revisado);
+    } else {
+        q.add(L("(COALESCE(Encuesta, 0) = 0 OR COALESCE(EncuestaTM, 0) = 1)"));
+        q.add(L("NOT (COALESCE(Encuesta, 0) = 1 AND COALESCE(EncuestaTM, 0) = 1)"));
+        // ejercido / revisado >= 99.99 %
+        q.add(L("10000 * ") + ejercido + L(" >= 9999 * ") + revisado);
+    }
 }
 
 } // namespace krv3

@@ -4,6 +4,7 @@
 #include "core/contracts/ContratoRules.h"
 #include "core/contracts/CuentasContratoRules.h"
 #include "core/contracts/DemoContratos.h"
+#include "core/contracts/ListaContratosReportes.h"
 #include "core/contracts/TotalesContrato.h"
 #include "core/data/Manifiesto.h"
 #include "core/data/RegistroReglas.h"
@@ -26,7 +27,10 @@ ManifiestoModulo manifiestoContratos() {
     };
     m.verificaciones = {{QStringLiteral("Contratos"), verificaContratos}};
     m.demo = [](const SemillaDemo& s) { seedDemoContratos(s.db); };
-    m.reportes = [] { registraReportesContratos(); };
+    m.reportes = [] {
+        registraReportesContratos();
+        registraReportesListaContratos();
+    };
     return m;
 }
 

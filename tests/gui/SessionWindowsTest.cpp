@@ -96,15 +96,18 @@ TEST_F(SessionWindowsTest, RefusedPositionOpensNothing) {
     EXPECT_TRUE(main.findChildren<TfmProducto*>().isEmpty());
 }
 
-TEST_F(SessionWindowsTest, ModulesNotBuiltYetAreDisabledWithAReason) {
+TEST_F(SessionWindowsTest, EveryModuleIsEnabledForAnAdministrator) {
+    ctx->usuario.Tipo = QStringLiteral("ADMINISTRADOR");
     TfmMainCompras main(*ctx);
-    for (Modulo m : {Modulo::Contratos}) {
+    for (Modulo m : {Modulo::Proveedores, Modulo::Obras, Modulo::Contratos, Modulo::OrdenesCompra,
+                     Modulo::Recepciones, Modulo::Pagos}) {
         QPushButton* b = main.boton(m);
-        ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->isEnabled());
-        EXPECT_FALSE(b->toolTip().isEmpty());
-        EXPECT_FALSE(main.abreModulo(m));
+        ASSERT_NE(b, nullptr) << int(m);
+        EXPECT_TRUE(b->isEnabled()) << int(m);
     }
+    ASSERT_TRUE(main.abreModulo(Modulo::Contratos));
+    EXPECT_NE(main.ventana(Modulo::Contratos), nullptr);
+    EXPECT_EQ(main.ventana(Modulo::Contratos)->windowTitle(), QStringLiteral("Contratos Registrados"));
 }
 
 TEST_F(SessionWindowsTest, SessionStartAndEndAreAudited) {

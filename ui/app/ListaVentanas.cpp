@@ -8,6 +8,7 @@ namespace krv3 {
 // One registration per module with windows, each in the module's own ui folder.
 void registraVentanasCatalogos(VentanasModulo& v);
 void registraVentanasObras(VentanasModulo& v);
+void registraVentanasContratos(VentanasModulo& v);
 void registraVentanasOrdenes(VentanasModulo& v);
 void registraVentanasRecepciones(VentanasModulo& v);
 void registraVentanasPagos(VentanasModulo& v);
@@ -20,6 +21,7 @@ void registraVentanas() {
     VentanasModulo& v = VentanasModulo::global();
     registraVentanasCatalogos(v);
     registraVentanasObras(v);
+    registraVentanasContratos(v);
     registraVentanasOrdenes(v);
     registraVentanasRecepciones(v);
     registraVentanasPagos(v);

@@ -2,6 +2,7 @@
 
 #include "core/catalogs/Catalogos.h"
 #include "core/common/Fechas.h"
+#include "core/contracts/ActualizaContratos.h"
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
@@ -717,8 +718,9 @@ void TfmObraD::construyeMenus() {
     ejercido->setObjectName(QStringLiteral("miReCalcularEjercido"));
     comprometido->setVisible(ctx_.usuario.EsAdministrador());
     ejercido->setVisible(ctx_.usuario.EsAdministrador());
-    QAction* contratos =
-        pendiente(procesos_, QStringLiteral("Re-Calcular Estatus Presupuesto  de Contratos Asociados"));
+    QAction* contratos = procesos_->addAction(QStringLiteral("Re-Calcular Estatus Presupuesto  de Contratos Asociados"),
+                                              this, [this] { recalculaContratos(); });
+    contratos->setObjectName(QStringLiteral("miReCalcularContratos"));
     bool alguna = false;
     for (int p : {Acceso::EditarObra, Acceso::CuentasObra, Acceso::PresupuestoObra,
                   Acceso::AutorizarPresupuesto, Acceso::PresupuestoAgregado, Acceso::PresupuestoPotencial})
@@ -1098,6 +1100,29 @@ void TfmObraD::recalcula(bool ejercido) {
     if (ok)
         ctx_.avisos.anuncia({obras_.table().name, L("KRVObraCuenta"), L("KRVObraSubCuenta"),
                              L("KRVObraSubSubCuenta")});
+}
+
+int TfmObraD::recalculaContratos() {
+    if (obras_.recNo() < 0 || obras_.state() == Dataset::State::Insert) return -1;
+    if (!ctx_.ui.confirm(QStringLiteral("¿ Desea Re-Calcular Estatus Presupuesto de Contratos Asociados a Obra ?"),
+                         QStringLiteral("Obra")))
+        return -1;
+    std::vector<ClaveContrato> contratos;
+    try {
+        contratos = ContratosDeObra(ctx_.db, obras_.text(L("Oficina")), obras_.text(L("Obra")));
+    } catch (const DbError& e) {
+        reportaErrorBD(ctx_, QStringLiteral("Error al Leer la Base de Datos"), e);
+        return -1;
+    }
+    ctx_.ui.busy(true);
+    const int n = ActualizaContratos(ctx_, contratos);
+    ctx_.ui.busy(false);
+    refrescaTotales();
+    if (n > 0)
+        ctx_.avisos.anuncia({obras_.table().name, L("KRVObraCuenta"), L("KRVObraSubCuenta"), L("KRVObraSubSubCuenta"),
+                             L("KRVContrato")});
+    ctx_.ui.message(MensajeContratosActualizados(n));
+    return n;
 }
 
 void TfmObraD::borraObra() {

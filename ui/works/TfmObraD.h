@@ -64,6 +64,8 @@ class TfmObraD : public TfmBase {
     void borraObra();                // "Borrar Obra Estatus TERMINADA"
     void recalcula(bool ejercido);   // "Re-Calcular Monto Comprometido" / "Re-Calcular Monto Ejercido"
     void mueve(Navigator::Button b); // first, prior, next, last through the list of works
+    // "Re-Calcular Estatus Presupuesto  de Contratos Asociados": the number refreshed, -1 when not run.
+    int recalculaContratos();
 
     // The account levels (0-2) and the budget entries (3): insert and delete under their rules.
     void insertaNivel(int nivel);
