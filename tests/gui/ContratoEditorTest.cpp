@@ -674,6 +674,37 @@ TEST_F(ContratoGuardadoTest, EnterMovesThroughTheGeneralData) {
     EXPECT_FALSE(nombre->hasFocus());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), S("edFecha"));
+
+    // The same in the signatures and in the change-order dialog.
+    d.tabs()->setCurrentIndex(TfmContratoD::TabFirmas);
+    auto* puesto = d.findChild<QLineEdit*>(S("edElaboroPuesto"));
+    puesto->setFocus();
+    QTest::keyClick(puesto, Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), S("cbRevisado"));
+}
+
+// Enter moves through the change-order dialog's typed fields.
+TEST_F(ContratoGuardadoTest, EnterMovesThroughTheChangeOrderDialog) {
+    Dataset cambios(*ctx, S("KRVContratoSubSubCuentaA"));
+    cambios.open(S("Cia = 'CIA1' AND Oficina = '01' AND Contrato = 'K-1'"));
+    cambios.append();
+    TfmContratoAD ad(*ctx, cambios);
+    ad.show();
+    ad.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ad));
+    auto* fecha = ad.findChild<QLineEdit*>(S("edFecha"));
+    fecha->setFocus();
+    ASSERT_TRUE(fecha->hasFocus());
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ad.montoAgregado());
+    QTest::keyClick(ad.montoAgregado(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ad.dolares());
+    QTest::keyClick(ad.dolares(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ad.tipoCambio());
+    ui.confirmAnswers = {false};
+    ad.close();
+    EXPECT_FALSE(cambios.isEditing());
 }
 
 } // namespace
