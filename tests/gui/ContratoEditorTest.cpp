@@ -12,6 +12,8 @@
 #include "ui/contracts/HabilitacionContrato.h"
 #include "ui/contracts/TfmContratoAD.h"
 #include "ui/contracts/TfmContratoD.h"
+#include "ui/contracts/TfmContratoSaldo.h"
+#include "ui/contracts/TfmRecCC.h"
 #include "ui/works/TfmSelecObra.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -813,6 +816,53 @@ TEST_F(ContratoGuardadoTest, TheNavigatorWalksTheListAndAMissingContractClosesTh
     d.mueve(Navigator::Last);
     EXPECT_EQ(ui.messages, QStringList{S("No Existe Contrato: CIA1-01-K-5")});
     EXPECT_FALSE(d.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The balance window opens on the node of the tab shown; "Disponible de Contrato" on the contract.
+TEST_F(ContratoGuardadoTest, TheBalanceAndAnalysisWindowsOpenOnTheNodeShown) {
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    // Reads the modal window the command opens and closes it.
+    QStringList visto;
+    const auto lee = [&](std::function<void()> comando, QStringList titulos) {
+        visto.clear();
+        QTimer::singleShot(0, [&visto, titulos] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            visto << QString::fromLatin1(w->metaObject()->className());
+            for (const QString& t : titulos) {
+                QLineEdit* e = nullptr;
+                if (auto* s = qobject_cast<TfmContratoSaldo*>(w)) e = s->campo(t);
+                if (auto* r = qobject_cast<TfmRecCC*>(w)) e = r->campo(t);
+                visto << (e && e->isVisibleTo(w) ? e->text() : S("-"));
+            }
+            w->close();
+        });
+        comando();
+        // A command that opened nothing leaves the reader pending: it runs now, on no window.
+        QApplication::processEvents();
+    };
+    d.tabs()->setCurrentIndex(TfmContratoD::TabCuentas);
+    d.tabsCuentas()->setCurrentIndex(2);
+    lee([&] { d.consultaSaldo(); }, {S("Obra"), S("Cuenta"), S("SubCta."), S("SubSubCta.")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmContratoSaldo"), S("7001"), S("000100"), S("001"), S("01")}));
+    d.tabsCuentas()->setCurrentIndex(0);
+    lee([&] { d.consultaSaldo(); }, {S("Obra"), S("Cuenta"), S("SubCta.")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmContratoSaldo"), S("7001"), S("000100"), S("-")}));
+    d.tabs()->setCurrentIndex(TfmContratoD::TabObras);
+    lee([&] { d.consultaSaldo(); }, {S("Obra"), S("Cuenta")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmContratoSaldo"), S("7001"), S("-")}));
+    // Nothing on a tab without a tree.
+    d.tabs()->setCurrentIndex(TfmContratoD::TabFirmas);
+    lee([&] { d.consultaSaldo(); }, {});
+    EXPECT_TRUE(visto.isEmpty());
+    lee([&] { d.disponibleContrato(); }, {S("Contrato")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmRecCC"), S("K-1")}));
 }
 
 } // namespace
