@@ -14,6 +14,8 @@
 #include "ui/contracts/TfmContratoD.h"
 #include "ui/contracts/TfmContratoSaldo.h"
 #include "ui/contracts/TfmRecCC.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmReporte.h"
 #include "ui/works/TfmSelecObra.h"
 
 #include <QAction>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -863,6 +866,32 @@ TEST_F(ContratoGuardadoTest, TheBalanceAndAnalysisWindowsOpenOnTheNodeShown) {
     EXPECT_TRUE(visto.isEmpty());
     lee([&] { d.disponibleContrato(); }, {S("Contrato")});
     EXPECT_EQ(visto, (QStringList{S("krv3::TfmRecCC"), S("K-1")}));
+}
+
+} // namespace
+
+namespace {
+
+// "&Reportes Especiales" needs right 63 and opens the contract's reports under "Table taCont".
+TEST_F(ContratoGuardadoTest, SpecialReportsNeedTheirRightAndReadTheContract) {
+    QStringList etiquetas;
+    setMuestraReportes([&](TfmReporte& r) { etiquetas << r.datasetLabel(); });
+    const auto fin = qScopeGuard([] { setMuestraReportes({}); });
+    grant(S("61,62,65,69"));
+    {
+        TfmContratoD d(*ctx, nullptr);
+        muestraActiva(d);
+        ASSERT_TRUE(d.muestra(K));
+        d.reportesEspeciales();
+        EXPECT_TRUE(etiquetas.isEmpty());
+        EXPECT_EQ(ui.messages.size(), 1) << todo().toStdString();
+    }
+    grant(S("61,62,63,65,69"));
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    d.reportesEspeciales();
+    EXPECT_EQ(etiquetas, QStringList{S("Table taCont")}) << todo().toStdString();
 }
 
 } // namespace
