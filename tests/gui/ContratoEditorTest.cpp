@@ -12,6 +12,10 @@
 #include "ui/contracts/HabilitacionContrato.h"
 #include "ui/contracts/TfmContratoAD.h"
 #include "ui/contracts/TfmContratoD.h"
+#include "ui/contracts/TfmContratoSaldo.h"
+#include "ui/contracts/TfmRecCC.h"
+#include "ui/reports/AbreReportes.h"
+#include "ui/reports/TfmReporte.h"
 #include "ui/works/TfmSelecObra.h"
 
 #include <QAction>
@@ -20,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 
 #include <deque>
@@ -674,6 +680,37 @@ TEST_F(ContratoGuardadoTest, EnterMovesThroughTheGeneralData) {
     EXPECT_FALSE(nombre->hasFocus());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), S("edFecha"));
+
+    // The same in the signatures and in the change-order dialog.
+    d.tabs()->setCurrentIndex(TfmContratoD::TabFirmas);
+    auto* puesto = d.findChild<QLineEdit*>(S("edElaboroPuesto"));
+    puesto->setFocus();
+    QTest::keyClick(puesto, Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), S("cbRevisado"));
+}
+
+// Enter moves through the change-order dialog's typed fields.
+TEST_F(ContratoGuardadoTest, EnterMovesThroughTheChangeOrderDialog) {
+    Dataset cambios(*ctx, S("KRVContratoSubSubCuentaA"));
+    cambios.open(S("Cia = 'CIA1' AND Oficina = '01' AND Contrato = 'K-1'"));
+    cambios.append();
+    TfmContratoAD ad(*ctx, cambios);
+    ad.show();
+    ad.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ad));
+    auto* fecha = ad.findChild<QLineEdit*>(S("edFecha"));
+    fecha->setFocus();
+    ASSERT_TRUE(fecha->hasFocus());
+    QTest::keyClick(fecha, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ad.montoAgregado());
+    QTest::keyClick(ad.montoAgregado(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ad.dolares());
+    QTest::keyClick(ad.dolares(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ad.tipoCambio());
+    ui.confirmAnswers = {false};
+    ad.close();
+    EXPECT_FALSE(cambios.isEditing());
 }
 
 } // namespace
@@ -782,6 +819,79 @@ TEST_F(ContratoGuardadoTest, TheNavigatorWalksTheListAndAMissingContractClosesTh
     d.mueve(Navigator::Last);
     EXPECT_EQ(ui.messages, QStringList{S("No Existe Contrato: CIA1-01-K-5")});
     EXPECT_FALSE(d.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The balance window opens on the node of the tab shown; "Disponible de Contrato" on the contract.
+TEST_F(ContratoGuardadoTest, TheBalanceAndAnalysisWindowsOpenOnTheNodeShown) {
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    // Reads the modal window the command opens and closes it.
+    QStringList visto;
+    const auto lee = [&](std::function<void()> comando, QStringList titulos) {
+        visto.clear();
+        QTimer::singleShot(0, [&visto, titulos] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            visto << QString::fromLatin1(w->metaObject()->className());
+            for (const QString& t : titulos) {
+                QLineEdit* e = nullptr;
+                if (auto* s = qobject_cast<TfmContratoSaldo*>(w)) e = s->campo(t);
+                if (auto* r = qobject_cast<TfmRecCC*>(w)) e = r->campo(t);
+                visto << (e && e->isVisibleTo(w) ? e->text() : S("-"));
+            }
+            w->close();
+        });
+        comando();
+        // A command that opened nothing leaves the reader pending: it runs now, on no window.
+        QApplication::processEvents();
+    };
+    d.tabs()->setCurrentIndex(TfmContratoD::TabCuentas);
+    d.tabsCuentas()->setCurrentIndex(2);
+    lee([&] { d.consultaSaldo(); }, {S("Obra"), S("Cuenta"), S("SubCta."), S("SubSubCta.")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmContratoSaldo"), S("7001"), S("000100"), S("001"), S("01")}));
+    d.tabsCuentas()->setCurrentIndex(0);
+    lee([&] { d.consultaSaldo(); }, {S("Obra"), S("Cuenta"), S("SubCta.")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmContratoSaldo"), S("7001"), S("000100"), S("-")}));
+    d.tabs()->setCurrentIndex(TfmContratoD::TabObras);
+    lee([&] { d.consultaSaldo(); }, {S("Obra"), S("Cuenta")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmContratoSaldo"), S("7001"), S("-")}));
+    // Nothing on a tab without a tree.
+    d.tabs()->setCurrentIndex(TfmContratoD::TabFirmas);
+    lee([&] { d.consultaSaldo(); }, {});
+    EXPECT_TRUE(visto.isEmpty());
+    lee([&] { d.disponibleContrato(); }, {S("Contrato")});
+    EXPECT_EQ(visto, (QStringList{S("krv3::TfmRecCC"), S("K-1")}));
+}
+
+} // namespace
+
+namespace {
+
+// "&Reportes Especiales" needs right 63 and opens the contract's reports under "Table taCont".
+TEST_F(ContratoGuardadoTest, SpecialReportsNeedTheirRightAndReadTheContract) {
+    QStringList etiquetas;
+    setMuestraReportes([&](TfmReporte& r) { etiquetas << r.datasetLabel(); });
+    const auto fin = qScopeGuard([] { setMuestraReportes({}); });
+    grant(S("61,62,65,69"));
+    {
+        TfmContratoD d(*ctx, nullptr);
+        muestraActiva(d);
+        ASSERT_TRUE(d.muestra(K));
+        d.reportesEspeciales();
+        EXPECT_TRUE(etiquetas.isEmpty());
+        EXPECT_EQ(ui.messages.size(), 1) << todo().toStdString();
+    }
+    grant(S("61,62,63,65,69"));
+    TfmContratoD d(*ctx, nullptr);
+    muestraActiva(d);
+    ASSERT_TRUE(d.muestra(K));
+    d.reportesEspeciales();
+    EXPECT_EQ(etiquetas, QStringList{S("Table taCont")}) << todo().toStdString();
 }
 
 } // namespace

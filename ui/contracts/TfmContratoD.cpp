@@ -177,7 +177,7 @@ const QStringList claveCampos = {QStringLiteral("Cia"), QStringLiteral("Oficina"
 } // namespace
 
 TfmContratoD::TfmContratoD(AppContext& ctx, ListCursor* lista, QWidget* parent)
-    : TfmBase(parent), ctx_(ctx), lista_(lista), contratos_(ctx, QStringLiteral("KRVContrato")),
+    : TfmBase(parent), ctx_(ctx), contratos_(ctx, QStringLiteral("KRVContrato")),
       obras_(ctx, QStringLiteral("KRVContratoObra")), cuentas_(ctx, QStringLiteral("KRVContratoCuenta")),
       subCuentas_(ctx, QStringLiteral("KRVContratoSubCuenta")),
       subSubCuentas_(ctx, QStringLiteral("KRVContratoSubSubCuenta")),

@@ -133,7 +133,6 @@ class TfmContratoD : public TfmBase {
     DatasetGrid* gridActual() const;
 
     AppContext& ctx_;
-    ListCursor* lista_ = nullptr;
     Dataset contratos_, obras_, cuentas_, subCuentas_, subSubCuentas_, cambios_;
     std::unique_ptr<EdicionRegistro> ed_;
     MarcoEdicion* marco_ = nullptr;
