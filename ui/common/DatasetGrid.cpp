@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace krv3 {
 
 DatasetGrid::DatasetGrid(Dataset& ds, AppContext& ctx, Navigator::Buttons buttons, QWidget* parent)
@@ -45,8 +47,12 @@ DatasetGrid::DatasetGrid(Dataset& ds, AppContext& ctx, Navigator::Buttons button
                 if (!moviendo_ && current.isValid()) alCambiarFila(current.row());
             });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        // The dataset moved or changed its rows: the grid follows it.
-        QTimer::singleShot(0, this, [this] { sincroniza(); });
+        // The dataset moved or changed its rows: the grid follows it. The first rows it shows
+        // widen the columns once.
+        QTimer::singleShot(0, this, [this] {
+            if (!ajustada_ && model_->rowCount() > 0) ajustaColumnas();
+            sincroniza();
+        });
     });
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (!(model_->flags(i) & Qt::ItemIsEditable)) emit activated(i.row());
@@ -70,7 +76,24 @@ void DatasetGrid::aplicaColumnas() {
     const auto& cols = model_->columnas();
     for (int c = 0; c < int(cols.size()); ++c)
         view_->setColumnHidden(c, !cols[size_t(c)].visible);
+    ajustaColumnas();
     sincroniza();
+}
+
+void DatasetGrid::ajustaColumnas() {
+    // A title is never cut; a value is shown whole up to a third of a screen, measured on the
+    // rows one screen shows (a long comment column does not push the others away).
+    const int filas = std::min(model_->rowCount(), 40);
+    const int maximo = std::max(200, view_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 30);
+    QHeaderView* header = view_->horizontalHeader();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        int ancho = std::max(view_->columnWidth(c), header->sectionSizeHint(c));
+        for (int r = 0; r < filas; ++r)
+            ancho = std::max(ancho, std::min(maximo, view_->sizeHintForIndex(model_->index(r, c)).width()));
+        view_->setColumnWidth(c, ancho + 1);
+    }
+    if (filas > 0) ajustada_ = true;
 }
 
 void DatasetGrid::sincroniza() {

@@ -29,7 +29,8 @@ class DatasetGrid : public QWidget {
     DatasetTableModel* model() const { return model_; }
     QTableView* view() const { return view_; }
     Navigator* navigator() const { return navigator_; }
-    // Shows only the visible columns of the model and selects the dataset's current row.
+    // Shows only the visible columns of the model, widens each to its title and to the values
+    // of the rows on screen, and selects the dataset's current row.
     void aplicaColumnas();
     // Posts a pending edit; false after showing why it failed (the row stays in edit).
     bool graba();
@@ -50,6 +51,7 @@ class DatasetGrid : public QWidget {
 
   private:
     void sincroniza();
+    void ajustaColumnas();
     void alCambiarFila(int row);
 
     void rechazo(const QString& error); // a typed value the cell refused
@@ -61,6 +63,7 @@ class DatasetGrid : public QWidget {
     QTableView* view_;
     Navigator* navigator_;
     bool moviendo_ = false;
+    bool ajustada_ = false; // widened to rows already (only once, so typing never moves columns)
     std::function<bool()> antesDeGrabar_;
 };
 

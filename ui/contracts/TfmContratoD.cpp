@@ -481,7 +481,7 @@ void TfmContratoD::construyeEncabezado(QWidget* parent) {
     disp2->setAlignment(Qt::AlignRight);
     loaders_.push_back([this, disp2] {
         disp2->setText(contratos_.recNo() >= 0 || contratos_.isEditing()
-                           ? Formato::importe(Money::fromVariant(contratos_.calc(L("Disponible2"))), 4)
+                           ? Formato::importe(Money::fromVariant(contratos_.calc(L("Disponible2"))), 2)
                            : QString());
     });
     rl->addWidget(disp2, r, 1);
