@@ -2,7 +2,7 @@
 # Takes the README's screenshots from the real program on a fresh demo database, under Xvfb:
 # the login, the main window after logging in as ADMIN, the product catalog, the supplier
 # catalog with its report window, the works list, the purchase-order list and editor, the
-# reception list and editor, and the payment list.
+# reception list and editor, the payment list, and the contract list and editor.
 # Needs a build (scripts/build.sh) and the packages xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -144,3 +144,19 @@ xdotool mousemove $((X + 180)) $((Y + 278)) click 1
 payments=$(focus "Pagos a Proveedores")
 xdotool windowmove --sync "$payments" 0 0 windowsize --sync "$payments" 1280 800
 shot pagos
+
+# The contract list on its open contracts, then the editor on the current one.
+xdotool windowfocus --sync "$payments"
+xdotool key alt+c
+sleep 1
+xdotool windowfocus --sync "$main"
+xdotool mousemove $((X + 180)) $((Y + 194)) click 1
+contracts=$(focus "Contratos Registrados")
+xdotool windowmove --sync "$contracts" 0 0 windowsize --sync "$contracts" 1280 800
+sleep 1
+shot contratos
+xdotool windowfocus --sync "$contracts"
+xdotool key Return
+coneditor=$(focus "Detalle de Contrato")
+xdotool windowmove --sync "$coneditor" 0 0 windowsize --sync "$coneditor" 1280 800
+shot contrato-detalle
