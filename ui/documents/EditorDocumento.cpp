@@ -222,6 +222,9 @@ void EditorDocumento::aplicaProveedor(bool alSalir) {
     const auto fin = qScopeGuard([this] { aplicandoProveedor_ = false; });
     const QString oficina = cbOficina_->currentText();
     QString clave = edProveedor_->text();
+    const auto leeProveedor = [this](const QString& of, const QString& k) {
+        return ctx_.db.exec(def_.sqlProveedor, {of, k});
+    };
     try {
         QSqlQuery q = leeProveedor(oficina, clave);
         bool hallado = q.next();

@@ -50,6 +50,9 @@ class EditorDocumento : public TfmBase {
         QString errorBorrarCuenta; // deleting a distribution row failed
         QString noGrabada;         // the header is new yet: lines and distribution wait
         QString enEdicion;         // the header is being edited: the processes wait
+        // The supplier by office and key: its name, then what the document takes of it, with the
+        // "Activo" flag fifth.
+        QString sqlProveedor;
         // A distribution level each: the fields that find its row again, and its order.
         std::vector<QStringList> posiciones;
         std::vector<QStringList> ordenes;
@@ -114,9 +117,8 @@ class EditorDocumento : public TfmBase {
     DialogoLinea* agregaLineaBase(const QString& noGrabada);
     DialogoLinea* abreLineaBase(const QString& noGrabada);
 
-    // Supplier look-up: the query on one key; the key a typed number is padded to when leaving
-    // the field; what a missing or inactive supplier leaves; what a found one brings.
-    virtual QSqlQuery leeProveedor(const QString& oficina, const QString& clave) = 0;
+    // Supplier look-up: the key a typed number is padded to when leaving the field; what a missing
+    // or inactive supplier leaves; what a found one brings.
     virtual QString rellenaProveedor(const QString& clave) const = 0;
     virtual void limpiaProveedor() = 0;
     virtual void tomaProveedor(const QSqlQuery& q) = 0;

@@ -165,6 +165,8 @@ EditorDocumento::Definicion definicionOrden() {
     d.errorBorrarCuenta = QStringLiteral("Error al Borrar Cuenta de Ord.Compra");
     d.noGrabada = L("La Ord.Compra aún no está grabada...");
     d.enEdicion = L("La Ord.Compra está siendo editada. No Factible...");
+    d.sqlProveedor = L("SELECT Empresa, Contacto, TipoDocumento, TipoProveedor, Activo, Direccion, Colonia, CP, "
+                       "Ciudad, Estado, Pais, Telefono, Fax FROM KRVProveedor WHERE Oficina = ? AND Clave = ?");
     d.posiciones = {{L("Cuenta")}, {L("Cuenta"), L("SubCuenta")}, {L("Cuenta"), L("SubCuenta"), L("SubSubCuenta"), L("Num")}};
     return d;
 }
@@ -507,12 +509,6 @@ void TfmOCDet::evalua() {
 }
 
 // ------------------------------------------------------------------ supplier, work, contract
-
-QSqlQuery TfmOCDet::leeProveedor(const QString& oficina, const QString& clave) {
-    return ctx_.db.exec(L("SELECT Empresa, Contacto, TipoDocumento, TipoProveedor, Activo, Direccion, Colonia, CP, "
-                          "Ciudad, Estado, Pais, Telefono, Fax FROM KRVProveedor WHERE Oficina = ? AND Clave = ?"),
-                        {oficina, clave});
-}
 
 QString TfmOCDet::rellenaProveedor(const QString& clave) const {
     return clave.trimmed().rightJustified(6, QLatin1Char('0'));

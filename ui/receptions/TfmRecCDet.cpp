@@ -156,6 +156,8 @@ EditorDocumento::Definicion definicionRecepcion() {
     d.errorBorrarCuenta = L("Error al Borrar Cuenta de Recepción");
     d.noGrabada = L("La Recepción Aún no está grabada...");
     d.enEdicion = L("La Recepción está siendo editada. No Factible...");
+    d.sqlProveedor = L("SELECT Empresa, Plazo, TipoDocumento, TipoProveedor, Activo FROM KRVProveedor "
+                       "WHERE Oficina = ? AND Clave = ?");
     d.posiciones = {{L("Obra")},
                     {L("Cuenta")},
                     {L("Cuenta"), L("SubCuenta")},
@@ -491,12 +493,6 @@ void TfmRecCDet::evalua() {
 }
 
 // ------------------------------------------------------------------ supplier, work, contract
-
-QSqlQuery TfmRecCDet::leeProveedor(const QString& oficina, const QString& clave) {
-    return ctx_.db.exec(L("SELECT Empresa, Plazo, TipoDocumento, TipoProveedor, Activo FROM KRVProveedor "
-                          "WHERE Oficina = ? AND Clave = ?"),
-                        {oficina, clave});
-}
 
 QString TfmRecCDet::rellenaProveedor(const QString& clave) const {
     return QString::number(clave.trimmed().toLongLong())

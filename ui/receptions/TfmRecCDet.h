@@ -63,7 +63,6 @@ class TfmRecCDet : public EditorDocumento {
   protected:
     void refresca() override;
     DialogoLinea* creaLinea() override;
-    QSqlQuery leeProveedor(const QString& oficina, const QString& clave) override;
     QString rellenaProveedor(const QString& clave) const override;
     void limpiaProveedor() override;
     void tomaProveedor(const QSqlQuery& q) override;
