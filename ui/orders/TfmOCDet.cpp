@@ -1,4 +1,5 @@
 #include "ui/orders/TfmOCDet.h"
+#include "ui/documents/ColumnasDocumento.h"
 
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
@@ -66,40 +67,24 @@ QString L(const char* s) {
 using Col = DatasetTableModel::Columna;
 using Tipo = DatasetTableModel::Tipo;
 
+// The order's columns are editable unless told.
 Col col(const char* campo, const char* titulo = "", Tipo tipo = Tipo::Texto, bool soloLectura = false) {
-    Col c;
-    c.campo = L(campo);
-    c.titulo = L(titulo);
-    c.tipo = tipo;
-    c.soloLectura = soloLectura;
-    return c;
+    return columnaDocumento(campo, titulo, tipo, soloLectura);
 }
 
-using Getter = std::function<QVariant(const QString&)>;
-
 // What a line is worth, from the row's own fields, as the line rules compute it.
-CalculoLineaOC calculoLinea(const Getter& v) {
-    DatosLineaOC d;
-    d.cantidad = v(L("Cantidad")).toDouble();
-    d.costo = Money::fromVariant(v(L("Costo")));
-    d.porcDesc = v(L("PorcDesc")).toDouble();
-    d.porcDesc2 = v(L("PorcDesc2")).toDouble();
-    d.porcIva = v(L("PorcIva")).toDouble();
-    d.retencionIvaPorc = v(L("RetencionIvaPorc")).toDouble();
-    d.retencionISRPorc = v(L("RetencionISRPorc")).toDouble();
-    return CalculaLineaOC(d);
+CalculoLineaOC calculoLinea(const ValorCampo& v) {
+    return CalculaLineaOC(datosLinea<DatosLineaOC>(v));
 }
 
 Col calc(const char* campo, const char* titulo, Money CalculoLineaOC::*miembro) {
-    Col c = col(campo, titulo, Tipo::Monto, true);
-    c.calculo = [miembro](const Getter& v) { return (calculoLinea(v).*miembro).toDouble(); };
-    return c;
+    return columnaCalculada(campo, titulo, miembro, &calculoLinea);
 }
 
 // What a distribution row still has open.
 Col saldoPendiente() {
     Col c = col("SaldoPendiente", "Saldo Pendiente", Tipo::Monto, true);
-    c.calculo = [](const Getter& v) {
+    c.calculo = [](const ValorCampo& v) {
         const auto m = [&](const char* f) { return Money::fromVariant(v(L(f))); };
         return (m("Monto") - m("Ejercido") - m("MontoCancelado") - m("MontoAhorrado")).toDouble();
     };

@@ -1,4 +1,5 @@
 #include "ui/receptions/TfmRecCDet.h"
+#include "ui/documents/ColumnasDocumento.h"
 
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
@@ -59,36 +60,22 @@ QString L(const char* s) {
 using Col = DatasetTableModel::Columna;
 using Tipo = DatasetTableModel::Tipo;
 
+// The reception's columns are read-only unless told.
 Col col(const char* campo, const char* titulo = "", Tipo tipo = Tipo::Texto, bool soloLectura = true) {
-    Col c;
-    c.campo = L(campo);
-    c.titulo = L(titulo);
-    c.tipo = tipo;
-    c.soloLectura = soloLectura;
-    return c;
+    return columnaDocumento(campo, titulo, tipo, soloLectura);
 }
 
-using Getter = std::function<QVariant(const QString&)>;
-
-// What a line is worth, from the row's own fields, as the line rules compute it.
-CalculoLineaRec calculoLinea(const Getter& v) {
-    DatosLineaRec d;
-    d.cantidad = v(L("Cantidad")).toDouble();
-    d.costo = Money::fromVariant(v(L("Costo")));
-    d.porcDesc = v(L("PorcDesc")).toDouble();
-    d.porcDesc2 = v(L("PorcDesc2")).toDouble();
-    d.porcIva = v(L("PorcIva")).toDouble();
-    d.retencionIvaPorc = v(L("RetencionIvaPorc")).toDouble();
-    d.retencionISRPorc = v(L("RetencionISRPorc")).toDouble();
+// What a line is worth, from the row's own fields, as the line rules compute it: the order's
+// amounts and the guarantee fund withheld and amortized per unit.
+CalculoLineaRec calculoLinea(const ValorCampo& v) {
+    DatosLineaRec d = datosLinea<DatosLineaRec>(v);
     d.retencionFG = Money::fromVariant(v(L("RetencionFG")));
     d.amortizadoFG = Money::fromVariant(v(L("AmortizadoFG")));
     return CalculaLineaRec(d);
 }
 
 Col calc(const char* campo, const char* titulo, Money CalculoLineaRec::*miembro) {
-    Col c = col(campo, titulo, Tipo::Monto);
-    c.calculo = [miembro](const Getter& v) { return (calculoLinea(v).*miembro).toDouble(); };
-    return c;
+    return columnaCalculada(campo, titulo, miembro, &calculoLinea);
 }
 
 std::vector<Col> columnasLineas() {
