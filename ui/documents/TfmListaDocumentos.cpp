@@ -2,6 +2,8 @@
 
 #include "core/data/AppContext.h"
 #include "core/data/LiberaLocks.h"
+#include "core/data/ListCursor.h"
+#include "core/data/RegUsuario.h"
 #include "ui/common/ListGrid.h"
 #include "ui/common/dialogs/TfmVLMRangoFecha.h"
 #include "ui/documents/EditorDocumento.h"
@@ -35,6 +37,23 @@ std::pair<QDate, QDate>& TfmListaDocumentos::rangoAnterior() {
 
 TfmListaDocumentos::TfmListaDocumentos(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     : TfmBase(parent), ctx_(ctx), locks_(locks) {}
+
+bool TfmListaDocumentos::puedeAbrirDeProveedor(QWidget* desde, AppContext& ctx, ListCursor& proveedores, int acceso,
+                                               int modulo, QString* oficina, QString* clave, QString* empresa) {
+    if (proveedores.rowCount() == 0) return false;
+    if (!VerificaAcceso(ctx.usuario, acceso, ctx.ui)) return false;
+    *oficina = proveedores.value(QStringLiteral("Oficina")).toString();
+    *clave = proveedores.value(QStringLiteral("Clave")).toString();
+    *empresa = proveedores.value(QStringLiteral("Empresa")).toString();
+    QWidget* principal = desde->parentWidget();
+    if (!principal) return true;
+    bool abierta = false;
+    // The main window keeps one window per module and knows which modules exclude each other.
+    if (QMetaObject::invokeMethod(principal, "abreModuloNumero", Qt::DirectConnection, Q_RETURN_ARG(bool, abierta),
+                                  Q_ARG(int, modulo)))
+        return abierta;
+    return true;
+}
 
 QHBoxLayout* TfmListaDocumentos::construyeCajas(QVBoxLayout* layout, const Caja (&cajas)[5],
                                                 const QString& agregarTexto, bool agregarVisible,

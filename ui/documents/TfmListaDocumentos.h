@@ -21,6 +21,7 @@ namespace krv3 {
 class AppContext;
 class EditorDocumento;
 class LiberaLocks;
+class ListCursor;
 class ListGrid;
 
 // The list window of a purchasing document (orders, receptions): "Filtro Especial", the "+" that
@@ -49,6 +50,29 @@ class TfmListaDocumentos : public TfmBase {
 
     // The range last accepted in any date-range dialog of the program.
     static std::pair<QDate, QDate>& rangoAnterior();
+
+    // The supplier window's "Ordenes de Compra de Proveedor" / "Recepciones de Proveedor": the list
+    // of the module (access position acceso, module number modulo), opened through the main window
+    // when there is one (or brought forward), restricted to the supplier of the list's current row.
+    // Returns the list, or nullptr when the supplier list is empty or the list was refused.
+    template <typename Lista>
+    static Lista* abreDeProveedor(QWidget* desde, AppContext& ctx, ListCursor& proveedores, int acceso, int modulo) {
+        QString oficina, clave, empresa;
+        if (!puedeAbrirDeProveedor(desde, ctx, proveedores, acceso, modulo, &oficina, &clave, &empresa))
+            return nullptr;
+        QWidget* principal = desde->parentWidget();
+        Lista* lista = principal ? principal->findChild<Lista*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (!lista) {
+            lista = new Lista(ctx, nullptr, principal);
+            lista->setAttribute(Qt::WA_DeleteOnClose);
+            lista->setWindowFlag(Qt::Window);
+            lista->show();
+        }
+        lista->setProveedor(oficina, clave, empresa);
+        lista->raise();
+        lista->activateWindow();
+        return lista;
+    }
 
   protected:
     struct Caja {
@@ -122,6 +146,11 @@ class TfmListaDocumentos : public TfmBase {
     QPointer<QWidget> filtroVentana_;
 
   private:
+    // The supplier row's office, key and company, once the right and the main window allow the
+    // module; false when refused.
+    static bool puedeAbrirDeProveedor(QWidget* desde, AppContext& ctx, ListCursor& proveedores, int acceso,
+                                      int modulo, QString* oficina, QString* clave, QString* empresa);
+
     bool rangoSoloConFechas_ = false;
 };
 

@@ -204,34 +204,8 @@ void TfmOC::abreFiltro() {
 }
 
 TfmOC* abreOrdenesProveedor(QWidget* desde, AppContext& ctx, ListCursor& proveedores) {
-    if (proveedores.rowCount() == 0) return nullptr;
-    if (!VerificaAcceso(ctx.usuario, Acceso::OrdenesCompra, ctx.ui)) return nullptr;
-    const QString oficina = proveedores.value(QStringLiteral("Oficina")).toString();
-    const QString clave = proveedores.value(QStringLiteral("Clave")).toString();
-    const QString empresa = proveedores.value(QStringLiteral("Empresa")).toString();
-    QWidget* principal = desde->parentWidget();
-    TfmOC* lista = nullptr;
-    if (principal) {
-        bool abierta = false;
-        // The main window keeps one window per module and knows which modules exclude each other.
-        if (QMetaObject::invokeMethod(principal, "abreModuloNumero", Qt::DirectConnection,
-                                      Q_RETURN_ARG(bool, abierta), Q_ARG(int, int(Modulo::OrdenesCompra)))) {
-            if (!abierta) return nullptr;
-            lista = principal->findChild<TfmOC*>(QString(), Qt::FindDirectChildrenOnly);
-        } else {
-            lista = principal->findChild<TfmOC*>(QString(), Qt::FindDirectChildrenOnly);
-        }
-    }
-    if (!lista) {
-        lista = new TfmOC(ctx, nullptr, principal);
-        lista->setAttribute(Qt::WA_DeleteOnClose);
-        lista->setWindowFlag(Qt::Window);
-        lista->show();
-    }
-    lista->setProveedor(oficina, clave, empresa);
-    lista->raise();
-    lista->activateWindow();
-    return lista;
+    return TfmListaDocumentos::abreDeProveedor<TfmOC>(desde, ctx, proveedores, Acceso::OrdenesCompra,
+                                                       int(Modulo::OrdenesCompra));
 }
 
 void TfmOC::abrePendientes() {

@@ -384,32 +384,8 @@ void TfmRecC::reportesEspeciales() {
 }
 
 TfmRecC* abreRecepcionesProveedor(QWidget* desde, AppContext& ctx, ListCursor& proveedores) {
-    if (proveedores.rowCount() == 0) return nullptr;
-    if (!VerificaAcceso(ctx.usuario, Acceso::Recepciones, ctx.ui)) return nullptr;
-    const QString oficina = proveedores.value(QStringLiteral("Oficina")).toString();
-    const QString clave = proveedores.value(QStringLiteral("Clave")).toString();
-    const QString empresa = proveedores.value(QStringLiteral("Empresa")).toString();
-    QWidget* principal = desde->parentWidget();
-    TfmRecC* lista = nullptr;
-    if (principal) {
-        bool abierta = false;
-        // The main window keeps one window per module and knows which modules exclude each other.
-        if (QMetaObject::invokeMethod(principal, "abreModuloNumero", Qt::DirectConnection,
-                                      Q_RETURN_ARG(bool, abierta), Q_ARG(int, int(Modulo::Recepciones)))) {
-            if (!abierta) return nullptr;
-        }
-        lista = principal->findChild<TfmRecC*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    if (!lista) {
-        lista = new TfmRecC(ctx, nullptr, principal);
-        lista->setAttribute(Qt::WA_DeleteOnClose);
-        lista->setWindowFlag(Qt::Window);
-        lista->show();
-    }
-    lista->setProveedor(oficina, clave, empresa);
-    lista->raise();
-    lista->activateWindow();
-    return lista;
+    return TfmListaDocumentos::abreDeProveedor<TfmRecC>(desde, ctx, proveedores, Acceso::Recepciones,
+                                                         int(Modulo::Recepciones));
 }
 
 } // namespace krv3
