@@ -1,6 +1,6 @@
 #pragma once
-// What the document list benchmarks share: the bare read of one page of the list's statement and
-// the warm-up of the widgets before the first measured window.
+// What the list benchmarks share: the bare read of one page of the list's statement and the
+// warm-up of the widgets before the first measured window.
 #include "core/data/Database.h"
 #include "core/data/ListQuery.h"
 
