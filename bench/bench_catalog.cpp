@@ -5,6 +5,7 @@
 // Usage: krv3_bench_catalog [ROWS] | krv3_bench_catalog pg CONNINFO_ENV_VAR [ROWS]
 // (QT_QPA_PLATFORM=offscreen is set when no display is named)
 #include "bench/BaseBench.h"
+#include "bench/BenchLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/app/DemoSeed.h"
@@ -143,15 +144,7 @@ int main(int argc, char** argv) {
 
     // The catalog opens from the main window, so the toolkit's fonts and style are loaded by the
     // time it does: a window of the same kinds of widgets is painted first, outside the timing.
-    {
-        QWidget warm;
-        auto* layout = new QVBoxLayout(&warm);
-        layout->addWidget(new QLineEdit(&warm));
-        layout->addWidget(new QComboBox(&warm));
-        layout->addWidget(new QTableView(&warm));
-        warm.show();
-        warm.grab();
-    }
+    bench::calientaWidgets();
 
     // Measured before and after the window, the smaller counts: whichever paints first pays the
     // toolkit's one-time costs.

@@ -4,6 +4,7 @@
 // Usage: krv3_bench_listaoc sqlite [ORDERS] | krv3_bench_listaoc pg CONNINFO_ENV_VAR [ORDERS]
 // (QT_QPA_PLATFORM=offscreen is set when no display is named)
 #include "bench/BaseBench.h"
+#include "bench/BenchLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/data/DbError.h"
@@ -98,41 +99,18 @@ int main(int argc, char** argv) {
         f.hasta = hoy;
         ListQuery q(db.dialect(), QString());
         ListaOrdenes::construye(q, f, ctx.usuario, ctx.parametros.ProveedorDigitos);
-        const qint64 enLista = db.scalar(L("SELECT COUNT(*) FROM (") + q.sqlSinOrden() + L(") t"), q.binds())
-                                   .toLongLong();
-        QElapsedTimer t;
-        t.start();
-        {
-            QSqlQuery r = db.exec(q.sql() + L(" LIMIT 200"), q.binds());
-            int n = 0;
-            while (r.next())
-                n += r.value(0).isValid();
-        }
-        const qint64 rawNs = t.nsecsElapsed();
+        const qint64 enLista = filasEnLista(db, q);
+        const qint64 rawNs = leePagina(db, q);
         // Whole-table page, without the date range: the grid on "No Procesadas" reads this.
         FiltroListaOrdenes g;
         g.tab = FiltroListaOrdenes::NoProcesadas;
         ListQuery q2(db.dialect(), QString());
         ListaOrdenes::construye(q2, g, ctx.usuario, ctx.parametros.ProveedorDigitos);
-        t.start();
-        {
-            QSqlQuery r = db.exec(q2.sql() + L(" LIMIT 200"), q2.binds());
-            int n = 0;
-            while (r.next())
-                n += r.value(0).isValid();
-        }
-        const qint64 raw2Ns = t.nsecsElapsed();
+        const qint64 raw2Ns = leePagina(db, q2);
 
-        {
-            QWidget warm;
-            auto* layout = new QVBoxLayout(&warm);
-            layout->addWidget(new QLineEdit(&warm));
-            layout->addWidget(new QComboBox(&warm));
-            layout->addWidget(new QTableView(&warm));
-            warm.show();
-            warm.grab();
-        }
+        calientaWidgets();
 
+        QElapsedTimer t;
         t.start();
         TfmOC window(ctx, nullptr);
         const qint64 constructNs = t.nsecsElapsed();

@@ -5,6 +5,7 @@
 // Usage: krv3_bench_listarec sqlite [RECEPTIONS] | krv3_bench_listarec pg CONNINFO_ENV_VAR [RECEPTIONS]
 // (QT_QPA_PLATFORM=offscreen is set when no display is named)
 #include "bench/BaseBench.h"
+#include "bench/BenchLista.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/data/DbError.h"
@@ -153,42 +154,19 @@ int main(int argc, char** argv) {
         f.hasta = hoy;
         ListQuery q(db.dialect(), QString());
         ListaRecepciones::construye(q, f, ctx.usuario, ctx.parametros.ProveedorDigitos);
-        const qint64 enLista =
-            db.scalar(L("SELECT COUNT(*) FROM (") + q.sqlSinOrden() + L(") t"), q.binds()).toLongLong();
-        QElapsedTimer t;
-        t.start();
-        {
-            QSqlQuery r = db.exec(q.sql() + L(" LIMIT 200"), q.binds());
-            int n = 0;
-            while (r.next())
-                n += r.value(0).isValid();
-        }
-        const qint64 rawNs = t.nsecsElapsed();
+        const qint64 enLista = filasEnLista(db, q);
+        const qint64 rawNs = leePagina(db, q);
         // Whole-table page, without the date range: the grid on "No Pagadas" reads this.
         FiltroListaRecepciones g;
         g.tab = FiltroListaRecepciones::NoPagadas;
         ListQuery q2(db.dialect(), QString());
         ListaRecepciones::construye(q2, g, ctx.usuario, ctx.parametros.ProveedorDigitos);
-        t.start();
-        {
-            QSqlQuery r = db.exec(q2.sql() + L(" LIMIT 200"), q2.binds());
-            int n = 0;
-            while (r.next())
-                n += r.value(0).isValid();
-        }
-        const qint64 raw2Ns = t.nsecsElapsed();
+        const qint64 raw2Ns = leePagina(db, q2);
 
-        {
-            QWidget warm;
-            auto* layout = new QVBoxLayout(&warm);
-            layout->addWidget(new QLineEdit(&warm));
-            layout->addWidget(new QComboBox(&warm));
-            layout->addWidget(new QTableView(&warm));
-            warm.show();
-            warm.grab();
-        }
+        calientaWidgets();
         const qint64 bareBefore = bareTablePaint(db, q.sql(), q.binds());
 
+        QElapsedTimer t;
         t.start();
         TfmRecC window(ctx, nullptr);
         const qint64 constructNs = t.nsecsElapsed();

@@ -26,17 +26,6 @@ QString fechaDMY(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("00/00/0000");
 }
 
-// The text of a LIKE pattern that matches the typed text only, followed by anything.
-QString patronLiteral(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 1);
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
-        out += c;
-    }
-    return out + QLatin1Char('%');
-}
-
 void condicionesUsuario(ListQuery& q, const RegUsuario& u) {
     const QString obras = u.FiltroObras.trimmed();
     if (!obras.isEmpty()) q.add(L("(") + obras + L(")"));
@@ -46,11 +35,7 @@ void condicionesUsuario(ListQuery& q, const RegUsuario& u) {
 
 // The box, company, work-type and user conditions shared by the list and the search by number.
 void condicionesComunes(ListQuery& q, const FiltroListaOrdenes& f, const RegUsuario& u, int proveedorDigitos) {
-    q.addEquals(L("Cia"), f.cia);
-    AgregaEmpiezaLiteral(q, L("Contrato"), f.contrato);
-    if (!QuitaBlancosDerecha(f.proveedor).isEmpty())
-        q.add(L("Proveedor = ?"), {ListaOrdenes::clave(f.proveedor, proveedorDigitos)});
-    AgregaEmpiezaLiteral(q, L("ProveedorNombre"), f.nombreProveedor);
+    ListaDocumentos::condicionesCajas(q, f, proveedorDigitos);
     AgregaEmpiezaLiteral(q, L("Referencia"), f.referencia);
     if (!QuitaBlancosDerecha(f.obra).isEmpty()) q.add(L("Obra = ?"), {ListaOrdenes::clave(f.obra, 4)});
     const QString obligado = TipoObraObligado(u);
@@ -59,15 +44,6 @@ void condicionesComunes(ListQuery& q, const FiltroListaOrdenes& f, const RegUsua
 }
 
 } // namespace
-
-void AgregaEmpiezaLiteral(ListQuery& q, const QString& column, const QString& text) {
-    const QString t = QuitaBlancosDerecha(text);
-    if (t.isEmpty()) return;
-    // equalsNoCase gives "<folded column> = ?"; the same folded column is compared by pattern.
-    QString cond = q.dialect().equalsNoCase(column);
-    cond.chop(4);
-    q.add(cond + L(" LIKE ? ESCAPE '\\'"), {patronLiteral(Dialect::foldCase(t))});
-}
 
 // ---------------------------------------------------------------- list of orders
 
@@ -128,39 +104,21 @@ DefinicionLista ListaOrdenes::definicion() {
 }
 
 QString ListaOrdenes::condicionTab(int tab) {
-    switch (tab) {
-    case FiltroListaOrdenes::NoProcesadas:
-        return L("Procesada=0");
-    case FiltroListaOrdenes::NoRecibidas:
-        return L("Procesada=1 AND (Estatus='No Recibido' OR Estatus='Parc.Recibido')");
-    case FiltroListaOrdenes::TotRecibidas:
-        return L("Procesada=1 AND (Estatus='Tot.Recibido')");
-    case FiltroListaOrdenes::Canceladas:
-        return L("Procesada=1 AND (Estatus='Cancelada')");
-    default:
-        return QString();
-    }
+    return ListaDocumentos::condicionTab(tab, {L("No Recibido"), L("Parc.Recibido")}, L("Tot.Recibido"));
 }
 
 bool ListaOrdenes::usaFechas(int tab) {
-    return tab == FiltroListaOrdenes::Todas || tab == FiltroListaOrdenes::TotRecibidas ||
-           tab == FiltroListaOrdenes::Canceladas;
+    return ListaDocumentos::usaFechas(tab);
 }
 
 QString ListaOrdenes::clave(const QString& typed, int ancho) {
-    return RellenaCaracter(true, QuitaBlancosDerecha(typed), QLatin1Char('0'), ancho);
+    return ListaDocumentos::clave(typed, ancho);
 }
 
 void ListaOrdenes::construye(ListQuery& q, const FiltroListaOrdenes& f, const RegUsuario& u,
                              int proveedorDigitos) {
-    definicion().prepara(q);
-    q.setOrden(f.orden);
-    if (usaFechas(f.tab)) q.add(L("Fecha >= ? AND Fecha <= ?"), {f.desde, f.hasta});
-    condicionesComunes(q, f, u, proveedorDigitos);
-    if (!f.claveProveedor.isEmpty())
-        q.add(L("Oficina = ? AND Proveedor = ?"), {f.oficinaProveedor, f.claveProveedor});
-    const QString tab = condicionTab(f.tab);
-    if (!tab.isEmpty()) q.add(tab);
+    ListaDocumentos::construye(q, definicion(), f, condicionTab(f.tab),
+                               [&] { condicionesComunes(q, f, u, proveedorDigitos); });
 }
 
 void ListaOrdenes::construyeBusqueda(ListQuery& q, const FiltroListaOrdenes& f, const RegUsuario& u,
@@ -172,9 +130,7 @@ void ListaOrdenes::construyeBusqueda(ListQuery& q, const FiltroListaOrdenes& f, 
 }
 
 QString ListaOrdenes::etiquetaTipo(const FiltroListaOrdenes& f, const RegUsuario& u) {
-    const QString obligado = TipoObraObligado(u);
-    if (!obligado.isEmpty()) return obligado;
-    return f.tipoObra.isEmpty() ? L("TODAS") : f.tipoObra;
+    return ListaDocumentos::etiquetaTipo(f, u);
 }
 
 // ---------------------------------------------------------------- free filter

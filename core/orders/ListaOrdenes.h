@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/DefinicionLista.h"
+#include "core/documents/FiltroDocumentos.h"
 
 #include <QDate>
 #include <QString>
@@ -9,18 +9,11 @@ namespace krv3 {
 
 struct RegUsuario;
 
-// What the list of purchase orders is filtered and ordered by.
-struct FiltroListaOrdenes {
+// What the list of purchase orders is filtered and ordered by. The five boxes: "Contrato",
+// "Prov.", "Nombre de Proveedor", "Obra", "Referencia".
+struct FiltroListaOrdenes : FiltroListaDocumentos {
     enum Tab { Todas = 0, NoProcesadas = 1, NoRecibidas = 2, TotRecibidas = 3, Canceladas = 4 };
-    int tab = Todas;
-    QDate desde, hasta;
-    QString cia;      // empty: every company ("TODAS")
-    QString tipoObra; // chosen in the menu; empty: every work type
-    int orden = 0;
-    // The five boxes: "Contrato", "Prov.", "Nombre de Proveedor", "Obra", "Referencia".
-    QString contrato, proveedor, nombreProveedor, obra, referencia;
-    // Set when the supplier window opened the list: only that supplier's orders.
-    QString oficinaProveedor, claveProveedor;
+    QString referencia;
 };
 
 // The list of purchase orders (KRVOCC): its tabs, fifteen orders, columns and conditions.
@@ -45,10 +38,6 @@ struct ListaOrdenes {
     // What "Tipo de Obra" shows: the user's own work type when it binds the list, else the choice.
     static QString etiquetaTipo(const FiltroListaOrdenes& f, const RegUsuario& u);
 };
-
-// "column LIKE 'text%'" where the typed text is taken literally (its "%", "_" and backslash
-// match only themselves), case ignored; nothing when the text is empty.
-void AgregaEmpiezaLiteral(ListQuery& q, const QString& column, const QString& text);
 
 // The free filter of the order list: the checked condition groups.
 struct FiltroLibreOC {

@@ -52,11 +52,7 @@ void restriccionesUsuario(ListQuery& q, const RegUsuario& u) {
 // Company, boxes, work type and the user's restrictions: shared by the list and the number search.
 void condicionesComunes(ListQuery& q, const FiltroListaRecepciones& f, const RegUsuario& u,
                         int proveedorDigitos) {
-    q.addEquals(L("Cia"), f.cia);
-    AgregaEmpiezaLiteral(q, L("Contrato"), f.contrato);
-    if (!QuitaBlancosDerecha(f.proveedor).isEmpty())
-        q.add(L("Proveedor = ?"), {ListaOrdenes::clave(f.proveedor, proveedorDigitos)});
-    AgregaEmpiezaLiteral(q, L("ProveedorNombre"), f.nombreProveedor);
+    ListaDocumentos::condicionesCajas(q, f, proveedorDigitos);
     AgregaEmpiezaLiteral(q, L("Factura"), f.factura);
     if (!QuitaBlancosDerecha(f.obra).isEmpty())
         q.add(existeObra(L("B.Obra = ?")), {ListaOrdenes::clave(f.obra, 4)});
@@ -171,35 +167,17 @@ DefinicionLista ListaRecepciones::definicion(const Dialect& dialect) {
 }
 
 QString ListaRecepciones::condicionTab(int tab) {
-    switch (tab) {
-    case FiltroListaRecepciones::NoProcesadas:
-        return L("Procesada=0");
-    case FiltroListaRecepciones::NoPagadas:
-        return L("Procesada=1 AND (Estatus='No Pagada' OR Estatus='Parc.Pagada')");
-    case FiltroListaRecepciones::TotPagadas:
-        return L("Procesada=1 AND (Estatus='Tot.Pagada')");
-    case FiltroListaRecepciones::Canceladas:
-        return L("Procesada=1 AND (Estatus='Cancelada')");
-    default:
-        return QString();
-    }
+    return ListaDocumentos::condicionTab(tab, {L("No Pagada"), L("Parc.Pagada")}, L("Tot.Pagada"));
 }
 
 bool ListaRecepciones::usaFechas(int tab) {
-    return tab == FiltroListaRecepciones::Todas || tab == FiltroListaRecepciones::TotPagadas ||
-           tab == FiltroListaRecepciones::Canceladas;
+    return ListaDocumentos::usaFechas(tab);
 }
 
 void ListaRecepciones::construye(ListQuery& q, const FiltroListaRecepciones& f, const RegUsuario& u,
                                  int proveedorDigitos) {
-    definicion(q.dialect()).prepara(q);
-    q.setOrden(f.orden);
-    if (usaFechas(f.tab)) q.add(L("Fecha >= ? AND Fecha <= ?"), {f.desde, f.hasta});
-    condicionesComunes(q, f, u, proveedorDigitos);
-    if (!f.claveProveedor.isEmpty())
-        q.add(L("Oficina = ? AND Proveedor = ?"), {f.oficinaProveedor, f.claveProveedor});
-    const QString tab = condicionTab(f.tab);
-    if (!tab.isEmpty()) q.add(tab);
+    ListaDocumentos::construye(q, definicion(q.dialect()), f, condicionTab(f.tab),
+                               [&] { condicionesComunes(q, f, u, proveedorDigitos); });
 }
 
 void ListaRecepciones::construyeBusqueda(ListQuery& q, const FiltroListaRecepciones& f, const RegUsuario& u,
@@ -219,9 +197,7 @@ void ListaRecepciones::construyeFactura(ListQuery& q, const FiltroListaRecepcion
 }
 
 QString ListaRecepciones::etiquetaTipo(const FiltroListaRecepciones& f, const RegUsuario& u) {
-    const QString obligado = TipoObraObligado(u);
-    if (!obligado.isEmpty()) return obligado;
-    return f.tipoObra.isEmpty() ? L("TODAS") : f.tipoObra;
+    return ListaDocumentos::etiquetaTipo(f, u);
 }
 
 QString ListaRecepciones::titulo(const QString& clave, const QString& empresa) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/DefinicionLista.h"
+#include "core/documents/FiltroDocumentos.h"
 
 #include <QDate>
 #include <QString>
@@ -15,18 +15,11 @@ inline constexpr int Agregar = 137;  // new reception
 inline constexpr int Reportes = 124; // special reports, marking for the budget-control report
 } // namespace AccesoListaRec
 
-// What the list of receptions is filtered and ordered by.
-struct FiltroListaRecepciones {
+// What the list of receptions is filtered and ordered by. The five boxes: "Contrato", "Prov.",
+// "Nombre de Proveedor", "Factura", "Obra".
+struct FiltroListaRecepciones : FiltroListaDocumentos {
     enum Tab { Todas = 0, NoProcesadas = 1, NoPagadas = 2, TotPagadas = 3, Canceladas = 4 };
-    int tab = Todas;
-    QDate desde, hasta;
-    QString cia;      // empty: every company ("TODAS")
-    QString tipoObra; // chosen in the menu; empty: every work type
-    int orden = 0;
-    // The five boxes: "Contrato", "Prov.", "Nombre de Proveedor", "Factura", "Obra".
-    QString contrato, proveedor, nombreProveedor, factura, obra;
-    // Set when the supplier window opened the list: only that supplier's receptions.
-    QString oficinaProveedor, claveProveedor;
+    QString factura;
 };
 
 // The list of receptions (KRVRecC) with its five amounts per row: TotalPESOS, TotalDOLARES and the

@@ -29,90 +29,42 @@ QString L(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QComboBox* lookup(QWidget* parent, const char* name, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->addItems(items);
-    return c;
-}
-
-QStringList columna(AppContext& ctx, const QString& sql) {
-    try {
-        return ctx.db.column(sql);
-    } catch (const DbError&) {
-        return {};
-    }
-}
 } // namespace
 
 TfmFiltroOC::TfmFiltroOC(AppContext& ctx, TfmOC* lista, QWidget* parent)
-    : QWidget(parent, Qt::Window), ctx_(ctx), lista_(lista) {
+    : TfmFiltroDocumentos(ctx, parent), lista_(lista) {
     setObjectName(QStringLiteral("TfmFiltroOC"));
     setWindowTitle(QStringLiteral("Filtro de Ordenes de Compra"));
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     auto* page = new QWidget(tabs_);
     auto* grid = new QGridLayout(page);
-    const char* captions[Grupos] = {"Cía.",      "Oficina",    "Ord.Compra", "Proveedor", "Fecha",
-                                    "Estatus",   "Comprador",  "Referencia", "Contrato",  "Ordenado por"};
-    for (int g = 0; g < Grupos; ++g) {
-        checks_[g] = new QCheckBox(L(captions[g]), page);
-        grupos_[g] = new QWidget(page);
-        auto* h = new QHBoxLayout(grupos_[g]);
-        h->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(checks_[g], g, 0);
-        grid->addWidget(grupos_[g], g, 1);
-    }
-    auto line = [](QWidget* parent, const char* name, int max) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
-        e->setMaxLength(max);
-        return e;
-    };
-    auto add = [this](Grupo g, QWidget* w, const char* caption = nullptr) {
-        auto* h = static_cast<QHBoxLayout*>(grupos_[g]->layout());
-        if (caption) h->addWidget(new QLabel(L(caption), grupos_[g]));
-        h->addWidget(w, 1);
-    };
-    cia_ = lookup(grupos_[Cia], "cbCia", columna(ctx_, L("SELECT Clave FROM KRVCia ORDER BY Clave")));
-    add(Cia, cia_);
-    oficina_ = lookup(grupos_[Oficina], "cbOficina", columna(ctx_, L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
-    add(Oficina, oficina_);
-    numDesde_ = line(grupos_[Numero], "edNumDesde", 10);
-    numHasta_ = line(grupos_[Numero], "edNumHasta", 10);
-    add(Numero, numDesde_, "De");
-    add(Numero, numHasta_, "A");
-    provDesde_ = line(grupos_[Proveedor], "edProvDesde", 6);
-    provHasta_ = line(grupos_[Proveedor], "edProvHasta", 6);
-    add(Proveedor, provDesde_, "De");
-    add(Proveedor, provHasta_, "A");
-    const QDate hoy = ctx_.reloj.FechaServidor();
-    fechaDesde_ = new QDateEdit(hoy, grupos_[Fecha]);
-    fechaHasta_ = new QDateEdit(hoy, grupos_[Fecha]);
-    for (QDateEdit* d : {fechaDesde_, fechaHasta_}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    add(Fecha, fechaDesde_, "De");
-    add(Fecha, fechaHasta_, "A");
-    estatus_ = new QComboBox(grupos_[Estatus]);
-    estatus_->addItem(QString());
-    estatus_->addItems(FiltroLibreOC::estatusOfrecidos());
-    procesada_ = new QComboBox(grupos_[Estatus]);
-    procesada_->addItems({QString(), QStringLiteral("SI"), QStringLiteral("NO")});
-    add(Estatus, estatus_);
-    add(Estatus, procesada_, "Proc");
-    comprador_ = lookup(grupos_[Comprador], "cbComprador",
-                        columna(ctx_, L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
-    add(Comprador, comprador_);
-    referencia_ = line(grupos_[Referencia], "edReferencia", 30);
-    add(Referencia, referencia_);
-    contrato_ = line(grupos_[Contrato], "edContrato", 15);
-    add(Contrato, contrato_);
-    orden_ = new QComboBox(grupos_[Orden]);
-    orden_->addItems(FiltroLibreOC::ordenesOfrecidas());
-    add(Orden, orden_);
+    construyeGrupos(grid, page,
+                    {"Cía.", "Oficina", "Ord.Compra", "Proveedor", "Fecha", "Estatus", "Comprador", "Referencia",
+                     "Contrato", "Ordenado por"});
+    cia_ = combo(Cia, "cbCia", columna(L("SELECT Clave FROM KRVCia ORDER BY Clave")));
+    agrega(Cia, cia_);
+    oficina_ = combo(Oficina, "cbOficina", columna(L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
+    agrega(Oficina, oficina_);
+    construyeRango(Numero, QStringLiteral("Num"), 10, &numDesde_, &numHasta_, "De", "A");
+    construyeRango(Proveedor, QStringLiteral("Prov"), 6, &provDesde_, &provHasta_, "De", "A");
+    fechaDesde_ = fecha(Fecha);
+    fechaHasta_ = fecha(Fecha);
+    agrega(Fecha, fechaDesde_, "De");
+    agrega(Fecha, fechaHasta_, "A");
+    estatus_ = combo(Estatus, nullptr, QStringList{QString()} + FiltroLibreOC::estatusOfrecidos(), false);
+    procesada_ = combo(Estatus, nullptr, {QString(), QStringLiteral("SI"), QStringLiteral("NO")}, false);
+    agrega(Estatus, estatus_);
+    agrega(Estatus, procesada_, "Proc");
+    comprador_ = combo(Comprador, "cbComprador",
+                       columna(L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
+    agrega(Comprador, comprador_);
+    referencia_ = linea(Referencia, QStringLiteral("edReferencia"), 30);
+    agrega(Referencia, referencia_);
+    contrato_ = linea(Contrato, QStringLiteral("edContrato"), 15);
+    agrega(Contrato, contrato_);
+    orden_ = combo(Orden, nullptr, FiltroLibreOC::ordenesOfrecidas(), false);
+    agrega(Orden, orden_);
     checks_[Orden]->setChecked(true);
 
     memoFiltro_ = new QPlainTextEdit(page);
@@ -143,34 +95,14 @@ TfmFiltroOC::TfmFiltroOC(AppContext& ctx, TfmOC* lista, QWidget* parent)
                                 *query_->model());
     });
 
-    auto* botones = new QHBoxLayout;
-    filtra_ = new QCheckBox(QStringLiteral("Filtra"), this);
+    iniciaBotones(nullptr);
     filtra_->setChecked(true);
-    botones->addWidget(filtra_);
-    auto boton = [&](const char* caption, const char* name, const char* hint = nullptr) {
-        auto* b = new QPushButton(L(caption), this);
-        b->setObjectName(QLatin1String(name));
-        if (hint) b->setToolTip(L(hint));
-        botones->addWidget(b);
-        return b;
-    };
-    connect(boton("Aplicar", "bbAplicar", "Aplica Filtro con Condiciones Seleccionadas"), &QPushButton::clicked,
-            this, &TfmFiltroOC::aplica);
     connect(boton("Query", "bbQuery", "Aplica Filtro con Condiciones Seleccionadas a Query"),
             &QPushButton::clicked, this, &TfmFiltroOC::ejecuta);
-    connect(boton("Limpiar", "bbLimpiar"), &QPushButton::clicked, this, &TfmFiltroOC::limpia);
-    connect(boton("Minimiza", "bbMinimiza"), &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(boton("Terminar", "bbTerminar"), &QPushButton::clicked, this, &QWidget::close);
-    botones->addStretch(1);
-    layout->addLayout(botones);
+    terminaBotones(layout);
 
-    for (int g = 0; g < Grupos; ++g) {
-        grupos_[g]->setVisible(checks_[g]->isChecked());
-        connect(checks_[g], &QCheckBox::toggled, this, [this, g](bool on) {
-            grupos_[g]->setVisible(on);
-            actualiza();
-        });
-    }
+    muestraGrupos();
+    conectaGrupos();
     for (QLineEdit* e : {numDesde_, numHasta_, provDesde_, provHasta_, referencia_, contrato_})
         connect(e, &QLineEdit::textChanged, this, &TfmFiltroOC::actualiza);
     for (QComboBox* c : {cia_, oficina_, comprador_})
@@ -255,15 +187,7 @@ void TfmFiltroOC::actualiza() {
 
 void TfmFiltroOC::aplica() {
     if (!lista_) return;
-    const FiltroLibreOC f = filtro();
-    ListQuery prueba;
-    QString error;
-    if (!filtra_->isChecked() || f.vacio() || !f.aplica(prueba, &error)) {
-        if (!error.isEmpty()) ctx_.ui.error(error);
-        lista_->setFiltroLibre(std::nullopt);
-        return;
-    }
-    lista_->setFiltroLibre(f);
+    aplicaFiltro(filtro(), [this](const std::optional<FiltroLibreOC>& f) { lista_->setFiltroLibre(f); });
 }
 
 void TfmFiltroOC::ejecuta() {
@@ -288,9 +212,8 @@ void TfmFiltroOC::limpia() {
     query_->reload();
 }
 
-void TfmFiltroOC::closeEvent(QCloseEvent* event) {
+void TfmFiltroOC::quitaFiltro() {
     if (lista_) lista_->setFiltroLibre(std::nullopt);
-    QWidget::closeEvent(event);
 }
 
 } // namespace krv3

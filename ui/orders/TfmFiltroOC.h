@@ -2,7 +2,7 @@
 
 #include "core/orders/ListaOrdenes.h"
 
-#include <QWidget>
+#include "ui/documents/TfmFiltroDocumentos.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,14 +13,13 @@ class QTabWidget;
 
 namespace krv3 {
 
-class AppContext;
 class ListGrid;
 class TfmOC;
 
 // "Filtro de Ordenes de Compra": check boxes reveal condition groups; every change shows the
 // filter expression and the statement; "Aplicar" narrows the order list with them, "Query"
 // runs them in a list of its own on the tab "Datos de Query". Stays open beside the list.
-class TfmFiltroOC : public QWidget {
+class TfmFiltroOC : public TfmFiltroDocumentos {
     Q_OBJECT
   public:
     TfmFiltroOC(AppContext& ctx, TfmOC* lista, QWidget* parent = nullptr);
@@ -28,7 +27,6 @@ class TfmFiltroOC : public QWidget {
 
     enum Grupo { Cia, Oficina, Numero, Proveedor, Fecha, Estatus, Comprador, Referencia, Contrato, Orden, Grupos };
     QCheckBox* check(Grupo g) const { return checks_[g]; }
-    QCheckBox* filtra() const { return filtra_; }
     QComboBox* cia() const { return cia_; }
     QComboBox* oficina() const { return oficina_; }
     QLineEdit* numeroDesde() const { return numDesde_; }
@@ -43,25 +41,20 @@ class TfmFiltroOC : public QWidget {
     QLineEdit* referencia() const { return referencia_; }
     QLineEdit* contrato() const { return contrato_; }
     QComboBox* orden() const { return orden_; }
-    QPlainTextEdit* memoFiltro() const { return memoFiltro_; }
     QPlainTextEdit* memoSql() const { return memoSql_; }
     ListGrid* query() const { return query_; }
 
     FiltroLibreOC filtro() const;
-    void actualiza(); // rebuilds the two texts
-    void aplica();    // "Aplicar"
-    void ejecuta();   // "Query"
-    void limpia();    // "Limpiar"
+    void actualiza() override; // rebuilds the two texts
+    void aplica() override;
+    void ejecuta(); // "Query"
+    void limpia() override;
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    void quitaFiltro() override;
 
   private:
-    AppContext& ctx_;
     TfmOC* lista_;
-    QCheckBox* checks_[Grupos];
-    QWidget* grupos_[Grupos];
-    QCheckBox* filtra_;
     QComboBox* cia_;
     QComboBox* oficina_;
     QLineEdit* numDesde_;
@@ -76,7 +69,6 @@ class TfmFiltroOC : public QWidget {
     QLineEdit* referencia_;
     QLineEdit* contrato_;
     QComboBox* orden_;
-    QPlainTextEdit* memoFiltro_;
     QPlainTextEdit* memoSql_;
     QTabWidget* tabs_;
     ListGrid* query_;

@@ -18,27 +18,6 @@
 
 namespace krv3 {
 
-namespace {
-QString L(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-QComboBox* lookup(QWidget* parent, const char* name, const QStringList& items, bool editable) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(editable);
-    c->addItems(items);
-    return c;
-}
-
-QStringList columna(AppContext& ctx, const QString& sql) {
-    try {
-        return ctx.db.column(sql);
-    } catch (const DbError&) {
-        return {};
-    }
-}
-} // namespace
 
 TfmFiltroPago::TfmFiltroPago(AppContext& ctx, TfmPagos1* lista, QWidget* parent)
     : TfmFiltroPago(ctx, lista, false, parent) {}
@@ -47,69 +26,40 @@ TfmFiltroPagoFP::TfmFiltroPagoFP(AppContext& ctx, TfmPagos1* lista, QWidget* par
     : TfmFiltroPago(ctx, lista, true, parent) {}
 
 TfmFiltroPago::TfmFiltroPago(AppContext& ctx, TfmPagos1* lista, bool predefinidos, QWidget* parent)
-    : QWidget(parent, Qt::Window), ctx_(ctx), lista_(lista), predefinidos_(predefinidos) {
+    : TfmFiltroDocumentos(ctx, parent), lista_(lista), predefinidos_(predefinidos) {
     setObjectName(predefinidos ? QStringLiteral("TfmFiltroPagoFP") : QStringLiteral("TfmFiltroPago"));
     setWindowTitle(predefinidos ? QStringLiteral("Filtro de Pagos. Filtros Predefinidos")
                                 : QStringLiteral("Filtro de Pagos"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    const char* captions[Grupos] = {"Cía.",       "Oficina", "Recepción",  "Pago",          "Proveedor", "Factura",
-                                    "Fecha Pago", "Estatus", "Forma Pago", "Fecha Factura", "Moneda"};
-    for (int g = 0; g < Grupos; ++g) {
-        checks_[g] = new QCheckBox(L(captions[g]), this);
-        grupos_[g] = new QWidget(this);
-        auto* h = new QHBoxLayout(grupos_[g]);
-        h->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(checks_[g], g, 0);
-        grid->addWidget(grupos_[g], g, 1);
-    }
-    auto add = [this](Grupo g, QWidget* w, const char* caption = nullptr) {
-        auto* h = static_cast<QHBoxLayout*>(grupos_[g]->layout());
-        if (caption) h->addWidget(new QLabel(L(caption), grupos_[g]));
-        h->addWidget(w, 1);
-    };
-    cia_ = lookup(grupos_[Cia], "cbCia", columna(ctx_, L("SELECT Clave FROM KRVCia ORDER BY Clave")), true);
-    add(Cia, cia_);
-    oficina_ = lookup(grupos_[Oficina], "cbOficina", columna(ctx_, L("SELECT Clave FROM KRVOficina ORDER BY Clave")),
-                      true);
-    add(Oficina, oficina_);
+    construyeGrupos(grid, this,
+                    {"Cía.", "Oficina", "Recepción", "Pago", "Proveedor", "Factura", "Fecha Pago", "Estatus",
+                     "Forma Pago", "Fecha Factura", "Moneda"});
+    cia_ = combo(Cia, "cbCia", columna(QStringLiteral("SELECT Clave FROM KRVCia ORDER BY Clave")));
+    agrega(Cia, cia_);
+    oficina_ = combo(Oficina, "cbOficina", columna(QStringLiteral("SELECT Clave FROM KRVOficina ORDER BY Clave")));
+    agrega(Oficina, oficina_);
     const struct {
         Grupo g;
         const char* nombre;
         int max;
     } rangos[] = {{Recepcion, "NumRec", 10}, {Pago, "Pago", 10}, {Proveedor, "Prov", 6}, {Factura, "Factura", 30}};
-    for (const auto& r : rangos) {
-        desde_[r.g] = new QLineEdit(grupos_[r.g]);
-        desde_[r.g]->setObjectName(QStringLiteral("ed%1Desde").arg(L(r.nombre)));
-        desde_[r.g]->setMaxLength(r.max);
-        hasta_[r.g] = new QLineEdit(grupos_[r.g]);
-        hasta_[r.g]->setObjectName(QStringLiteral("ed%1Hasta").arg(L(r.nombre)));
-        hasta_[r.g]->setMaxLength(r.max);
-        add(r.g, desde_[r.g], "Desde");
-        add(r.g, hasta_[r.g], "Hasta");
-    }
-    const QDate hoy = ctx_.reloj.FechaServidor();
-    auto fecha = [&](Grupo g, const char* nombre) {
-        auto* d = new QDateEdit(hoy, grupos_[g]);
-        d->setObjectName(QLatin1String(nombre));
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        return d;
-    };
+    for (const auto& r : rangos)
+        construyeRango(r.g, QString::fromUtf8(r.nombre), r.max, &desde_[r.g], &hasta_[r.g]);
     fechaDesde_ = fecha(Fecha, "dtFechaDesde");
     fechaHasta_ = fecha(Fecha, "dtFechaHasta");
-    add(Fecha, fechaDesde_, "Desde");
-    add(Fecha, fechaHasta_, "Hasta");
-    estatus_ = lookup(grupos_[Estatus], "cbEstatus", FiltroLibrePago::estatusOfrecidos(), false);
-    add(Estatus, estatus_);
-    formaPago_ = lookup(grupos_[FormaPago], "cbFormaPago", FiltroLibrePago::formasPago(), false);
-    add(FormaPago, formaPago_);
+    agrega(Fecha, fechaDesde_, "Desde");
+    agrega(Fecha, fechaHasta_, "Hasta");
+    estatus_ = combo(Estatus, "cbEstatus", FiltroLibrePago::estatusOfrecidos(), false);
+    agrega(Estatus, estatus_);
+    formaPago_ = combo(FormaPago, "cbFormaPago", FiltroLibrePago::formasPago(), false);
+    agrega(FormaPago, formaPago_);
     facturaDesde_ = fecha(FechaFactura, "dtFacturaDesde");
     facturaHasta_ = fecha(FechaFactura, "dtFacturaHasta");
-    add(FechaFactura, facturaDesde_, "Desde");
-    add(FechaFactura, facturaHasta_, "Hasta");
-    moneda_ = lookup(grupos_[Moneda], "cbMoneda", FiltroLibrePago::monedas(predefinidos_), false);
-    add(Moneda, moneda_);
+    agrega(FechaFactura, facturaDesde_, "Desde");
+    agrega(FechaFactura, facturaHasta_, "Hasta");
+    moneda_ = combo(Moneda, "cbMoneda", FiltroLibrePago::monedas(predefinidos_), false);
+    agrega(Moneda, moneda_);
     layout->addLayout(grid);
 
     memoFiltro_ = new QPlainTextEdit(this);
@@ -118,31 +68,10 @@ TfmFiltroPago::TfmFiltroPago(AppContext& ctx, TfmPagos1* lista, bool predefinido
     layout->addWidget(new QLabel(QStringLiteral("Filtro"), this));
     layout->addWidget(memoFiltro_, 1);
 
-    auto* botones = new QHBoxLayout;
-    filtra_ = new QCheckBox(QStringLiteral("Filtra"), this);
-    filtra_->setObjectName(QStringLiteral("cbFiltra"));
-    botones->addWidget(filtra_);
-    auto boton = [&](const char* caption, const char* name, const char* hint = nullptr) {
-        auto* b = new QPushButton(L(caption), this);
-        b->setObjectName(QLatin1String(name));
-        if (hint) b->setToolTip(L(hint));
-        botones->addWidget(b);
-        return b;
-    };
-    connect(boton("Aplicar", "bbAplicar", "Aplica Filtro con Condiciones Seleccionadas"), &QPushButton::clicked,
-            this, &TfmFiltroPago::aplica);
-    connect(boton("Limpiar", "bbLimpiar"), &QPushButton::clicked, this, &TfmFiltroPago::limpia);
-    connect(boton("Minimiza", "bbMinimiza"), &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(boton("Terminar", "bbTerminar"), &QPushButton::clicked, this, &QWidget::close);
-    botones->addStretch(1);
-    layout->addLayout(botones);
+    iniciaBotones("cbFiltra");
+    terminaBotones(layout);
 
-    for (int g = 0; g < Grupos; ++g) {
-        connect(checks_[g], &QCheckBox::toggled, this, [this, g](bool on) {
-            grupos_[g]->setVisible(on);
-            actualiza();
-        });
-    }
+    conectaGrupos();
     for (Grupo g : {Recepcion, Pago, Proveedor, Factura}) {
         connect(desde_[g], &QLineEdit::textChanged, this, &TfmFiltroPago::actualiza);
         connect(hasta_[g], &QLineEdit::textChanged, this, &TfmFiltroPago::actualiza);
@@ -182,8 +111,7 @@ TfmFiltroPago::TfmFiltroPago(AppContext& ctx, TfmPagos1* lista, bool predefinido
         moneda_->setCurrentText(f.moneda);
     }
     filtra_->setChecked(hayFiltro);
-    for (int g = 0; g < Grupos; ++g)
-        grupos_[g]->setVisible(checks_[g]->isChecked());
+    muestraGrupos();
     actualiza();
     resize(640, 560);
 }
@@ -233,15 +161,7 @@ void TfmFiltroPago::actualiza() {
 
 void TfmFiltroPago::aplica() {
     if (!lista_) return;
-    const FiltroLibrePago f = filtro();
-    ListQuery prueba;
-    QString error;
-    if (!filtra_->isChecked() || f.vacio() || !f.aplica(prueba, &error)) {
-        if (!error.isEmpty()) ctx_.ui.error(error);
-        lista_->setFiltroLibre(cual(), std::nullopt);
-        return;
-    }
-    lista_->setFiltroLibre(cual(), f);
+    aplicaFiltro(filtro(), [this](const std::optional<FiltroLibrePago>& f) { lista_->setFiltroLibre(cual(), f); });
 }
 
 void TfmFiltroPago::limpia() {
@@ -258,9 +178,8 @@ void TfmFiltroPago::limpia() {
     if (lista_) lista_->setFiltroLibre(cual(), std::nullopt);
 }
 
-void TfmFiltroPago::closeEvent(QCloseEvent* event) {
+void TfmFiltroPago::quitaFiltro() {
     if (lista_) lista_->setFiltroLibre(cual(), std::nullopt);
-    QWidget::closeEvent(event);
 }
 
 } // namespace krv3

@@ -30,58 +30,23 @@ QString L(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QComboBox* lookup(QWidget* parent, const char* name, const QStringList& items, bool editable = true) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(editable);
-    c->addItems(items);
-    return c;
-}
-
-QStringList columna(AppContext& ctx, const QString& sql) {
-    try {
-        return ctx.db.column(sql);
-    } catch (const DbError&) {
-        return {};
-    }
-}
 } // namespace
 
 TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
-    : QWidget(parent, Qt::Window), ctx_(ctx), lista_(lista) {
+    : TfmFiltroDocumentos(ctx, parent), lista_(lista) {
     setObjectName(QStringLiteral("TfmFiltroRecC"));
     setWindowTitle(QStringLiteral("Filtro de Recepciones de O.C."));
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     auto* page = new QWidget(tabs_);
     auto* grid = new QGridLayout(page);
-    const char* captions[Grupos] = {"Cía.",       "Oficina",   "Recepción", "Proveedor", "Factura",
-                                    "Fecha",      "Estatus",   "Comprador", "Moneda",    "Tipo Cambio",
-                                    "Referencia", "Tipo Doc.", "Contrato",  "Revisada",  "Ordenado por"};
-    for (int g = 0; g < Grupos; ++g) {
-        checks_[g] = new QCheckBox(L(captions[g]), page);
-        grupos_[g] = new QWidget(page);
-        auto* h = new QHBoxLayout(grupos_[g]);
-        h->setContentsMargins(0, 0, 0, 0);
-        grid->addWidget(checks_[g], g, 0);
-        grid->addWidget(grupos_[g], g, 1);
-    }
-    auto line = [](QWidget* parent, const QString& name, int max) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(name);
-        e->setMaxLength(max);
-        return e;
-    };
-    auto add = [this](Grupo g, QWidget* w, const char* caption = nullptr) {
-        auto* h = static_cast<QHBoxLayout*>(grupos_[g]->layout());
-        if (caption) h->addWidget(new QLabel(L(caption), grupos_[g]));
-        h->addWidget(w, 1);
-    };
-    cia_ = lookup(grupos_[Cia], "cbCia", columna(ctx_, L("SELECT Clave FROM KRVCia ORDER BY Clave")));
-    add(Cia, cia_);
-    oficina_ = lookup(grupos_[Oficina], "cbOficina",
-                      columna(ctx_, L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
-    add(Oficina, oficina_);
+    construyeGrupos(grid, page,
+                    {"Cía.", "Oficina", "Recepción", "Proveedor", "Factura", "Fecha", "Estatus", "Comprador",
+                     "Moneda", "Tipo Cambio", "Referencia", "Tipo Doc.", "Contrato", "Revisada", "Ordenado por"});
+    cia_ = combo(Cia, "cbCia", columna(L("SELECT Clave FROM KRVCia ORDER BY Clave")));
+    agrega(Cia, cia_);
+    oficina_ = combo(Oficina, "cbOficina", columna(L("SELECT Clave FROM KRVOficina ORDER BY Clave")));
+    agrega(Oficina, oficina_);
     const struct {
         Grupo g;
         const char* nombre;
@@ -90,44 +55,34 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
                   {Proveedor, "Prov", 6},
                   {Factura, "Factura", 30},
                   {TipoCambio, "Paridad", 14}};
-    for (const auto& r : rangos) {
-        desde_[r.g] = line(grupos_[r.g], QStringLiteral("ed%1Desde").arg(L(r.nombre)), r.max);
-        hasta_[r.g] = line(grupos_[r.g], QStringLiteral("ed%1Hasta").arg(L(r.nombre)), r.max);
-        add(r.g, desde_[r.g], "Desde");
-        add(r.g, hasta_[r.g], "Hasta");
-    }
-    const QDate hoy = ctx_.reloj.FechaServidor();
-    fechaDesde_ = new QDateEdit(hoy, grupos_[Fecha]);
-    fechaHasta_ = new QDateEdit(hoy, grupos_[Fecha]);
-    for (QDateEdit* d : {fechaDesde_, fechaHasta_}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    add(Fecha, fechaDesde_, "Desde");
-    add(Fecha, fechaHasta_, "Hasta");
-    procesada_ = lookup(grupos_[Estatus], "cbProc", {QStringLiteral("SI"), QStringLiteral("NO")}, false);
-    estatus_ = lookup(grupos_[Estatus], "cbTipo", FiltroLibreRec::estatusOfrecidos(), false);
-    add(Estatus, procesada_, "Proc");
-    add(Estatus, estatus_, "Tipo");
-    comprador_ = lookup(grupos_[Comprador], "cbComprador",
-                        columna(ctx_, L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
-    add(Comprador, comprador_);
-    moneda_ = lookup(grupos_[Moneda], "cbMoneda", FiltroLibreRec::monedasOfrecidas(), false);
-    add(Moneda, moneda_);
-    referencia_ = line(grupos_[Referencia], QStringLiteral("edReferencia"), 20);
-    add(Referencia, referencia_);
-    tipoDoc_ = lookup(grupos_[TipoDoc], "cbTipoDoc",
-                      columna(ctx_, L("SELECT Nombre FROM KRVRecTipo ORDER BY Nombre")));
-    add(TipoDoc, tipoDoc_);
-    contrato_ = line(grupos_[Contrato], QStringLiteral("edContrato"), 15);
-    add(Contrato, contrato_);
-    revisada_ = lookup(grupos_[Revisada], "cbRevisada", {QStringLiteral("SI"), QStringLiteral("NO")}, false);
-    add(Revisada, revisada_);
+    for (const auto& r : rangos)
+        construyeRango(r.g, L(r.nombre), r.max, &desde_[r.g], &hasta_[r.g]);
+    fechaDesde_ = fecha(Fecha);
+    fechaHasta_ = fecha(Fecha);
+    agrega(Fecha, fechaDesde_, "Desde");
+    agrega(Fecha, fechaHasta_, "Hasta");
+    procesada_ = combo(Estatus, "cbProc", {QStringLiteral("SI"), QStringLiteral("NO")}, false);
+    estatus_ = combo(Estatus, "cbTipo", FiltroLibreRec::estatusOfrecidos(), false);
+    agrega(Estatus, procesada_, "Proc");
+    agrega(Estatus, estatus_, "Tipo");
+    comprador_ = combo(Comprador, "cbComprador",
+                       columna(L("SELECT DISTINCT Persona FROM KRVPersona ORDER BY Persona")));
+    agrega(Comprador, comprador_);
+    moneda_ = combo(Moneda, "cbMoneda", FiltroLibreRec::monedasOfrecidas(), false);
+    agrega(Moneda, moneda_);
+    referencia_ = linea(Referencia, QStringLiteral("edReferencia"), 20);
+    agrega(Referencia, referencia_);
+    tipoDoc_ = combo(TipoDoc, "cbTipoDoc", columna(L("SELECT Nombre FROM KRVRecTipo ORDER BY Nombre")));
+    agrega(TipoDoc, tipoDoc_);
+    contrato_ = linea(Contrato, QStringLiteral("edContrato"), 15);
+    agrega(Contrato, contrato_);
+    revisada_ = combo(Revisada, "cbRevisada", {QStringLiteral("SI"), QStringLiteral("NO")}, false);
+    agrega(Revisada, revisada_);
     QStringList ordenes;
     for (const auto& o : FiltroLibreRec::ordenes())
         ordenes << o.etiqueta;
-    orden_ = lookup(grupos_[Orden], "cbOrden", ordenes, false);
-    add(Orden, orden_);
+    orden_ = combo(Orden, "cbOrden", ordenes, false);
+    agrega(Orden, orden_);
 
     memoFiltro_ = new QPlainTextEdit(page);
     memoFiltro_->setObjectName(QStringLiteral("meFiltro"));
@@ -171,33 +126,12 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
                      QStringLiteral("Table quRecC"), std::move(fuentes));
     });
 
-    auto* botones = new QHBoxLayout;
-    filtra_ = new QCheckBox(QStringLiteral("Filtra"), this);
-    filtra_->setObjectName(QStringLiteral("cbFiltra"));
-    botones->addWidget(filtra_);
-    auto boton = [&](const char* caption, const char* name, const char* hint = nullptr) {
-        auto* b = new QPushButton(L(caption), this);
-        b->setObjectName(QLatin1String(name));
-        if (hint) b->setToolTip(L(hint));
-        botones->addWidget(b);
-        return b;
-    };
-    connect(boton("Aplicar", "bbAplicar", "Aplica Filtro con Condiciones Seleccionadas"),
-            &QPushButton::clicked, this, &TfmFiltroRecC::aplica);
+    iniciaBotones("cbFiltra");
     connect(boton("Query", "bbQuery", "Ejecuta la Consulta SQL (sólo lectura)"), &QPushButton::clicked, this,
             [this] { ejecuta(); });
-    connect(boton("Limpiar", "bbLimpiar"), &QPushButton::clicked, this, &TfmFiltroRecC::limpia);
-    connect(boton("Minimiza", "bbMinimiza"), &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(boton("Terminar", "bbTerminar"), &QPushButton::clicked, this, &QWidget::close);
-    botones->addStretch(1);
-    layout->addLayout(botones);
+    terminaBotones(layout);
 
-    for (int g = 0; g < Grupos; ++g) {
-        connect(checks_[g], &QCheckBox::toggled, this, [this, g](bool on) {
-            grupos_[g]->setVisible(on);
-            actualiza();
-        });
-    }
+    conectaGrupos();
     for (QLineEdit* e :
          {desde_[Numero], hasta_[Numero], desde_[Proveedor], hasta_[Proveedor], desde_[Factura],
           hasta_[Factura], desde_[TipoCambio], hasta_[TipoCambio], referencia_, contrato_})
@@ -241,8 +175,7 @@ TfmFiltroRecC::TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent)
         orden_->setCurrentIndex(f.orden);
     }
     filtra_->setChecked(hayFiltro);
-    for (int g = 0; g < Grupos; ++g)
-        grupos_[g]->setVisible(checks_[g]->isChecked());
+    muestraGrupos();
     actualiza();
     resize(780, 680);
 }
@@ -307,15 +240,7 @@ void TfmFiltroRecC::actualiza() {
 
 void TfmFiltroRecC::aplica() {
     if (!lista_) return;
-    const FiltroLibreRec f = filtro();
-    ListQuery prueba;
-    QString error;
-    if (!filtra_->isChecked() || f.vacio() || !f.aplica(prueba, &error)) {
-        if (!error.isEmpty()) ctx_.ui.error(error);
-        lista_->setFiltroLibre(std::nullopt);
-        return;
-    }
-    lista_->setFiltroLibre(f);
+    aplicaFiltro(filtro(), [this](const std::optional<FiltroLibreRec>& f) { lista_->setFiltroLibre(f); });
 }
 
 bool TfmFiltroRecC::ejecuta() {
@@ -356,9 +281,8 @@ void TfmFiltroRecC::limpia() {
     lbQuery_->clear();
 }
 
-void TfmFiltroRecC::closeEvent(QCloseEvent* event) {
+void TfmFiltroRecC::quitaFiltro() {
     if (lista_) lista_->setFiltroLibre(std::nullopt);
-    QWidget::closeEvent(event);
 }
 
 } // namespace krv3

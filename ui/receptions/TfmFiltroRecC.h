@@ -3,7 +3,7 @@
 #include "core/data/ConsultaSoloLectura.h"
 #include "core/receptions/ListaRecepciones.h"
 
-#include <QWidget>
+#include "ui/documents/TfmFiltroDocumentos.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,14 +17,13 @@ class QTableView;
 
 namespace krv3 {
 
-class AppContext;
 class TfmRecC;
 
 // "Filtro de Recepciones de O.C.": check boxes reveal criteria; every change shows the filter
 // expression and the statement. "Aplicar" narrows the reception list with the criteria (bound);
 // "Query" runs the statement as it stands in its box, which the user may edit, read-only, and
 // shows its rows on "Datos de Query". Stays open beside the list.
-class TfmFiltroRecC : public QWidget {
+class TfmFiltroRecC : public TfmFiltroDocumentos {
     Q_OBJECT
   public:
     TfmFiltroRecC(AppContext& ctx, TfmRecC* lista, QWidget* parent = nullptr);
@@ -49,7 +48,6 @@ class TfmFiltroRecC : public QWidget {
         Grupos
     };
     QCheckBox* check(Grupo g) const { return checks_[g]; }
-    QCheckBox* filtra() const { return filtra_; }
     QComboBox* cia() const { return cia_; }
     QComboBox* oficina() const { return oficina_; }
     QLineEdit* desde(Grupo g) const; // Numero, Proveedor, Factura, TipoCambio
@@ -65,31 +63,26 @@ class TfmFiltroRecC : public QWidget {
     QLineEdit* contrato() const { return contrato_; }
     QComboBox* revisada() const { return revisada_; }
     QComboBox* orden() const { return orden_; }
-    QPlainTextEdit* memoFiltro() const { return memoFiltro_; }
     QPlainTextEdit* memoSql() const { return memoSql_; }
     QTableView* query() const { return queryView_; }
     QStandardItemModel* queryModel() const { return queryModel_; }
     QTabWidget* paginas() const { return tabs_; }
 
     FiltroLibreRec filtro() const;
-    void actualiza(); // rebuilds the two texts
-    void aplica();    // "Aplicar"
-    bool ejecuta();   // "Query": false when the statement was refused or failed
-    void limpia();    // "Limpiar"
+    void actualiza() override; // rebuilds the two texts
+    void aplica() override;
+    bool ejecuta(); // "Query": false when the statement was refused or failed
+    void limpia() override;
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    void quitaFiltro() override;
 
   private:
     void muestraResultado(const ResultadoConsulta& r);
 
-    AppContext& ctx_;
     TfmRecC* lista_;
-    QCheckBox* checks_[Grupos];
-    QWidget* grupos_[Grupos];
     QLineEdit* desde_[Grupos] = {};
     QLineEdit* hasta_[Grupos] = {};
-    QCheckBox* filtra_;
     QComboBox* cia_;
     QComboBox* oficina_;
     QDateEdit* fechaDesde_;
@@ -103,7 +96,6 @@ class TfmFiltroRecC : public QWidget {
     QLineEdit* contrato_;
     QComboBox* revisada_;
     QComboBox* orden_;
-    QPlainTextEdit* memoFiltro_;
     QPlainTextEdit* memoSql_;
     QTabWidget* tabs_;
     QTableView* queryView_;

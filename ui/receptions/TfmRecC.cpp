@@ -13,7 +13,6 @@
 #include "ui/common/dialogs/TfmVLMRangoFecha.h"
 #include "ui/common/dialogs/TfmVLMValor2.h"
 #include "ui/common/dialogs/TfmVLMValor3.h"
-#include "ui/orders/TfmOC.h"
 #include "ui/orders/TfmSelecOC.h"
 #include "ui/receptions/TfmFiltroRecC.h"
 #include "ui/receptions/TfmRecCDet.h"
@@ -22,7 +21,6 @@
 #include "ui/works/TfmSelecObra.h"
 
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -51,125 +49,34 @@ std::function<bool(TfmSelecOC&)>& TfmRecC::muestraSelecOC() {
 }
 
 TfmRecC::TfmRecC(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
-    : TfmBase(parent), ctx_(ctx), locks_(locks) {
+    : TfmListaDocumentos(ctx, locks, parent) {
     setObjectName(QStringLiteral("TfmRecC"));
     setWindowTitle(ListaRecepciones::titulo());
+    setRangoSoloConFechas(true);
     const QDate hoy = ctx_.reloj.FechaServidor();
     filtro_.desde = QDate(hoy.year(), hoy.month(), 1);
     filtro_.hasta = hoy;
     auto* layout = new QVBoxLayout(clientPanel());
 
-    auto* top = new QHBoxLayout;
-    auto* btFiltro = new QPushButton(QStringLiteral("Filtro Especial"), clientPanel());
-    btFiltro->setObjectName(QStringLiteral("bbFiltro"));
-    top->addWidget(btFiltro);
-    btAgregar_ = new QPushButton(QStringLiteral("+"), clientPanel());
-    btAgregar_->setObjectName(QStringLiteral("sbAgregar"));
-    btAgregar_->setAccessibleName(L("Agregar Recepción Nueva"));
-    btAgregar_->setToolTip(L("Agregar Recepción Nueva"));
-    btAgregar_->setVisible(ctx_.usuario.tieneAcceso(AccesoListaRec::Agregar));
-    top->addWidget(btAgregar_);
-    const char* captions[5] = {"Contrato", "Prov.", "Nombre de Proveedor", "Factura", "Obra"};
-    const char* names[5] = {"edContrato", "edProveedor", "edNombreProveedor", "edFactura", "edObra"};
-    const int anchos[5] = {15, 6, 60, 30, 6};
-    const int chars[5] = {12, 7, 24, 14, 6};
-    for (int i = 0; i < 5; ++i) {
-        auto* form = new QFormLayout;
-        cajas_[i] = new QLineEdit(clientPanel());
-        cajas_[i]->setObjectName(QLatin1String(names[i]));
-        cajas_[i]->setAccessibleName(L(captions[i]));
-        cajas_[i]->setMaxLength(anchos[i]);
-        cajas_[i]->setMinimumWidth(cajas_[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars[i] +
-                                   12);
-        if (i == 4) {
-            auto* fila = new QHBoxLayout;
-            fila->addWidget(cajas_[i], 1);
-            auto* btObra = new QToolButton(clientPanel());
-            btObra->setObjectName(QStringLiteral("sbObra"));
-            btObra->setText(QStringLiteral("..."));
-            btObra->setToolTip(QStringLiteral("Selecciona Obra"));
-            btObra->setAccessibleName(QStringLiteral("Selecciona Obra"));
-            connect(btObra, &QToolButton::clicked, this, &TfmRecC::seleccionaObra);
-            fila->addWidget(btObra);
-            form->addRow(L(captions[i]), fila);
-        } else {
-            form->addRow(L(captions[i]), cajas_[i]);
-        }
-        top->addLayout(form, i == 2 ? 3 : 1);
-        connect(cajas_[i], &QLineEdit::textChanged, this, [this] {
-            buildList();
-            irAlFinal();
-        });
-    }
-    layout->addLayout(top);
-
-    auto* etiquetas = new QHBoxLayout;
-    auto etiqueta = [&](const char* caption, const char* name) {
-        auto* titulo = new QLabel(L(caption), clientPanel());
-        titulo->setObjectName(QLatin1String(name) + QStringLiteral("Titulo"));
-        etiquetas->addWidget(titulo);
-        auto* l = new QLabel(clientPanel());
-        l->setObjectName(QLatin1String(name));
-        l->setAccessibleName(L(caption));
-        l->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
-        etiquetas->addWidget(l);
-        etiquetas->addSpacing(12);
-        return l;
-    };
-    lbDesde_ = etiqueta("Desde:", "lbDesde");
-    lbHasta_ = etiqueta("Hasta:", "lbHasta");
-    lbCia_ = etiqueta("Cía:", "lbCia");
-    lbTipo_ = etiqueta("Tipo de Obra:", "lbTipo");
-    etiquetas->addStretch(1);
-    layout->addLayout(etiquetas);
+    static const Caja cajas[5] = {{"Contrato", "edContrato", 15, 12},
+                                  {"Prov.", "edProveedor", 6, 7},
+                                  {"Nombre de Proveedor", "edNombreProveedor", 60, 24},
+                                  {"Factura", "edFactura", 30, 14},
+                                  {"Obra", "edObra", 6, 6}};
+    QPushButton* btFiltro = nullptr;
+    QToolButton* btObra = nullptr;
+    construyeCajas(layout, cajas, L("Agregar Recepción Nueva"), ctx_.usuario.tieneAcceso(AccesoListaRec::Agregar),
+                   &btFiltro, 4, &btObra);
+    btObra->setObjectName(QStringLiteral("sbObra"));
+    btObra->setText(QStringLiteral("..."));
+    btObra->setToolTip(QStringLiteral("Selecciona Obra"));
+    btObra->setAccessibleName(QStringLiteral("Selecciona Obra"));
+    connect(btObra, &QToolButton::clicked, this, &TfmRecC::seleccionaObra);
+    construyeEtiquetas(layout, true);
     for (QLabel* l : {lbDesde_, lbHasta_})
         l->installEventFilter(this);
-
-    auto* filtros = new QTabWidget(clientPanel());
-    auto* page = new QWidget(filtros);
-    auto* pl = new QVBoxLayout(page);
-    tabs_ = new QTabBar(page);
-    tabs_->setObjectName(QStringLiteral("tsEstatus"));
-    tabs_->setAccessibleName(QStringLiteral("Estatus"));
-    for (const QString& t : ListaRecepciones::tabs())
-        tabs_->addTab(t);
-    pl->addWidget(tabs_);
-    grid_ = new ListGrid(ctx_, Navigator::Movement, page);
-    const DefinicionLista def = ListaRecepciones::definicion(ctx_.db.dialect());
-    grid_->setDefinicion(def);
-    grid_->setCamposClave(def.claves);
-    pl->addWidget(grid_, 1);
-    filtros->addTab(page, QStringLiteral("Filtros Predefinidos"));
-    layout->addWidget(filtros, 1);
-
-    // The grid's pop-up: range, company, work type, then its own order and export items.
-    QMenu* menu = grid_->contextMenu();
-    QAction* primero = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    rango_ = new QAction(QStringLiteral("Rango de &Fechas"), menu);
-    rango_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(rango_, &QAction::triggered, this, [this] { rangoFechas(false); });
-    anterior_ = new QAction(QStringLiteral("Rango de Fechas &Anterior"), menu);
-    anterior_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
-    connect(anterior_, &QAction::triggered, this, [this] { rangoFechas(true); });
-    menu->insertAction(primero, rango_);
-    menu->insertAction(primero, anterior_);
-    addAction(rango_);
-    addAction(anterior_);
-    auto* cia = new QMenu(L("Compañía Analizada"), menu);
-    cia->addAction(QStringLiteral("Todas"), this, [this] {
-        setCia(QString());
-        irAlFinal();
-    });
-    cia->addAction(L("Selección de Compañía"), this, &TfmRecC::seleccionaCia);
-    menu->insertMenu(primero, cia);
-    auto* tipo = new QMenu(QStringLiteral("Tipo de Obra"), menu);
-    tipo->addAction(QStringLiteral("Todas"), this, [this] {
-        setTipoObra(QString());
-        irAlFinal();
-    });
-    tipo->addAction(QStringLiteral("Seleccionar Tipo de Obra"), this, &TfmRecC::seleccionaTipoObra);
-    menu->insertMenu(primero, tipo);
-    if (primero) primero->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    construyeGrid(layout, ListaRecepciones::tabs(), ListaRecepciones::definicion(ctx_.db.dialect()));
+    construyeMenuContextual(&rango_, &anterior_);
 
     QMenu* consultas = menuBar()->addMenu(QStringLiteral("C&onsultas"));
     consultas->addAction(L("Búsqueda de Recepción por Número"), this, &TfmRecC::searchByNumber)
@@ -209,14 +116,7 @@ TfmRecC::TfmRecC(AppContext& ctx, LiberaLocks* locks, QWidget* parent)
     control->setEnabled(false);
     control->setToolTip(L(Pendiente));
 
-    connect(tabs_, &QTabBar::currentChanged, this, [this] {
-        buildList();
-        irAlFinal();
-    });
-    connect(grid_, &ListGrid::orderChanged, this, [this](int i) {
-        filtro_.orden = i;
-        grid_->view()->setFocus();
-    });
+    conectaLista();
     connect(grid_, &ListGrid::activated, this, [this] { openDetail(); });
     connect(btAgregar_, &QPushButton::clicked, this, &TfmRecC::addReception);
     connect(btFiltro, &QPushButton::clicked, this, &TfmRecC::abreFiltro);
@@ -231,26 +131,12 @@ TfmRecCDet* TfmRecC::editor() const {
     return editor_;
 }
 
-TfmRecCDet* TfmRecC::editorVisible() {
-    if (!editor_) {
-        editor_ = new TfmRecCDet(ctx_, grid_, parentWidget());
-        editor_->setAttribute(Qt::WA_DeleteOnClose);
-        editor_->setWindowFlag(Qt::Window);
-    }
-    return editor_;
-}
-
 void TfmRecC::muestraEditor() {
-    TfmRecCDet* d = editor_;
-    if (!d) return;
-    if (d->isMinimized()) d->setWindowState(d->previousState() & ~Qt::WindowMinimized);
-    d->show();
-    d->raise();
-    d->activateWindow();
+    if (editor_) muestraVentana(editor_);
 }
 
 TfmFiltroRecC* TfmRecC::ventanaFiltro() const {
-    return filtroVentana_;
+    return static_cast<TfmFiltroRecC*>(filtroVentana_.data());
 }
 
 void TfmRecC::leeCajas() {
@@ -285,32 +171,9 @@ bool TfmRecC::buildList() {
     grid_->view()->setVisible(false);
     const bool ok = grid_->reload();
     grid_->view()->setVisible(true);
-    const bool fechas = ListaRecepciones::usaFechas(filtro_.tab);
-    lbDesde_->setText(fechas ? filtro_.desde.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    lbHasta_->setText(fechas ? filtro_.hasta.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    lbCia_->setText(filtro_.cia.isEmpty() ? QStringLiteral("TODAS") : filtro_.cia);
-    lbTipo_->setText(ListaRecepciones::etiquetaTipo(filtro_, ctx_.usuario));
+    muestraEtiquetas(ListaRecepciones::usaFechas(filtro_.tab), ListaRecepciones::etiquetaTipo(filtro_, ctx_.usuario));
     ajustaComandos();
     return ok;
-}
-
-void TfmRecC::irAlFinal() {
-    grid_->setCurrentRow(grid_->rowCount() - 1);
-    grid_->view()->setFocus();
-}
-
-void TfmRecC::showEvent(QShowEvent* event) {
-    const bool primera = !shownFlag();
-    TfmBase::showEvent(event);
-    if (locks_) locks_->run();
-    if (primera) irAlFinal();
-}
-
-void TfmRecC::closeEvent(QCloseEvent* event) {
-    filtro_.oficinaProveedor.clear();
-    filtro_.claveProveedor.clear();
-    if (filtroVentana_) filtroVentana_->close();
-    TfmBase::closeEvent(event);
 }
 
 bool TfmRecC::eventFilter(QObject* watched, QEvent* event) {
@@ -319,23 +182,6 @@ bool TfmRecC::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return TfmBase::eventFilter(watched, event);
-}
-
-void TfmRecC::setRango(const QDate& desde, const QDate& hasta) {
-    filtro_.desde = desde;
-    filtro_.hasta = hasta;
-    TfmOC::rangoAnterior() = {desde, hasta};
-    buildList();
-}
-
-void TfmRecC::setCia(const QString& cia) {
-    filtro_.cia = cia;
-    buildList();
-}
-
-void TfmRecC::setTipoObra(const QString& tipo) {
-    filtro_.tipoObra = tipo;
-    buildList();
 }
 
 void TfmRecC::setProveedor(const QString& oficina, const QString& clave, const QString& empresa) {
@@ -352,36 +198,6 @@ void TfmRecC::setProveedor(const QString& oficina, const QString& clave, const Q
 void TfmRecC::setFiltroLibre(const std::optional<FiltroLibreRec>& f) {
     libre_ = f;
     buildList();
-}
-
-void TfmRecC::rangoFechas(bool anterior) {
-    if (!ListaRecepciones::usaFechas(tabs_->currentIndex())) return;
-    TfmVLMRangoFecha dialog(ctx_.ui, this);
-    dialog.setWindowTitle(QStringLiteral("Rangos de Fechas"));
-    const auto& previo = TfmOC::rangoAnterior();
-    const bool usaPrevio = anterior && previo.first.isValid() && previo.second.isValid();
-    dialog.setDesde(usaPrevio ? previo.first : filtro_.desde);
-    dialog.setHasta(usaPrevio ? previo.second : filtro_.hasta);
-    if (dialog.exec() != QDialog::Accepted) return;
-    setRango(dialog.desde(), dialog.hasta());
-    irAlFinal();
-}
-
-void TfmRecC::seleccionaCia() {
-    TfmSeleccCia picker(ctx_, this);
-    picker.posiciona(filtro_.cia);
-    if (picker.exec() != QDialog::Accepted || picker.valor().isNull()) return;
-    setCia(picker.valor().toString());
-    irAlFinal();
-}
-
-void TfmRecC::seleccionaTipoObra() {
-    if (!TfmSeleccTipoObra::permitido(ctx_)) return;
-    TfmSeleccTipoObra picker(ctx_, this);
-    picker.posiciona(filtro_.tipoObra);
-    if (picker.exec() != QDialog::Accepted || picker.valor().isNull()) return;
-    setTipoObra(picker.valor().toString());
-    irAlFinal();
 }
 
 void TfmRecC::seleccionaObra() {
@@ -420,7 +236,7 @@ bool TfmRecC::openDetail() {
         return false;
     }
     const bool existia = editor_;
-    TfmRecCDet* d = editorVisible();
+    TfmRecCDet* d = editorVisible(editor_);
     if (!d->muestra(*clave)) {
         if (!existia) d->close();
         ctx_.ui.message(L("No Encontró Detalle de Recepción: ") + clave->texto());
@@ -433,12 +249,7 @@ bool TfmRecC::openDetail() {
 void TfmRecC::addReception() {
     if (!VerificaAcceso(ctx_.usuario, AccesoListaRec::Agregar, ctx_.ui)) return;
     const bool existia = editor_;
-    TfmRecCDet* d = editorVisible();
-    if (!d->nueva()) {
-        if (!existia) d->close();
-        return;
-    }
-    muestraEditor();
+    agregaDocumento(editorVisible(editor_), existia);
 }
 
 void TfmRecC::searchByNumber() {
@@ -503,13 +314,7 @@ void TfmRecC::muestraSql() {
 }
 
 void TfmRecC::abreFiltro() {
-    if (!filtroVentana_) {
-        filtroVentana_ = new TfmFiltroRecC(ctx_, this, nullptr);
-        filtroVentana_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    filtroVentana_->show();
-    filtroVentana_->raise();
-    filtroVentana_->activateWindow();
+    abreFiltroVentana<TfmFiltroRecC>(this);
 }
 
 void TfmRecC::preparaDesdeOrden() {
@@ -522,7 +327,7 @@ void TfmRecC::preparaDesdeOrden() {
     oc.Oficina = picker.oficina();
     oc.NumOC = picker.numOC();
     const bool existia = editor_;
-    TfmRecCDet* d = editorVisible();
+    TfmRecCDet* d = editorVisible(editor_);
     if (!d->nuevaDeOrden(oc)) {
         if (!existia) d->close();
         return;
@@ -579,32 +384,8 @@ void TfmRecC::reportesEspeciales() {
 }
 
 TfmRecC* abreRecepcionesProveedor(QWidget* desde, AppContext& ctx, ListCursor& proveedores) {
-    if (proveedores.rowCount() == 0) return nullptr;
-    if (!VerificaAcceso(ctx.usuario, Acceso::Recepciones, ctx.ui)) return nullptr;
-    const QString oficina = proveedores.value(QStringLiteral("Oficina")).toString();
-    const QString clave = proveedores.value(QStringLiteral("Clave")).toString();
-    const QString empresa = proveedores.value(QStringLiteral("Empresa")).toString();
-    QWidget* principal = desde->parentWidget();
-    TfmRecC* lista = nullptr;
-    if (principal) {
-        bool abierta = false;
-        // The main window keeps one window per module and knows which modules exclude each other.
-        if (QMetaObject::invokeMethod(principal, "abreModuloNumero", Qt::DirectConnection,
-                                      Q_RETURN_ARG(bool, abierta), Q_ARG(int, int(Modulo::Recepciones)))) {
-            if (!abierta) return nullptr;
-        }
-        lista = principal->findChild<TfmRecC*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    if (!lista) {
-        lista = new TfmRecC(ctx, nullptr, principal);
-        lista->setAttribute(Qt::WA_DeleteOnClose);
-        lista->setWindowFlag(Qt::Window);
-        lista->show();
-    }
-    lista->setProveedor(oficina, clave, empresa);
-    lista->raise();
-    lista->activateWindow();
-    return lista;
+    return TfmListaDocumentos::abreDeProveedor<TfmRecC>(desde, ctx, proveedores, Acceso::Recepciones,
+                                                         int(Modulo::Recepciones));
 }
 
 } // namespace krv3

@@ -2,26 +2,16 @@
 
 #include "core/receptions/ClaveRecepcion.h"
 #include "core/receptions/ListaRecepciones.h"
-#include "ui/common/TfmBase.h"
-
-#include <QPointer>
+#include "ui/documents/TfmListaDocumentos.h"
 
 #include <functional>
 #include <optional>
 
-class QAction;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QTabBar;
 
 namespace krv3 {
 
-class AppContext;
-class LiberaLocks;
 class ListCursor;
-class ListGrid;
 class TfmFiltroRecC;
 class TfmRecCDet;
 class TfmSelecOC;
@@ -29,40 +19,26 @@ class TfmSelecOC;
 // "Recepciones de Facturas de Proveedores de Productos y Servicios (Montos Ejercidos de Obras)":
 // the list of receptions with its status tabs, date range, company and work-type filters, search
 // boxes and orders; opens the reception editor, the free filter, the searches and the reports.
-class TfmRecC : public TfmBase {
+class TfmRecC : public TfmListaDocumentos {
     Q_OBJECT
   public:
     TfmRecC(AppContext& ctx, LiberaLocks* locks, QWidget* parent = nullptr);
     ~TfmRecC() override;
 
-    ListGrid* grid() const { return grid_; }
-    QTabBar* tabs() const { return tabs_; }
-    // Contrato, Prov., Nombre de Proveedor, Factura, Obra
-    QLineEdit* caja(int i) const { return cajas_[i]; }
-    QLabel* lbDesde() const { return lbDesde_; }
-    QLabel* lbHasta() const { return lbHasta_; }
-    QLabel* lbCia() const { return lbCia_; }
-    QLabel* lbTipo() const { return lbTipo_; }
-    QPushButton* agregar() const { return btAgregar_; }
+    // caja(i): Contrato, Prov., Nombre de Proveedor, Factura, Obra
     QMenu* procesos() const { return procesos_; }
     QAction* accionDesdeOrden() const { return desdeOrden_; }
     QAction* accionNoRecibidas() const { return noRecibidas_; }
     QAction* accionMarcar() const { return marcar_; }
     const FiltroListaRecepciones& filtro() const { return filtro_; }
 
-    bool buildList();
-    void setRango(const QDate& desde, const QDate& hasta);
-    void setCia(const QString& cia);       // empty: every company
-    void setTipoObra(const QString& tipo); // empty: every work type
+    bool buildList() override;
     // Only this supplier's receptions (the supplier window's "Recepciones de Proveedor").
     void setProveedor(const QString& oficina, const QString& clave, const QString& empresa);
     // The free filter's criteria on top of the list's own; none: removed.
     void setFiltroLibre(const std::optional<FiltroLibreRec>& f);
     const std::optional<FiltroLibreRec>& filtroLibre() const { return libre_; }
 
-    void rangoFechas(bool anterior); // "Rango de &Fechas" / "Rango de Fechas &Anterior"
-    void seleccionaCia();
-    void seleccionaTipoObra();
     void seleccionaObra(); // the "Obra" button: the work picker into the "Obra" box
     // The key of the current row; none when the list is empty.
     std::optional<ClaveRecepcion> claveActual() const;
@@ -92,36 +68,22 @@ class TfmRecC : public TfmBase {
     static std::function<bool(TfmSelecOC&)>& muestraSelecOC();
 
   protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    FiltroListaDocumentos& filtroDocumentos() override { return filtro_; }
     bool eventFilter(QObject* watched, QEvent* event) override; // double click on the dates
 
   private:
-    TfmRecCDet* editorVisible();
     void muestraEditor();
     void leeCajas();
-    void irAlFinal();
     void ajustaComandos();
 
-    AppContext& ctx_;
-    LiberaLocks* locks_;
     FiltroListaRecepciones filtro_;
     std::optional<FiltroLibreRec> libre_;
-    ListGrid* grid_;
-    QTabBar* tabs_;
-    QLineEdit* cajas_[5];
-    QLabel* lbDesde_;
-    QLabel* lbHasta_;
-    QLabel* lbCia_;
-    QLabel* lbTipo_;
-    QPushButton* btAgregar_;
     QMenu* procesos_;
     QAction* rango_;
     QAction* anterior_;
     QAction* desdeOrden_;
     QAction* noRecibidas_;
     QAction* marcar_;
-    QPointer<TfmFiltroRecC> filtroVentana_;
     QPointer<TfmRecCDet> editor_;
 };
 
