@@ -184,6 +184,9 @@ void EditorDocumento::cargaCaptura() {
     for (auto& f : loaders_)
         f();
     binder_->refresh();
+    // A text longer than its box is read from its start; the box being typed in keeps its cursor.
+    for (QLineEdit* e : header_->findChildren<QLineEdit*>())
+        if (e->parentWidget() == header_ && !e->hasFocus()) e->setCursorPosition(0);
 }
 
 bool EditorDocumento::editaEncabezado() {
@@ -623,7 +626,7 @@ std::vector<std::pair<QLabel*, QLabel*>> EditorDocumento::etiquetasTotales(QWidg
     for (const auto& s : sumas) {
         auto* caption = new QLabel(L(s.caption), parent);
         auto* v = named(new QLabel(parent), QStringLiteral("lbA") + QLatin1String(s.field), L(s.caption));
-        v->setAlignment(Qt::AlignRight);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QString field = QLatin1String(s.field);
         loaders_.push_back([this, v, field] {
             v->setText(hayDocumento() ? Formato::importe(doc_.money(field), 2) : QString());

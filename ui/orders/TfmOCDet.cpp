@@ -439,9 +439,6 @@ bool TfmOCDet::nueva() {
 
 void TfmOCDet::refresca() {
     cargaCaptura();
-    // A text longer than its box is read from its start; the box being typed in keeps its cursor.
-    for (QLineEdit* e : header_->findChildren<QLineEdit*>())
-        if (e->parentWidget() == header_ && !e->hasFocus()) e->setCursorPosition(0);
     const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
     const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
     lbNombres_[0]->setText(QStringLiteral("Cuenta: ") + cuenta);

@@ -1,7 +1,4 @@
 #include "ui/receptions/TfmRecCDet.h"
-#include "ui/documents/ColumnasDocumento.h"
-
-#include "ui/contracts/TfmRecCC.h"
 
 #include "core/common/Formatos.h"
 #include "core/data/AppContext.h"
@@ -20,7 +17,9 @@
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "ui/contracts/TfmRecCC.h"
 #include "ui/contracts/TfmSelecContrato.h"
+#include "ui/documents/ColumnasDocumento.h"
 #include "ui/payments/TfmRecCPagos.h"
 #include "ui/receptions/TfmRecC3.h"
 #include "ui/receptions/TfmRecCProd.h"
@@ -290,7 +289,7 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
     binder_->setUi(&ctx_.ui);
     auto* outer = new QHBoxLayout(parent);
     outer->setContentsMargins(0, 0, 0, 0);
-    iniciaRejilla(new QGroupBox(QStringLiteral("Recepción de Factura de Proveedor"), parent), 9, false);
+    iniciaRejilla(new QGroupBox(QStringLiteral("Recepción de Factura de Proveedor"), parent), 6, true);
     auto* grid = rejilla();
     const auto entero = [&](const char* name, const char* caption, const char* field, int maximo) {
         auto* e = named(new QSpinBox(header_), QLatin1String(name), L(caption));
@@ -306,7 +305,7 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
     auto* nombre = named(new QLineEdit(header_), QStringLiteral("edProveedorNombre"), QStringLiteral("Nombre"));
     binder_->bind(nombre, QStringLiteral("ProveedorNombre"));
     nombre->setReadOnly(true);
-    agrega(QStringLiteral("Nombre"), nombre, 3);
+    agrega(QStringLiteral("Nombre"), nombre);
     campoTexto("edFactura", "Factura", "Factura");
     campoNumero("edParidad", "T.Cambio", "Paridad", ReglaNumero::importe());
     campoLista("cbMoneda", "Moneda", "Moneda", {L("PESOS"), L("DOLARES"), L("EUROS")});
@@ -332,17 +331,20 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
     cbComprador_->setMaxVisibleItems(15);
     campoLista("cbTipoDocumento", "Tipo de Documento", "TipoDocumento",
                leeLista(L("SELECT Nombre FROM KRVProveedorTipoDoc ORDER BY Nombre")));
-    campoTexto("edRetencionFG", "Retenido F.G.", "RetencionFG", true);
-    campoTexto("edAmortizadoFG", "Amortizado F.G.", "AmortizadoFG", true);
+    // Amounts shown as amounts, with two decimals, like every other amount of the window.
+    campoNumero("edRetencionFG", "Retenido F.G.", "RetencionFG", ReglaNumero::importe())->setReadOnly(true);
+    campoNumero("edAmortizadoFG", "Amortizado F.G.", "AmortizadoFG", ReglaNumero::importe())->setReadOnly(true);
     campoTexto("edObra", "Obra", "Obra", true);
     instalaEncabezado(btProv, btObra);
-    for (int c = 1; c < 9; c += 2)
-        grid->setColumnStretch(c, 1);
+    // Three captions and values a row, as in the order editor: the header fits the usual screen.
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 4);
+    grid->setColumnStretch(5, 5);
     EnterAvanza::instala(header_);
 
     auto* derecha = new QVBoxLayout;
     auto* estatus = new QGroupBox(QStringLiteral("Estatus"), parent);
-    auto* el = new QHBoxLayout(estatus);
+    auto* el = new QGridLayout(estatus);
     QLabel *tipo = nullptr, *est = nullptr;
     QWidget* procesada = nullptr;
     etiquetasEstatus(estatus, &tipo, &procesada, &est);
@@ -350,10 +352,10 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
                            QStringLiteral("Revisada"));
     binder_->bind(revisada, QStringLiteral("Revisada"));
     ckRevisada_ = revisada;
-    el->addWidget(tipo);
-    el->addWidget(procesada);
-    el->addWidget(est);
-    el->addWidget(revisada);
+    el->addWidget(tipo, 0, 0);
+    el->addWidget(procesada, 0, 1);
+    el->addWidget(est, 1, 0);
+    el->addWidget(revisada, 1, 1);
     derecha->addWidget(estatus);
 
     auto* comentario = named(new QPlainTextEdit(parent), QStringLiteral("mmComentario"), QStringLiteral("Comentario"));
@@ -362,7 +364,7 @@ void TfmRecCDet::construyeEncabezado(QWidget* parent) {
     memos_.push_back(comentario);
 
     auto* registro =
-        construyeRegistro(parent, {{"Sustituye # Recep", "NumRecSustituye", ""}}, QStringLiteral("HH:mm"), 2);
+        construyeRegistro(parent, {{"Sustituye # Recep", "NumRecSustituye", ""}}, QStringLiteral("HH:mm"), 1);
 
     // The totals strip: Partidas, SubTotal + Iva - Ret.I.S.R. - Ret.I.V.A. = Total, in the currency.
     auto* totales = new QGroupBox(QStringLiteral("Totales"), parent);
