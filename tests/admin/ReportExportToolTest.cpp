@@ -535,7 +535,8 @@ TEST_F(ReportExportToolTest, ThePrintedContractCarriesItsWorksAccountsAndTotal) 
     const QString total = Formato::importe(revisado, 2);
     for (const QString& esperado : QStringList{k[2].toString(), nombre.simplified(),
                                                 QStringLiteral("Total del Contrato (Monto Revisado): ") + total,
-                                                QStringLiteral("Total de SubSubCuentas")} +
+                                                QStringLiteral("Total de SubSubCuentas"),
+                                                QStringLiteral("- Comprometido")} +
                                        obras + cuentas)
         EXPECT_TRUE(text.contains(esperado.simplified())) << esperado.toStdString() << "\n" << text.toStdString();
     // The lines' total and the contract's total are the same figure.
