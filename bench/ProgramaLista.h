@@ -5,7 +5,6 @@
 #include "bench/BaseBench.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
-#include "core/data/DbError.h"
 #include "core/data/DefinicionLista.h"
 #include "core/data/ListQuery.h"
 #include "core/session/Usuarios.h"
@@ -15,8 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
-#include <cstdio>
 #include <functional>
 
 namespace krv3::bench {
@@ -30,19 +27,7 @@ inline int ejecutaLista(int argc, char** argv, const QString& nombre,
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     krv3::registraVentanas();
-    const QStringList args = QCoreApplication::arguments();
-    const bool pg = args.value(1) == QLatin1String("pg");
-    const int filas = std::max(1, args.value(pg ? 3 : 2, QStringLiteral("200000")).toInt());
-    QTemporaryDir dir;
-    std::unique_ptr<Database> admin;
-    if (pg)
-        admin = Database::open(
-            ConnectionSettings::fromConnInfo(qEnvironmentVariable(args.value(2).toUtf8().constData())));
-    QString schema;
-    int rc = 0;
-    try {
-        Base b = abre(pg, args.value(2), nombre, dir, admin.get());
-        schema = b.settings.schema;
+    return ejecutaBench(nombre, 200000, [&](bool pg, Base& b, QTemporaryDir& dir, int filas) {
         SilentUiPort ui;
         AppContext ctx(*b.db, ui, dir.path());
         CargaParametros(ctx);
@@ -50,12 +35,8 @@ inline int ejecutaLista(int argc, char** argv, const QString& nombre,
         ctx.usuario.NivelAcceso = Usuarios::nivelAccesoDe(QStringLiteral("all"), &ok);
         ctx.usuario.Tipo = QStringLiteral("ADMINISTRADOR");
         mide(pg, ctx, filas);
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "%s\n", e.text().toUtf8().constData());
-        rc = 1;
-    }
-    if (pg && !schema.isEmpty()) admin->exec(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
-    return rc;
+        return 0;
+    });
 }
 
 // The list's grid alone (1280 x 800): nanoseconds to its first painted page under the first
