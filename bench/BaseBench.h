@@ -3,6 +3,7 @@
 // database per case (a file on SQLite, a schema on PostgreSQL).
 #include "core/data/ConnectionSettings.h"
 #include "core/data/Database.h"
+#include "core/data/DbError.h"
 #include "core/data/SchemaInstaller.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace krv3::bench {
@@ -62,6 +66,35 @@ inline Base abre(bool pg, const QString& connEnv, const QString& nombre, QTempor
     b.db = Database::open(b.settings);
     SchemaInstaller::upgrade(*b.db);
     return b;
+}
+
+// One run of a benchmark over a new database named nombre. The program's arguments are
+// "sqlite [N]" or "pg CONNINFO_ENV_VAR [N]" (N is porOmision when not given); mide(pg, base,
+// dir, n) measures and returns the exit code. A database error is printed and fails the run;
+// the schema made on the server is dropped afterwards.
+inline int ejecutaBench(const QString& nombre, int porOmision,
+                        const std::function<int(bool pg, Base& base, QTemporaryDir& dir, int n)>& mide) {
+    const QStringList args = QCoreApplication::arguments();
+    const bool pg = args.value(1) == QLatin1String("pg");
+    const int n = std::max(1, args.value(pg ? 3 : 2, QString::number(porOmision)).toInt());
+    QTemporaryDir dir;
+    std::unique_ptr<Database> admin;
+    if (pg)
+        admin = Database::open(
+            ConnectionSettings::fromConnInfo(qEnvironmentVariable(args.value(2).toUtf8().constData())));
+    QString schema;
+    int rc = 0;
+    try {
+        Base b = abre(pg, args.value(2), nombre, dir, admin.get());
+        schema = b.settings.schema;
+        rc = mide(pg, b, dir, n);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
+        rc = 1;
+    }
+    if (admin) admin->exec(QStringLiteral("SET client_min_messages = warning"));
+    if (admin && !schema.isEmpty()) admin->exec(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
+    return rc;
 }
 
 } // namespace krv3::bench

@@ -25,7 +25,7 @@
 #include <cstdio>
 
 using namespace krv3;
-using krv3::bench::abre;
+using krv3::bench::ejecutaBench;
 using krv3::bench::Base;
 
 namespace {
@@ -330,19 +330,7 @@ void linea(const char* nombre, double servicios, double crudo, int ciclos) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     krv3::registraModulos();
-    const QStringList args = QCoreApplication::arguments();
-    const bool pg = args.value(1) == QLatin1String("pg");
-    const int ciclos = std::max(1, args.value(pg ? 3 : 2, QStringLiteral("40")).toInt());
-    QTemporaryDir dir;
-    std::unique_ptr<Database> admin;
-    if (pg)
-        admin = Database::open(
-            ConnectionSettings::fromConnInfo(qEnvironmentVariable(args.value(2).toUtf8().constData())));
-    QString schema;
-    int rc = 0;
-    try {
-        Base b = abre(pg, args.value(2), L("dinero"), dir, admin.get());
-        schema = b.settings.schema;
+    return ejecutaBench(L("dinero"), 40, [](bool pg, Base& b, QTemporaryDir& dir, int ciclos) {
         carga(*b.db);
         const Etapas s = porServicios(*b.db, dir.path(), ciclos);
         const Etapas c = crudo(*b.db, ciclos);
@@ -367,13 +355,8 @@ int main(int argc, char** argv) {
                         100 * s.procesoRecepcion / s.total(), 100 * s.pago / s.total());
         if (pagadas != ciclos) {
             std::fprintf(stderr, "only %lld of %d receptions paid\n", pagadas, ciclos);
-            rc = 1;
+            return 1;
         }
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
-        rc = 1;
-    }
-    if (admin) admin->exec(QStringLiteral("SET client_min_messages = warning"));
-    if (admin && !schema.isEmpty()) admin->exec(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
-    return rc;
+        return 0;
+    });
 }

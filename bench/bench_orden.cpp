@@ -23,7 +23,7 @@
 #include <cstdio>
 
 using namespace krv3;
-using krv3::bench::abre;
+using krv3::bench::ejecutaBench;
 using krv3::bench::Base;
 
 namespace {
@@ -186,19 +186,7 @@ double crudo(Database& db, int ordenes) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     krv3::registraModulos();
-    const QStringList args = QCoreApplication::arguments();
-    const bool pg = args.value(1) == QLatin1String("pg");
-    const int ordenes = std::max(1, args.value(pg ? 3 : 2, QStringLiteral("40")).toInt());
-    QTemporaryDir dir;
-    std::unique_ptr<Database> admin;
-    if (pg)
-        admin = Database::open(
-            ConnectionSettings::fromConnInfo(qEnvironmentVariable(args.value(2).toUtf8().constData())));
-    QString schema;
-    int rc = 0;
-    try {
-        Base b = abre(pg, args.value(2), L("orden"), dir, admin.get());
-        schema = b.settings.schema;
+    return ejecutaBench(L("orden"), 40, [](bool pg, Base& b, QTemporaryDir& dir, int ordenes) {
         carga(*b.db);
         double sProceso = 0;
         const double sReglas = porReglas(*b.db, dir.path(), ordenes, &sProceso);
@@ -212,11 +200,6 @@ int main(int argc, char** argv) {
         std::printf("    of which processing:           %8.1f orders/s\n", ordenes / sProceso);
         std::printf("  bare prepared statements:        %8.1f orders/s\n", ordenes / sCrudo);
         std::printf("  ratio rules/bare (time):         %8.2f\n", sCrudo > 0 ? sReglas / sCrudo : 0.0);
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
-        rc = 1;
-    }
-    if (admin) admin->exec(QStringLiteral("SET client_min_messages = warning"));
-    if (admin && !schema.isEmpty()) admin->exec(QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE"));
-    return rc;
+        return 0;
+    });
 }
