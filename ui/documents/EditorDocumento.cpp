@@ -145,12 +145,7 @@ void EditorDocumento::relee() {
 
 bool EditorDocumento::graba() {
     if (!doc_.isEditing()) return true;
-    if (!binder_->valida(ctx_.ui)) return false;
-    QString campo;
-    if (!grabaEncabezado(&campo)) {
-        if (QWidget* control = binder_->control(campo)) control->setFocus();
-        return false;
-    }
+    if (!binder_->graba(ctx_.ui, [this](QString* campo) { return grabaEncabezado(campo); })) return false;
     refresca();
     return true;
 }
