@@ -151,6 +151,14 @@ void FieldBinder::bindCalculado(QLineEdit* edit, std::function<QString()> calcul
     calculados_.push_back(muestra);
 }
 
+bool FieldBinder::graba(UiPort& ui, const std::function<bool(QString* campo)>& guarda) {
+    if (!valida(ui)) return false;
+    QString campo;
+    if (guarda(&campo)) return true;
+    if (QWidget* c = control(campo)) c->setFocus();
+    return false;
+}
+
 bool FieldBinder::valida(UiPort& ui) {
     for (const Revision& r : revisiones_) {
         const QString error = r.error();

@@ -60,6 +60,9 @@ class FieldBinder : public QObject {
     bool valida(UiPort& ui);
     // The control bound to a column (nullptr when none), to put the cursor where a rule refused.
     QWidget* control(const QString& field) const { return controls_.value(field); }
+    // Stores the record: valida(), then guarda; where guarda names the field it refused, the
+    // cursor goes to that field's control. False when either stopped the store.
+    bool graba(UiPort& ui, const std::function<bool(QString* campo)>& guarda);
 
   private:
     void escribe(const QString& field, const QVariant& value);

@@ -18,6 +18,7 @@
 #include "ui/common/ExportaDatos.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "ui/common/NivelesCuenta.h"
 #include "ui/common/dialogs/TfmVLMValor1.h"
 #include "ui/common/ListGrid.h"
 #include "ui/contracts/TfmContratoAD.h"
@@ -569,61 +570,45 @@ QStringList TfmContratoD::lista(const QString& sql, const Binds& b) {
 }
 
 QWidget* TfmContratoD::construyeNivel(int n) {
-    auto* page = new QWidget(this);
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(2, 2, 2, 2);
-    if (n > 1) {
-        lbNombres_[n - 2] = named(new QLabel(page), QStringLiteral("lbNombres%1").arg(n), QStringLiteral("Nombre de Cuenta"));
-        l->addWidget(lbNombres_[n - 2]);
-    } else if (n == 1) {
-        lbObra_ = named(new QLabel(page), QStringLiteral("lbObraCuenta"), QStringLiteral("Obra"));
-        l->addWidget(lbObra_);
-    }
-    Navigator::Buttons botones = Navigator::Movement | Navigator::Insert | Navigator::Delete;
-    if (n == 3) botones |= Navigator::Post | Navigator::Cancel;
-    auto* g = new DatasetGrid(nivel(n), ctx_, botones, page);
     static const char* const names[] = {"grObras", "grCuenta", "grSubCuenta", "grSubSubCuenta"};
-    g->setObjectName(QLatin1String(names[n]));
-    g->view()->setObjectName(QLatin1String(names[n]) + QStringLiteral("View"));
-    g->model()->setColumnas(n == 0 ? columnasObras() : columnasCuentas(n));
-    if (n < 3) g->model()->setSoloLectura(true);
-    g->setMensajeError(QStringLiteral("Error al Grabar Cuenta de Contrato"));
-    g->setAntesDeGrabar([this] { return graba(); });
+    DefinicionNivel def;
+    def.grid = QLatin1String(names[n]);
+    def.columnas = n == 0 ? columnasObras() : columnasCuentas(n);
+    def.botones = Navigator::Movement | Navigator::Insert | Navigator::Delete;
+    if (n == 3) def.botones |= Navigator::Post | Navigator::Cancel;
+    def.soloLectura = n < 3;
+    def.mensajeError = QStringLiteral("Error al Grabar Cuenta de Contrato");
+    def.margen = 2;
+    if (n > 1) def.etiqueta = QStringLiteral("lbNombres%1").arg(n);
+    if (n == 1) {
+        def.etiqueta = QStringLiteral("lbObraCuenta");
+        def.etiquetaAccesible = QStringLiteral("Obra");
+    }
+    AccionesNivel acciones;
+    acciones.antesDeGrabar = [this] { return graba(); };
+    acciones.inserta = [this, n] { insertaNivel(n); };
+    acciones.borra = [this, n] { borraNivel(n); };
+    acciones.graba = [this, n] { grabaNivel(n); };
+    acciones.refresca = [this] { refresca(); };
+    // Enter or a double click goes one level down.
+    if (n < 3)
+        acciones.activa = [this, n] {
+            tabs_->setCurrentIndex(TabCuentas);
+            tabsCuentas_->setCurrentIndex(n);
+            refresca();
+        };
+    // A sub-sub-account row stored by leaving it has recomputed the contract.
+    if (n == 3) acciones.grabado = [this] { relee(); };
+    const PaginaNivel pagina = construyeNivelCuenta(ctx_, nivel(n), this, std::move(def), std::move(acciones));
+    if (n > 1) lbNombres_[n - 2] = pagina.nombres;
+    if (n == 1) lbObra_ = pagina.nombres;
+    DatasetGrid* g = pagina.grid;
     g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g->view(), &QWidget::customContextMenuRequested, this,
             [this, g](const QPoint& p) { menuCuentas_->popup(g->view()->viewport()->mapToGlobal(p)); });
     grids_[n] = g;
-    l->addWidget(g, 1);
-    connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
-        switch (b) {
-        case Navigator::Insert:
-            insertaNivel(n);
-            break;
-        case Navigator::Delete:
-            borraNivel(n);
-            break;
-        case Navigator::Post:
-            grabaNivel(n);
-            break;
-        case Navigator::Cancel:
-            nivel(n).cancel();
-            refresca();
-            break;
-        default:
-            refresca();
-            break;
-        }
-    });
-    // Enter or a double click goes one level down.
-    connect(g, &DatasetGrid::activated, this, [this, n] {
-        if (nivel(n).isEmpty() || n == 3) return;
-        tabs_->setCurrentIndex(TabCuentas);
-        tabsCuentas_->setCurrentIndex(n);
-        refresca();
-    });
     if (n == 3) {
-        // A sub-sub-account row stored by leaving it has recomputed the contract.
-        connect(g, &DatasetGrid::grabado, this, [this] { relee(); });
+        QWidget* page = pagina.widget;
         auto* botonesOC = new QHBoxLayout;
         btOrdenCambio_ = named(new QPushButton(QStringLiteral("Agregar Orden de Cambio"), page),
                                QStringLiteral("bbOrdenCambio"), QStringLiteral("Agregar Orden de Cambio"));
@@ -631,9 +616,9 @@ QWidget* TfmContratoD::construyeNivel(int n) {
         connect(btOrdenCambio_, &QPushButton::clicked, this, [this] { agregaOrdenCambio(); });
         botonesOC->addWidget(btOrdenCambio_);
         botonesOC->addStretch();
-        l->addLayout(botonesOC);
+        pagina.layout->addLayout(botonesOC);
     }
-    return page;
+    return pagina.widget;
 }
 
 DatasetGrid* TfmContratoD::gridLectura(Dataset& ds, const char* name, std::vector<DatasetTableModel::Columna> columnas,
@@ -889,12 +874,10 @@ void TfmContratoD::refresca() {
     binder_->refresh();
     for (QLineEdit* e : general_->findChildren<QLineEdit*>())
         if (!e->hasFocus()) e->setCursorPosition(0);
-    lbObra_->setText(QStringLiteral("Obra: ") + obras_.text(L("Obra")) + L(" ") + obras_.text(L("ObraNombre")));
-    const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
-    const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
-    lbNombres_[0]->setText(QStringLiteral("Obra: ") + obras_.text(L("Obra")) + QStringLiteral("   Cuenta: ") + cuenta);
-    lbNombres_[1]->setText(QStringLiteral("Obra: ") + obras_.text(L("Obra")) + QStringLiteral("   Cuenta: ") + cuenta +
-                           QStringLiteral("   SubCuenta: ") + sub);
+    lbObra_->setText(QStringLiteral("Obra: ") + codigoNombre(obras_, L("Obra"), L("ObraNombre")));
+    muestraRuta({nullptr, lbNombres_[0], lbNombres_[1]}, {{L("Obra"), obras_.text(L("Obra"))},
+                                                          {L("Cuenta"), codigoNombre(cuentas_, L("Cuenta"))},
+                                                          {L("SubCuenta"), codigoNombre(subCuentas_, L("SubCuenta"))}});
     evalua();
 }
 
@@ -908,11 +891,10 @@ void TfmContratoD::evalua() {
     hab_ = habilitacionContrato(contratos_.text(L("Estatus")), d);
     general_->setEnabled(hab_.datosGenerales || (insertando && d.agregar));
     cbOficina_->setEnabled(insertando);
-    for (int n = 0; n < 4; ++n) {
-        Navigator* nav = grids_[n]->navigator();
-        nav->button(Navigator::Insert)->setVisible(hab_.altasDistribucion);
-        if (n > 0) nav->button(Navigator::Delete)->setVisible(hab_.altasDistribucion);
-    }
+    // The works keep their delete button whatever the enabling.
+    grids_[0]->navigator()->button(Navigator::Insert)->setVisible(hab_.altasDistribucion);
+    for (int n = 1; n < 4; ++n)
+        muestraAltas(grids_[n], hab_.altasDistribucion, hab_.altasDistribucion);
     DatasetTableModel* mm = grids_[3]->model();
     mm->setSoloLectura(!hab_.gridsEditables);
     for (const char* c : {"Monto", "Dolares"})
@@ -974,12 +956,7 @@ bool TfmContratoD::nuevo(const QString& oficina, const QString& numero) {
 
 bool TfmContratoD::graba() {
     if (!contratos_.isEditing()) return true;
-    if (!binder_->valida(ctx_.ui)) return false;
-    QString campo;
-    if (!grabaEncabezado(&campo)) {
-        if (QWidget* control = binder_->control(campo)) control->setFocus();
-        return false;
-    }
+    if (!binder_->graba(ctx_.ui, [this](QString* campo) { return grabaEncabezado(campo); })) return false;
     refresca();
     return true;
 }
@@ -1128,16 +1105,7 @@ bool TfmContratoD::enInsercion() {
 bool TfmContratoD::insertaNivel(int n) {
     if (enInsercion()) return false;
     if (!hayContrato()) return false;
-    if (n == 2 && cuentas_.recNo() < 0) {
-        ctx_.ui.beep();
-        ctx_.ui.message(L("No Factible Agregar SubCuenta. Registrar Cuenta primero..."));
-        return false;
-    }
-    if (n == 3 && subCuentas_.recNo() < 0) {
-        ctx_.ui.beep();
-        ctx_.ui.message(L("No Factible Agregar SubSubCuenta. Registrar Cuenta y SubCuenta primero..."));
-        return false;
-    }
+    if (n >= 1 && faltaCuentaSuperior(ctx_.ui, n - 1, cuentas_, subCuentas_)) return false;
     if (!VerificaAcceso(ctx_.usuario, AccesoContrato::Distribucion, ctx_.ui)) return false;
     if (n == 0 && contratos_.text(L("Estatus")) == QLatin1String("CERRADO")) return false;
     if (n == 1 && obras_.recNo() < 0) return false;
@@ -1171,10 +1139,7 @@ bool TfmContratoD::insertaNivel(int n) {
             ds.setValue(L("Obra"), s.value(L("Obra")));
             ds.setValue(L("ObraNombre"), s.value(L("Nombre")));
         } else {
-            ds.setValue(L("Cuenta"), n == 1 ? s.value(L("Cuenta")) : cuentas_.value(L("Cuenta")));
-            if (n >= 2) ds.setValue(L("SubCuenta"), n == 2 ? s.value(L("SubCuenta")) : subCuentas_.value(L("SubCuenta")));
-            if (n == 3) ds.setValue(L("SubSubCuenta"), s.value(L("SubSubCuenta")));
-            ds.setValue(L("Nombre"), s.value(L("Nombre")));
+            llenaCuenta(ds, n - 1, s, cuentas_, subCuentas_);
         }
     } catch (const Abort&) {
         if (ds.isEditing()) ds.cancel();

@@ -10,6 +10,7 @@
 #include "ui/common/DatasetGrid.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "ui/common/NivelesCuenta.h"
 #include "ui/contracts/TfmSelecContrato.h"
 #include "ui/orders/DialogoLinea.h"
 #include "ui/works/TfmSelecObra.h"
@@ -144,12 +145,7 @@ void EditorDocumento::relee() {
 
 bool EditorDocumento::graba() {
     if (!doc_.isEditing()) return true;
-    if (!binder_->valida(ctx_.ui)) return false;
-    QString campo;
-    if (!grabaEncabezado(&campo)) {
-        if (QWidget* control = binder_->control(campo)) control->setFocus();
-        return false;
-    }
+    if (!binder_->graba(ctx_.ui, [this](QString* campo) { return grabaEncabezado(campo); })) return false;
     refresca();
     return true;
 }
@@ -348,20 +344,6 @@ void EditorDocumento::borraLinea() {
 
 // ------------------------------------------------------------------ distribution
 
-bool EditorDocumento::faltaCuentaSuperior(int nivelCuenta, const Dataset& cuentas, const Dataset& subCuentas) {
-    if (nivelCuenta == 1 && cuentas.recNo() < 0) {
-        ctx_.ui.beep();
-        ctx_.ui.message(L("No Factible Agregar SubCuenta. Registrar Cuenta primero..."));
-        return true;
-    }
-    if (nivelCuenta == 2 && subCuentas.recNo() < 0) {
-        ctx_.ui.beep();
-        ctx_.ui.message(L("No Factible Agregar SubSubCuenta. Registrar Cuenta y SubCuenta primero..."));
-        return true;
-    }
-    return false;
-}
-
 bool EditorDocumento::eligeCuenta(int nivelCuenta, const QString& obra, const Dataset& cuentas,
                                   const Dataset& subCuentas, QVariantMap* s) {
     const QString liga = doc_.text(L("Liga"));
@@ -394,15 +376,6 @@ bool EditorDocumento::eligeCuenta(int nivelCuenta, const QString& obra, const Da
         return true;
     }
     return false;
-}
-
-void EditorDocumento::llenaCuenta(Dataset& ds, int nivelCuenta, const QVariantMap& s, const Dataset& cuentas,
-                                  const Dataset& subCuentas) {
-    ds.setValue(L("Cuenta"), nivelCuenta == 0 ? s.value(L("Cuenta")) : cuentas.value(L("Cuenta")));
-    if (nivelCuenta >= 1)
-        ds.setValue(L("SubCuenta"), nivelCuenta == 1 ? s.value(L("SubCuenta")) : subCuentas.value(L("SubCuenta")));
-    if (nivelCuenta == 2) ds.setValue(L("SubSubCuenta"), s.value(L("SubSubCuenta")));
-    ds.setValue(L("Nombre"), s.value(L("Nombre")));
 }
 
 bool EditorDocumento::insertaRenglon(Dataset& ds, const std::function<void(Dataset&)>& llena) {
@@ -661,48 +634,27 @@ QWidget* EditorDocumento::construyeLineas(const char* nombre, std::vector<Datase
 }
 
 QWidget* EditorDocumento::construyeNivel(int n, const char* nombre, std::vector<DatasetTableModel::Columna> columnas) {
-    auto* page = new QWidget(this);
-    auto* l = new QVBoxLayout(page);
+    DefinicionNivel def;
+    def.grid = QLatin1String(nombre);
+    def.columnas = std::move(columnas);
+    def.mensajeError = def_.errorGrabarCuenta;
+    if (n > 0) def.etiqueta = QStringLiteral("lbNombres%1").arg(n);
+    AccionesNivel acciones;
+    acciones.antesDeGrabar = [this] { return graba(); };
+    acciones.inserta = [this, n] { insertaNivel(n); };
+    acciones.borra = [this, n] { borraNivel(n); };
+    acciones.graba = [this, n] { grabaNivel(n); };
+    acciones.refresca = [this] { refresca(); };
+    // A sub-sub-account row stored by leaving it has rolled the amounts up.
+    if (n == niveles() - 1) acciones.grabado = [this] { relee(); };
+    const PaginaNivel pagina = construyeNivelCuenta(ctx_, nivel(n), this, std::move(def), std::move(acciones));
     if (n > 0) {
         if (int(lbNombres_.size()) < n) lbNombres_.resize(n, nullptr);
-        lbNombres_[n - 1] = named(new QLabel(page), QStringLiteral("lbNombres%1").arg(n),
-                                  QStringLiteral("Nombre de Cuenta"));
-        l->addWidget(lbNombres_[n - 1]);
+        lbNombres_[n - 1] = pagina.nombres;
     }
-    auto* g = new DatasetGrid(nivel(n), ctx_,
-                              Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
-                                  Navigator::Cancel,
-                              page);
-    g->setObjectName(QLatin1String(nombre));
-    g->view()->setObjectName(QLatin1String(nombre) + QStringLiteral("View"));
-    g->model()->setColumnas(std::move(columnas));
-    g->setMensajeError(def_.errorGrabarCuenta);
-    g->setAntesDeGrabar([this] { return graba(); });
     if (int(grids_.size()) <= n) grids_.resize(n + 1, nullptr);
-    grids_[n] = g;
-    l->addWidget(g, 1);
-    connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
-        switch (b) {
-        case Navigator::Insert:
-            insertaNivel(n);
-            break;
-        case Navigator::Delete:
-            borraNivel(n);
-            break;
-        case Navigator::Post:
-            grabaNivel(n);
-            break;
-        case Navigator::Cancel:
-            nivel(n).cancel();
-            refresca();
-            break;
-        default:
-            break;
-        }
-    });
-    // A sub-sub-account row stored by leaving it has rolled the amounts up.
-    if (n == niveles() - 1) connect(g, &DatasetGrid::grabado, this, [this] { relee(); });
-    return page;
+    grids_[n] = pagina.grid;
+    return pagina.widget;
 }
 
 void EditorDocumento::closeEvent(QCloseEvent* event) {

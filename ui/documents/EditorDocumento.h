@@ -136,10 +136,6 @@ class EditorDocumento : public TfmBase {
     // 1 sub-account, 2 sub-sub-account of the work given; false when cancelled or no link.
     bool eligeCuenta(int nivelCuenta, const QString& obra, const Dataset& cuentas, const Dataset& subCuentas,
                      QVariantMap* s);
-    // "Registrar Cuenta primero" before a sub-account, "Cuenta y SubCuenta" before a sub-sub one.
-    bool faltaCuentaSuperior(int nivelCuenta, const Dataset& cuentas, const Dataset& subCuentas);
-    void llenaCuenta(Dataset& ds, int nivelCuenta, const QVariantMap& s, const Dataset& cuentas,
-                     const Dataset& subCuentas);
     // Appends a row to a level, fills it and stores it; false when refused.
     bool insertaRenglon(Dataset& ds, const std::function<void(Dataset&)>& llena);
 

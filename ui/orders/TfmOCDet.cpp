@@ -12,6 +12,7 @@
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "ui/common/NivelesCuenta.h"
 #include "core/orders/LineaOrdenRules.h"
 #include "core/orders/OrdenadoA.h"
 #include "core/orders/OrdenReportes.h"
@@ -439,10 +440,8 @@ bool TfmOCDet::nueva() {
 
 void TfmOCDet::refresca() {
     cargaCaptura();
-    const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
-    const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
-    lbNombres_[0]->setText(QStringLiteral("Cuenta: ") + cuenta);
-    lbNombres_[1]->setText(QStringLiteral("Cuenta: ") + cuenta + QStringLiteral("   SubCuenta: ") + sub);
+    muestraRuta(lbNombres_, {{L("Cuenta"), codigoNombre(cuentas_, L("Cuenta"))},
+                             {L("SubCuenta"), codigoNombre(subCuentas_, L("SubCuenta"))}});
     if (linea_) linea_->refresh();
     evalua();
 }
@@ -477,11 +476,8 @@ void TfmOCDet::evalua() {
     for (QWidget* w : memos_)
         w->setEnabled(hab_.encabezado);
     gridLineas_->navigator()->setEnabled(hab_.lineas);
-    for (int n = 0; n < 3; ++n) {
-        Navigator* nav = grids_[n]->navigator();
-        nav->button(Navigator::Insert)->setVisible(hab_.altasDistribucion);
-        nav->button(Navigator::Delete)->setVisible(hab_.altasDistribucion);
-    }
+    for (DatasetGrid* g : grids_)
+        muestraAltas(g, hab_.altasDistribucion, hab_.altasDistribucion);
     DatasetTableModel* m = grids_[2]->model();
     for (const char* c : {"Monto", "Dolares", "TipoCambio", "Ejercido", "SaldoPendiente"})
         if (DatasetTableModel::Columna* columna = m->columna(L(c)))
@@ -582,7 +578,7 @@ TfmOCProd* TfmOCDet::abreLinea() {
 bool TfmOCDet::insertaNivel(int n) {
     if (enInsercion()) return false;
     if (clave().Cia.isEmpty() || doc_.flag(L("Procesada"))) return false;
-    if (faltaCuentaSuperior(n, cuentas_, subCuentas_)) return false;
+    if (faltaCuentaSuperior(ctx_.ui, n, cuentas_, subCuentas_)) return false;
     if (doc_.isEditing() && !graba()) return false;
     QVariantMap s;
     if (!eligeCuenta(n, doc_.text(L("Obra")), cuentas_, subCuentas_, &s) || s.isEmpty()) return false;

@@ -17,6 +17,7 @@
 #include "ui/common/EnterAvanza.h"
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
+#include "ui/common/NivelesCuenta.h"
 #include "ui/contracts/TfmRecCC.h"
 #include "ui/contracts/TfmSelecContrato.h"
 #include "ui/documents/ColumnasDocumento.h"
@@ -426,13 +427,9 @@ bool TfmRecCDet::nuevaDeOrden(const ClaveOrden& oc) {
 
 void TfmRecCDet::refresca() {
     cargaCaptura();
-    const QString obra = obras_.text(L("Obra")) + L(" ") + obras_.text(L("ObraNombre"));
-    const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
-    const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
-    lbNombres_[0]->setText(QStringLiteral("Obra: ") + obra);
-    lbNombres_[1]->setText(QStringLiteral("Obra: ") + obra + QStringLiteral("   Cuenta: ") + cuenta);
-    lbNombres_[2]->setText(QStringLiteral("Obra: ") + obra + QStringLiteral("   Cuenta: ") + cuenta +
-                           QStringLiteral("   SubCuenta: ") + sub);
+    muestraRuta(lbNombres_, {{L("Obra"), codigoNombre(obras_, L("Obra"), L("ObraNombre"))},
+                             {L("Cuenta"), codigoNombre(cuentas_, L("Cuenta"))},
+                             {L("SubCuenta"), codigoNombre(subCuentas_, L("SubCuenta"))}});
     if (linea_) linea_->refresh();
     evalua();
 }
@@ -472,11 +469,8 @@ void TfmRecCDet::evalua() {
     for (QWidget* w : memos_)
         w->setEnabled(hab_.encabezado);
     gridLineas_->navigator()->setEnabled(hab_.lineas);
-    for (int n = 0; n < 4; ++n) {
-        Navigator* nav = grids_[n]->navigator();
-        nav->button(Navigator::Insert)->setVisible(hab_.altasDistribucion);
-        nav->button(Navigator::Delete)->setVisible(hab_.altasDistribucion);
-    }
+    for (DatasetGrid* g : grids_)
+        muestraAltas(g, hab_.altasDistribucion, hab_.altasDistribucion);
     DatasetTableModel* m = grids_[3]->model();
     for (const char* c : {"Monto", "Dolares", "TipoCambio", "Comentario", "Num"})
         if (DatasetTableModel::Columna* columna = m->columna(L(c))) columna->soloLectura = !hab_.montosDistribucion;
@@ -556,7 +550,7 @@ bool TfmRecCDet::insertaNivel(int n) {
     if (enInsercion()) return false;
     if (clave().Cia.isEmpty() || doc_.flag(L("Procesada"))) return false;
     if (n == 1 && obras_.recNo() < 0) return false;
-    if (n >= 1 && faltaCuentaSuperior(n - 1, cuentas_, subCuentas_)) return false;
+    if (n >= 1 && faltaCuentaSuperior(ctx_.ui, n - 1, cuentas_, subCuentas_)) return false;
     if (doc_.isEditing() && !graba()) return false;
     QVariantMap s;
     if (n == 0) {

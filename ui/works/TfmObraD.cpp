@@ -23,6 +23,7 @@
 #include "ui/common/FieldBinder.h"
 #include "ui/common/MarcoEdicion.h"
 #include "ui/common/MessageBoxUiPort.h"
+#include "ui/common/NivelesCuenta.h"
 #include "ui/common/NumberDelegate.h"
 #include "ui/reports/AbreReportes.h"
 #include "ui/works/TfmObraFicha.h"
@@ -557,61 +558,34 @@ void TfmObraD::construyeEncabezado(QWidget* parent) {
 }
 
 QWidget* TfmObraD::construyeNivel(int n) {
-    auto* page = new QWidget(this);
-    auto* l = new QVBoxLayout(page);
-    if (n > 0) {
-        nombres_[n - 1] =
-            named(new QLabel(page), QStringLiteral("lbNombres%1").arg(n), QStringLiteral("Nombre de Cuenta"));
-        l->addWidget(nombres_[n - 1]);
-    }
-    const int puede = n == 3 ? Acceso::PresupuestoObra : Acceso::CuentasObra;
-    auto* g = new DatasetGrid(nivel(n), ctx_,
-                              Navigator::Movement | Navigator::Insert | Navigator::Delete | Navigator::Post |
-                                  Navigator::Cancel,
-                              page);
     static const char* const names[] = {"grCuenta", "grSubCuenta", "grSubSubCuenta", "grPresupuesto"};
-    g->setObjectName(QLatin1String(names[n]));
-    g->view()->setObjectName(QLatin1String(names[n]) + QStringLiteral("View"));
-    g->navigator()->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(puede));
-    g->navigator()->setButtonEnabled(Navigator::Delete, ctx_.usuario.tieneAcceso(puede));
-    g->model()->setColumnas(n == 3 ? columnasPresupuesto() : columnasCuenta(n));
-    // However a row of the tree is stored (its post button, leaving the row, the movement
-    // buttons), a pending change of the work is stored first: an entry's roll-up rewrites the
-    // work's row, and the header would then be refused as changed by another user.
-    g->setAntesDeGrabar([this] { return graba(); });
     static const char* const errores[] = {
         "Error al Grabar Cuenta de Obra", "Error al Grabar SubCuenta de Obra",
         "Error al Grabar SubSubCuenta de Obra", "Error al Grabar Presupuesto de Cuenta"};
-    g->setMensajeError(L(errores[n]));
-    grids_[n] = g;
-    l->addWidget(g, 1);
-    connect(g, &DatasetGrid::boton, this, [this, n](Navigator::Button b) {
-        switch (b) {
-        case Navigator::Insert:
-            insertaNivel(n);
-            break;
-        case Navigator::Delete:
-            borraNivel(n);
-            break;
-        case Navigator::Post:
-            grabaNivel(n);
-            break;
-        case Navigator::Cancel:
-            nivel(n).cancel();
-            refresca();
-            break;
-        default:
-            break;
-        }
-    });
-    if (n < 3)
-        connect(g, &DatasetGrid::activated, this, [this, n] {
-            if (!nivel(n).isEmpty()) tabs_->setCurrentIndex(n + 1);
-        });
+    DefinicionNivel def;
+    def.grid = QLatin1String(names[n]);
+    def.columnas = n == 3 ? columnasPresupuesto() : columnasCuenta(n);
+    def.mensajeError = L(errores[n]);
+    if (n > 0) def.etiqueta = QStringLiteral("lbNombres%1").arg(n);
+    AccionesNivel acciones;
+    // However a row of the tree is stored (its post button, leaving the row, the movement
+    // buttons), a pending change of the work is stored first: an entry's roll-up rewrites the
+    // work's row, and the header would then be refused as changed by another user.
+    acciones.antesDeGrabar = [this] { return graba(); };
+    acciones.inserta = [this, n] { insertaNivel(n); };
+    acciones.borra = [this, n] { borraNivel(n); };
+    acciones.graba = [this, n] { grabaNivel(n); };
+    acciones.refresca = [this] { refresca(); };
+    if (n < 3) acciones.activa = [this, n] { tabs_->setCurrentIndex(n + 1); };
     // A budget entry stored by leaving its row has rolled up: the totals are read again.
-    if (n == 3)
-        connect(g, &DatasetGrid::grabado, this,
-                [this] { QTimer::singleShot(0, this, [this] { refrescaTotales(); }); });
+    if (n == 3) acciones.grabado = [this] { QTimer::singleShot(0, this, [this] { refrescaTotales(); }); };
+    const PaginaNivel pagina = construyeNivelCuenta(ctx_, nivel(n), this, std::move(def), std::move(acciones));
+    if (n > 0) nombres_[n - 1] = pagina.nombres;
+    DatasetGrid* g = pagina.grid;
+    const int puede = n == 3 ? Acceso::PresupuestoObra : Acceso::CuentasObra;
+    g->navigator()->setButtonEnabled(Navigator::Insert, ctx_.usuario.tieneAcceso(puede));
+    g->navigator()->setButtonEnabled(Navigator::Delete, ctx_.usuario.tieneAcceso(puede));
+    grids_[n] = g;
     // The contracts follow the current account.
     if (n == 0)
         nivel(n).addListener([this] {
@@ -639,7 +613,7 @@ QWidget* TfmObraD::construyeNivel(int n) {
     g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g->view(), &QWidget::customContextMenuRequested, this,
             [g, menu](const QPoint& p) { menu->popup(g->view()->viewport()->mapToGlobal(p)); });
-    return page;
+    return pagina.widget;
 }
 
 
@@ -797,12 +771,7 @@ bool TfmObraD::nueva(const QString& oficina) {
 
 bool TfmObraD::graba() {
     if (!obras_.isEditing()) return true;
-    if (!binder_->valida(ctx_.ui)) return false;
-    QString campo;
-    if (!grabaEncabezado(&campo)) {
-        if (QWidget* control = binder_->control(campo)) control->setFocus();
-        return false;
-    }
+    if (!binder_->graba(ctx_.ui, [this](QString* campo) { return grabaEncabezado(campo); })) return false;
     refresca();
     return true;
 }
@@ -837,14 +806,10 @@ void TfmObraD::refresca() {
     binder_->refresh();
     for (auto& f : loaders_)
         f();
-    const QString cuenta = cuentas_.text(L("Cuenta")) + L(" ") + cuentas_.text(L("Nombre"));
-    const QString sub = subCuentas_.text(L("SubCuenta")) + L(" ") + subCuentas_.text(L("Nombre"));
-    const QString hoja = subSubCuentas_.text(L("SubSubCuenta")) + L(" ") + subSubCuentas_.text(L("Nombre"));
-    nombres_[0]->setText(QStringLiteral("Nombre de Cuenta: ") + cuenta);
-    nombres_[1]->setText(QStringLiteral("Nombre de Cuenta: ") + cuenta + QStringLiteral("   SubCuenta: ") +
-                         sub);
-    nombres_[2]->setText(QStringLiteral("Nombre de Cuenta: ") + cuenta + QStringLiteral("   SubCuenta: ") +
-                         sub + QStringLiteral("   SubSubCuenta: ") + hoja);
+    muestraRuta({nombres_[0], nombres_[1], nombres_[2]},
+                {{QStringLiteral("Nombre de Cuenta"), codigoNombre(cuentas_, L("Cuenta"))},
+                 {QStringLiteral("SubCuenta"), codigoNombre(subCuentas_, L("SubCuenta"))},
+                 {QStringLiteral("SubSubCuenta"), codigoNombre(subSubCuentas_, L("SubSubCuenta"))}});
     lbTotContratos_->setText(QStringLiteral("Tot.Contratos: ") +
                              montoTexto(obras_.value(L("ContratosMonto"))));
     evalua();
