@@ -1,5 +1,6 @@
 // Posts and deletes budget entries on the works of a database, change orders on the leaves of its
-// open contracts, purchase orders (added, processed, cancelled, their balances released) and their
+// open contracts, the contract windows' recalculations (one contract, every contract, the refresh
+// against budgets), purchase orders (added, processed, cancelled, their balances released) and their
 // receptions (processed to cash or credit, cancelled, paid), through the same record rules and
 // services the editors use, until it is killed.
 // bench/kill-test.sh kills it at random moments and then asks `krv3-admin verify` whether every
@@ -11,6 +12,9 @@
 // Usage: krv3_carga_presupuesto sqlite FILE | krv3_carga_presupuesto pg CONNINFO_ENV_VAR [SCHEMA]
 //        [--fixed N]
 #include "core/app/ListaModulos.h"
+#include "core/contracts/ActualizaContratos.h"
+#include "core/contracts/ProcesosContrato.h"
+#include "core/contracts/TotalesContrato.h"
 #include "core/data/AppContext.h"
 #include "core/data/CargaParametros.h"
 #include "core/data/Database.h"
@@ -51,6 +55,25 @@ const QStringList ClaveHojaContrato = {QStringLiteral("Cia"),       QStringLiter
                                        QStringLiteral("SubSubCuenta")};
 
 // Adds a change order to the leaf, or deletes one of its change orders when it has a few.
+// One of the contract windows' recalculations, on the leaf's contract or on every contract.
+void procesoContrato(AppContext& ctx, const HojaContrato& h, QRandomGenerator* rng) {
+    const ClaveContrato k{h.value(0).toString(), h.value(1).toString(), h.value(2).toString()};
+    switch (rng->bounded(4)) {
+    case 0:
+        RecalculaComprometidoContrato(ctx, k);
+        break;
+    case 1:
+        RecalculaEjercidoContrato(ctx, k);
+        break;
+    case 2:
+        RecalculaComprometidoContratos(ctx);
+        break;
+    default:
+        ActualizaContratos(ctx, {k});
+        break;
+    }
+}
+
 void ordenDeCambio(AppContext& ctx, const HojaContrato& h, QRandomGenerator* rng) {
     QStringList donde;
     for (const QString& c : ClaveHojaContrato)
@@ -380,7 +403,11 @@ int main(int argc, char** argv) {
         }
         if (!contratos.empty() && rng->bounded(3) == 0) {
             try {
-                ordenDeCambio(ctx, contratos[size_t(rng->bounded(int(contratos.size())))], rng);
+                const HojaContrato& h = contratos[size_t(rng->bounded(int(contratos.size())))];
+                if (rng->bounded(4) == 0)
+                    procesoContrato(ctx, h, rng);
+                else
+                    ordenDeCambio(ctx, h, rng);
             } catch (const DbError&) {
             } catch (const Abort&) {
             }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Kill test: budget entries, change orders, purchase orders and their receptions and payments are
-# stored, processed, cancelled and deleted through the record rules and services while the process
-# is killed with SIGKILL at random moments; after each kill `krv3-admin verify` must find every
+# Kill test: budget entries, change orders, the contract recalculations, purchase orders and their
+# receptions and payments are stored, processed, cancelled and deleted through the record rules and
+# services while the process is killed with SIGKILL at random moments; after each kill `krv3-admin verify` must find every
 # work's totals equal to its entries. Runs on SQLite and on the local PostgreSQL server.
 # Usage: bash bench/kill-test.sh [KILLS]   (after scripts/build.sh)
 set -euo pipefail
