@@ -4,6 +4,7 @@
 #include "core/data/AppContext.h"
 #include "core/data/GrabaRegistro.h"
 #include "core/data/ListCursor.h"
+#include "core/data/RegUsuario.h"
 #include "ui/catalogs/TfmSelecProv.h"
 #include "ui/common/CamposCaptura.h"
 #include "ui/common/Controles.h"
@@ -13,6 +14,7 @@
 #include "ui/common/NivelesCuenta.h"
 #include "ui/contracts/TfmSelecContrato.h"
 #include "ui/orders/DialogoLinea.h"
+#include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmSelecObra.h"
 
 #include <QCheckBox>
@@ -204,6 +206,26 @@ bool EditorDocumento::enInsercion(const QString& texto) {
     ctx_.ui.beep();
     ctx_.ui.message(texto);
     return true;
+}
+
+void EditorDocumento::cancelaConMotivo(int derecho, const QString& estatus, const QString& rechazo,
+                                       const std::function<bool(const QString& motivo)>& cancela) {
+    if (!VerificaAcceso(ctx_.usuario, derecho, ctx_.ui)) return;
+    if (!hayDocumento() || doc_.text(QStringLiteral("Cia")).isEmpty()) return;
+    if (editando()) return;
+    if (!doc_.flag(QStringLiteral("Procesada")) || doc_.text(QStringLiteral("Estatus")) != estatus) {
+        ctx_.ui.beep();
+        ctx_.ui.message(rechazo);
+        return;
+    }
+    TfmSelecMotivoC p(ctx_, this);
+    if (!ejecuta(p)) return;
+    const QString motivo = p.valor().toString();
+    if (motivo.isEmpty()) return;
+    if (cancela(motivo)) {
+        relee();
+        marco_->localizaEnLista();
+    }
 }
 
 bool EditorDocumento::editando() {

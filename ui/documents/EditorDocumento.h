@@ -108,6 +108,11 @@ class EditorDocumento : public TfmBase {
     bool enInsercion() { return enInsercion(def_.noGrabada); }
     bool editando();
     void relee(); // the header, lines and distribution as stored, keeping the rows shown
+    // Cancelling the shown document: right `derecho`, not while edited, only when processed and
+    // in `estatus` (else `rechazo`), with a reason picked from the list; `cancela` does the work
+    // and the window then re-reads the document.
+    void cancelaConMotivo(int derecho, const QString& estatus, const QString& rechazo,
+                          const std::function<bool(const QString& motivo)>& cancela);
     void cargaCaptura(); // the loaders, then the binder
     virtual void refresca() = 0;
 

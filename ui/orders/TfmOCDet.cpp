@@ -29,7 +29,6 @@
 #include "ui/contracts/TfmSelecContrato.h"
 #include "ui/orders/TfmOC3.h"
 #include "ui/orders/TfmOCProd.h"
-#include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmSelecObra.h"
 
 #include <QApplication>
@@ -661,22 +660,8 @@ void TfmOCDet::procesaPendientes() {
 }
 
 void TfmOCDet::cancelaOrden() {
-    if (!VerificaAcceso(ctx_.usuario, AccesoOC::Cancelar, ctx_.ui)) return;
-    if (clave().Cia.isEmpty()) return;
-    if (editando()) return;
-    if (!doc_.flag(L("Procesada")) || doc_.text(L("Estatus")) != QLatin1String("No Recibido")) {
-        ctx_.ui.beep();
-        ctx_.ui.message(L("No Factible Cancelar Ord.Compra..."));
-        return;
-    }
-    TfmSelecMotivoC p(ctx_, this);
-    if (!ejecuta(p)) return;
-    const QString motivo = p.valor().toString();
-    if (motivo.isEmpty()) return;
-    if (CancelaOC(ctx_, clave(), motivo)) {
-        relee();
-        marco_->localizaEnLista();
-    }
+    cancelaConMotivo(AccesoOC::Cancelar, L("No Recibido"), L("No Factible Cancelar Ord.Compra..."),
+                     [this](const QString& motivo) { return CancelaOC(ctx_, clave(), motivo); });
 }
 
 void TfmOCDet::borraOrden() {

@@ -25,7 +25,6 @@
 #include "ui/receptions/TfmRecC3.h"
 #include "ui/receptions/TfmRecCProd.h"
 #include "ui/reports/AbreReportes.h"
-#include "ui/session/TfmSeleccion.h"
 #include "ui/works/TfmSelecObra.h"
 
 #include <QCheckBox>
@@ -639,22 +638,8 @@ void TfmRecCDet::procesa(FormaProceso forma) {
 }
 
 void TfmRecCDet::cancelaRecepcion() {
-    if (!VerificaAcceso(ctx_.usuario, AccesoRecC::Cancelar, ctx_.ui)) return;
-    if (clave().Cia.isEmpty()) return;
-    if (editando()) return;
-    if (!doc_.flag(L("Procesada")) || doc_.text(L("Estatus")) != QLatin1String("No Pagada")) {
-        ctx_.ui.beep();
-        ctx_.ui.message(L("No Factible Cancelar Recepción..."));
-        return;
-    }
-    TfmSelecMotivoC p(ctx_, this);
-    if (!ejecuta(p)) return;
-    const QString motivo = p.valor().toString();
-    if (motivo.isEmpty()) return;
-    if (CancelaRecepcion(ctx_, clave(), motivo)) {
-        relee();
-        marco_->localizaEnLista();
-    }
+    cancelaConMotivo(AccesoRecC::Cancelar, L("No Pagada"), L("No Factible Cancelar Recepción..."),
+                     [this](const QString& motivo) { return CancelaRecepcion(ctx_, clave(), motivo); });
 }
 
 void TfmRecCDet::borraRecepcion() {
